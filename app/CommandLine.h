@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asked for.
+struct CommandLine {
+  bool help = false;
+  bool headless = false;
+  bool driver = false;
+  std::optional<double> seconds;
+  std::string screenshot;
+  std::string dataDir;
+  std::string configFile;
+  uint64_t seed = 1;
+  std::string lang;
+};
+
+// Parses argv; on a bad option returns nothing and sets `error`.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string CommandLineHelp();

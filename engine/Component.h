@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Scene;
+class Collider2D;
+
+// Base of every behaviour attached to a scene object. The engine calls the
+// virtual hooks in this order: Awake (when the object is first active), OnEnable,
+// Start (before the first step), FixedUpdate / Update, OnDisable, OnDestroy.
+class Component {
+ public:
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *object_; }
+  Scene& scene() const;
+  Engine& engine() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, on an object active in the hierarchy, and not yet destroyed.
+  bool IsActiveAndEnabled() const;
+
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+
+  // Calls `call` after `seconds` of game time, even while the object is inactive.
+  uint64_t Invoke(std::function<void()> call, double seconds);
+  void CancelInvoke(uint64_t id);
+  void CancelInvoke();
+  bool IsInvoking() const;
+
+  const std::shared_ptr<Liveness>& Life() const { return life_; }
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ public:
+  // Called by the 2D trigger system; public so that colliders can dispatch.
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Engine;
+
+  GameObject* object_ = nullptr;
+  std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  bool destroying_ = false;
+  bool wantsFixedUpdate_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) {
+  previous_ = current;
+  current = this;
+  routines_ = std::make_unique<RoutineScheduler>([this] { return GameTime(); }, [this] { return frameCount_; },
+                                                 [this] { return stepCount_; });
+  scene_ = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() {
+  scene_.reset();
+  routines_.reset();
+  if (current == this) current = previous_;
+}
+
+Engine& Engine::Current() {
+  if (!current) {
+    Log::Error("no engine is running");
+    std::abort();
+  }
+  return *current;
+}
+
+Engine* Engine::CurrentOrNull() { return current; }
+
+double Engine::GameTime() const { return inPhysicsStep_ ? fixedTime_ : clocks_.GameTime(); }
+
+Engine::HookId Engine::AddHook(Phase phase, std::function<void()> hook) {
+  hooks_.push_back({nextHook_, phase, std::move(hook)});
+  return nextHook_++;
+}
+
+void Engine::RemoveHook(HookId id) {
+  for (auto& h : hooks_)
+    if (h.id == id) h.call = nullptr;
+}
+
+void Engine::RunHooks(Phase phase) {
+  for (std::size_t i = 0, n = hooks_.size(); i < n; ++i)
+    if (hooks_[i].phase == phase && hooks_[i].call) {
+      auto call = hooks_[i].call;  // a hook may add hooks
+      call();
+    }
+}
+
+void Engine::Frame() { Frame(FrameDuration()); }
+
+void Engine::Frame(double dt) {
+  if (dt < 0) dt = 0;
+  ++frameCount_;
+  frameDelta_ = dt;
+  clocks_.AdvanceGameTime(dt);
+  RunHooks(Phase::FrameStart);
+
+  scene_->RunStarts();
+  while (fixedTime_ + config_.physicsStep <= clocks_.GameTime() + kTimeEpsilon) {
+    fixedTime_ += config_.physicsStep;
+    ++stepCount_;
+    inPhysicsStep_ = true;
+    RunHooks(Phase::PhysicsStep);
+    scene_->FixedUpdateAll();
+    routines_->ResumePhysicsStep();
+    inPhysicsStep_ = false;
+    scene_->RunStarts();
+  }
+
+  scene_->UpdateAll();
+  routines_->ResumeFrame();
+  RunHooks(Phase::LateFrame);
+  scene_->ProcessDestroyQueue(clocks_.GameTime());
+  RunHooks(Phase::EndOfFrame);
+  RunHooks(Phase::Render);
+  std::erase_if(hooks_, [](auto& h) { return !h.call; });
+}
+
+void Engine::RunFor(double seconds) {
+  const double end = clocks_.GameTime() + seconds;
+  while (!quit_ && clocks_.GameTime() + FrameDuration() <= end + 1e-6) Frame();
+}
+
+void Engine::SetPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  scene_->BroadcastPause(paused);
+}
+
+void Engine::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  scene_->BroadcastQuit();
+}
+
+}  // namespace engine

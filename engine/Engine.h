@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Clocks.h"
+#include "engine/Random.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+// Where a system outside the object tree joins the frame. Each frame runs:
+// FrameStart → physics steps (PhysicsStep hooks, then per-step calls) →
+// per-frame calls → routines → LateFrame → destroy queue → EndOfFrame → Render.
+enum class Phase { FrameStart, PhysicsStep, LateFrame, EndOfFrame, Render };
+
+struct EngineConfig {
+  int targetFrameRate = 30;
+  double physicsStep = 0.02;
+  uint64_t seed = 1;
+};
+
+// The runtime: one scene, the clocks, the random generator, the routines and
+// the loop. The most recently created engine is the current one.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  Scene& GetScene() { return *scene_; }
+  Clocks& GetClocks() { return clocks_; }
+  Random& GetRandom() { return random_; }
+  RoutineScheduler& Routines() { return *routines_; }
+
+  // One frame of the given length (the target frame time by default).
+  void Frame();
+  void Frame(double dt);
+  // Simulated frames covering `seconds`; never sleeps.
+  void RunFor(double seconds);
+
+  double GameTime() const;
+  double DeltaTime() const { return inPhysicsStep_ ? config_.physicsStep : frameDelta_; }
+  double FrameDuration() const { return 1.0 / config_.targetFrameRate; }
+  double PhysicsStepDuration() const { return config_.physicsStep; }
+  int TargetFrameRate() const { return config_.targetFrameRate; }
+  void SetTargetFrameRate(int fps) { config_.targetFrameRate = fps > 0 ? fps : 30; }
+  int64_t FrameCount() const { return frameCount_; }
+  int64_t PhysicsStepCount() const { return stepCount_; }
+
+  using HookId = uint64_t;
+  HookId AddHook(Phase phase, std::function<void()> hook);
+  void RemoveHook(HookId id);
+
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
+  // Tells every component the application quits, then stops the loop.
+  void Quit();
+  bool QuitRequested() const { return quit_; }
+
+ private:
+  void RunHooks(Phase phase);
+
+  struct Hook {
+    HookId id;
+    Phase phase;
+    std::function<void()> call;
+  };
+
+  EngineConfig config_;
+  Clocks clocks_;
+  Random random_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<Hook> hooks_;
+  HookId nextHook_ = 1;
+  double frameDelta_ = 0;
+  double fixedTime_ = 0;
+  bool inPhysicsStep_ = false;
+  int64_t frameCount_ = 0;
+  int64_t stepCount_ = 0;
+  bool paused_ = false;
+  bool quit_ = false;
+  Engine* previous_ = nullptr;
+};
+
+// Convenience reads of the current engine's clocks.
+struct Time {
+  static double time() { return Engine::Current().GameTime(); }
+  static double deltaTime() { return Engine::Current().DeltaTime(); }
+  static int64_t frameCount() { return Engine::Current().FrameCount(); }
+  static int64_t Ticks() { return Engine::Current().GetClocks().Ticks(); }
+  static DeviceTime Now() { return Engine::Current().GetClocks().DeviceNow(); }
+};
+
+}  // namespace engine

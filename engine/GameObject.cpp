@@ -1,0 +1,154 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() { life_->alive = false; }
+
+std::string GameObject::Path() const {
+  std::string path = name_;
+  for (auto* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+  return path;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool was = ActiveInHierarchy();
+  activeSelf_ = active;
+  bool now = ActiveInHierarchy();
+  if (was != now) PropagateActivation(now);
+}
+
+void GameObject::PropagateActivation(bool nowActive) {
+  // Callbacks may create, destroy or (de)activate objects, so state is
+  // re-checked before every call.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroying_) continue;
+    if (nowActive) {
+      if (!ActiveInHierarchy()) return;
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+      }
+      if (c->enabled_ && !c->enableCalled_ && ActiveInHierarchy()) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+      }
+    } else {
+      if (ActiveInHierarchy()) return;
+      scene_->engine().Routines().StopAll(c);
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+      }
+    }
+  }
+  auto children = children_;
+  for (auto* child : children) {
+    if (child->parent_ != this || !child->activeSelf_) continue;
+    if (ActiveInHierarchy() != nowActive) return;
+    child->PropagateActivation(nowActive);
+  }
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
+  if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
+  Vec3 world = WorldPosition();
+  bool was = ActiveInHierarchy();
+  auto& oldSiblings = scene_->SiblingsOf(this);
+  oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
+  parent_ = parent;
+  scene_->SiblingsOf(this).push_back(this);
+  if (keepWorldPosition) SetWorldPosition(world);
+  bool now = ActiveInHierarchy();
+  if (was != now) PropagateActivation(now);
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+  for (auto* p = parent_; p; p = p->parent_)
+    if (p == ancestor) return true;
+  return false;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+  const GameObject* node = this;
+  while (!path.empty() && node) {
+    auto slash = path.find('/');
+    auto name = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (auto* child : node->children_)
+      if (child->name_ == name) {
+        next = child;
+        break;
+      }
+    node = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(node == this ? nullptr : node);
+}
+
+int GameObject::SiblingIndex() const {
+  auto& siblings = scene_->SiblingsOf(const_cast<GameObject*>(this));
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto& siblings = scene_->SiblingsOf(this);
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + index, this);
+}
+
+void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(scene_->SiblingsOf(this).size())); }
+void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Affine2D GameObject::LocalMatrix() const {
+  return Affine2D::TRS(transform_.localPosition.XY(), transform_.localRotation, transform_.localScale);
+}
+
+Affine2D GameObject::WorldMatrix() const { return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix(); }
+
+Vec3 GameObject::WorldPosition() const {
+  Vec2 p = parent_ ? parent_->WorldMatrix().Apply(transform_.localPosition.XY()) : transform_.localPosition.XY();
+  return {p.x, p.y, transform_.localPosition.z};
+}
+
+void GameObject::SetWorldPosition(Vec3 position) {
+  Vec2 local = parent_ ? parent_->WorldMatrix().Inverse().Apply(position.XY()) : position.XY();
+  transform_.localPosition = {local.x, local.y, position.z};
+}
+
+float GameObject::WorldRotation() const {
+  float r = 0;
+  for (const GameObject* o = this; o; o = o->parent_) r += o->transform_.localRotation;
+  return r;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->object_ = this;
+  components_.push_back(std::move(component));
+  scene_->Register(c);
+  if (!ActiveInHierarchy()) return;
+  c->awoken_ = true;
+  c->Awake();
+  if (c->enabled_ && !c->enableCalled_ && !c->destroying_ && ActiveInHierarchy()) {
+    c->enableCalled_ = true;
+    c->OnEnable();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Scene;
+
+struct Transform {
+  Vec3 localPosition{};
+  float localRotation = 0;  // degrees about z
+  Vec2 localScale{1, 1};
+};
+
+// A named node of the scene tree carrying components.
+class GameObject {
+ public:
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  // Full path from the scene root, names joined by "/".
+  std::string Path() const;
+
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+  bool PendingDestroy() const { return pendingDestroy_; }
+
+  GameObject* Parent() const { return parent_; }
+  void SetParent(GameObject* parent, bool keepWorldPosition = false);
+  const std::vector<GameObject*>& Children() const { return children_; }
+  GameObject* Child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+  std::size_t ChildCount() const { return children_.size(); }
+  // Direct child by name, or a descendant by "a/b/c".
+  GameObject* Find(std::string_view path) const;
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  bool IsChildOf(const GameObject* ancestor) const;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Affine2D LocalMatrix() const;
+  Affine2D WorldMatrix() const;
+  Vec3 WorldPosition() const;
+  void SetWorldPosition(Vec3 position);
+  float WorldRotation() const;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
+    T* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+    return out;
+  }
+  // This object first, then its descendants depth first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto* child : children_)
+      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  Scene& scene() const { return *scene_; }
+  bool Persistent() const { return persistent_; }
+  // Survives the scene being cleared (a scene change).
+  void DontDestroyOnLoad() { persistent_ = true; }
+
+  const std::shared_ptr<Liveness>& Life() const { return life_; }
+
+ private:
+  friend class Scene;
+  GameObject(Scene& scene, std::string name);
+  void Attach(std::unique_ptr<Component> component);
+  void PropagateActivation(bool nowActive);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (auto* child : children_) child->CollectInChildren(out, includeInactive);
+  }
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool pendingDestroy_ = false;
+  bool persistent_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Transform transform_;
+  std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
+};
+
+using ObjectRef = Ref<GameObject>;
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/Log.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::deque<LogLine> lines;
+  std::vector<std::string> secrets;
+  bool echo = true;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+std::string Mask(std::string text, const std::vector<std::string>& secrets) {
+  for (const auto& secret : secrets) {
+    if (secret.empty()) continue;
+    for (auto pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 3)) {
+      text.replace(pos, secret.size(), "***");
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+  }
+  return "info";
+}
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  LogLine line{level, Mask(std::string(text), s.secrets)};
+  if (s.echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+  s.lines.push_back(std::move(line));
+  while (s.lines.size() > kCapacity) s.lines.pop_front();
+}
+
+std::vector<LogLine> Log::Recent(std::size_t max) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  std::size_t n = std::min(max, s.lines.size());
+  return {s.lines.end() - static_cast<std::ptrdiff_t>(n), s.lines.end()};
+}
+
+bool Log::Contains(std::string_view fragment) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  for (const auto& line : s.lines) {
+    if (line.text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void Log::Clear() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.lines.clear();
+}
+
+void Log::AddSecret(std::string secret) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!secret.empty()) s.secrets.push_back(std::move(secret));
+}
+
+void Log::ClearSecrets() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.secrets.clear();
+}
+
+void Log::SetEcho(bool toStderr) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.echo = toStderr;
+}
+
+}  // namespace engine

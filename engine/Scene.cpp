@@ -1,0 +1,209 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+
+namespace engine {
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+}
+
+Scene::Scene(Engine& engine) : engine_(&engine) {}
+
+Scene::~Scene() {
+  // Tear down without callbacks: the engine is going away with everything in it.
+  for (auto& [ptr, object] : objects_) {
+    for (auto& c : object->components_) c->life_->alive = false;
+    object->life_->alive = false;
+  }
+  objects_.clear();
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject* raw = object.get();
+  objects_.emplace(raw, std::move(object));
+  raw->parent_ = parent;
+  SiblingsOf(raw).push_back(raw);
+  return raw;
+}
+
+std::vector<GameObject*>& Scene::SiblingsOf(GameObject* object) {
+  return object->parent_ ? object->parent_->children_ : roots_;
+}
+
+void Scene::Destroy(GameObject* object, double delay) {
+  if (!object || object->pendingDestroy_) return;
+  if (delay > 0) {
+    delayed_.push_back({object, engine_->GameTime() + delay});
+    return;
+  }
+  std::function<void(GameObject*)> mark = [&](GameObject* o) {
+    o->pendingDestroy_ = true;
+    for (auto* child : o->children_) mark(child);
+  };
+  mark(object);
+  destroyQueue_.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component || component->destroying_) return;
+  component->destroying_ = true;
+  componentQueue_.push_back(component);
+}
+
+void Scene::Clear() {
+  for (auto* root : std::vector<GameObject*>(roots_))
+    if (!root->persistent_) Destroy(root);
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+  auto slash = path.find('/');
+  auto rootName = path.substr(0, slash);
+  for (auto* root : roots_) {
+    if (root->name_ != rootName) continue;
+    if (slash == std::string_view::npos) return root;
+    if (auto* found = root->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+void Scene::Walk(const std::function<void(GameObject&)>& visit) const {
+  std::function<void(GameObject*)> walk = [&](GameObject* o) {
+    visit(*o);
+    for (auto* child : std::vector<GameObject*>(o->children_)) walk(child);
+  };
+  for (auto* root : std::vector<GameObject*>(roots_)) walk(root);
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  Walk([&](GameObject& o) {
+    if (o.tag_ == tag && o.ActiveInHierarchy()) out.push_back(&o);
+  });
+  return out;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  auto all = FindGameObjectsWithTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+void Scene::RunStarts() {
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Component* c = behaviours_[i];
+    if (!c || c->started_ || !c->awoken_ || !c->IsActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::FixedUpdateAll() {
+  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+  }
+}
+
+void Scene::UpdateAll() {
+  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+  }
+}
+
+void Scene::BroadcastPause(bool paused) {
+  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->awoken_ && !c->destroying_ && c->object_->ActiveInHierarchy()) c->OnApplicationPause(paused);
+  }
+}
+
+void Scene::BroadcastQuit() {
+  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->awoken_) c->OnApplicationQuit();
+  }
+}
+
+void Scene::DestroyNow(Component* c) {
+  engine_->Routines().StopAll(c);
+  engine_->Routines().CancelAll(c);
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  engine_->Routines().StopAll(c);  // routines its OnDestroy may have started
+  engine_->Routines().CancelAll(c);
+  c->life_->alive = false;
+  std::replace(behaviours_.begin(), behaviours_.end(), c, static_cast<Component*>(nullptr));
+  compact_ = true;
+}
+
+void Scene::DestroyNow(GameObject* object) {
+  std::vector<GameObject*> subtree;
+  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+    subtree.push_back(o);
+    for (auto* child : o->children_) collect(child);
+  };
+  collect(object);
+  for (auto* o : subtree)
+    for (auto& c : o->components_) {
+      c->destroying_ = true;
+      engine_->Routines().StopAll(c.get());
+      engine_->Routines().CancelAll(c.get());
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+      }
+    }
+  for (auto* o : subtree)
+    for (auto& c : o->components_)
+      if (c->awoken_) c->OnDestroy();
+  for (auto* o : subtree) {
+    for (auto& c : o->components_) {
+      engine_->Routines().StopAll(c.get());
+      engine_->Routines().CancelAll(c.get());
+      c->life_->alive = false;
+      std::replace(behaviours_.begin(), behaviours_.end(), c.get(), static_cast<Component*>(nullptr));
+    }
+    o->life_->alive = false;
+  }
+  compact_ = true;
+  auto& siblings = SiblingsOf(object);
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase(*it);
+}
+
+void Scene::ProcessDestroyQueue(double now) {
+  for (std::size_t i = 0; i < delayed_.size(); ++i) {
+    if (delayed_[i].due <= now + kTimeEpsilon) {
+      if (auto* o = delayed_[i].object.Get()) Destroy(o);
+      delayed_[i].object.Reset();
+    }
+  }
+  std::erase_if(delayed_, [](auto& d) { return !d.object; });
+
+  // OnDestroy may destroy more; keep going until nothing is left, with a bound
+  // against two objects that keep recreating each other.
+  for (int round = 0; round < 64 && (!destroyQueue_.empty() || !componentQueue_.empty()); ++round) {
+    auto components = std::exchange(componentQueue_, {});
+    for (auto* c : components) {
+      if (!c->life_->alive) continue;
+      DestroyNow(c);
+      auto& list = c->object_->components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+    }
+    auto objects = std::exchange(destroyQueue_, {});
+    for (auto& ref : objects)
+      if (auto* o = ref.Get()) DestroyNow(o);
+  }
+  if (compact_) {
+    std::erase(behaviours_, nullptr);
+    compact_ = false;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+class Engine;
+
+// The tree of objects. Owns every object and component; destruction is
+// deferred to the end of the frame.
+class Scene {
+ public:
+  explicit Scene(Engine& engine);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return *engine_; }
+
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Destroyed at the end of the frame, or `delay` seconds of game time later.
+  void Destroy(GameObject* object, double delay = 0);
+  void Destroy(Component* component);
+  // A scene change: every object not marked to survive goes.
+  void Clear();
+
+  const std::vector<GameObject*>& Roots() const { return roots_; }
+  // "root/child/grandchild".
+  GameObject* Find(std::string_view path) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+
+  // First object active in the hierarchy carrying a T, in tree order.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    Walk([&](GameObject& o) {
+      if (found || (!includeInactive && !o.ActiveInHierarchy())) return;
+      found = o.GetComponent<T>();
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    Walk([&](GameObject& o) {
+      if (!includeInactive && !o.ActiveInHierarchy()) return;
+      for (auto* t : o.GetComponents<T>()) out.push_back(t);
+    });
+    return out;
+  }
+  // Every object, depth first in sibling order.
+  void Walk(const std::function<void(GameObject&)>& visit) const;
+  std::size_t ObjectCount() const { return objects_.size(); }
+
+  // Loop entry points (called by Engine).
+  void RunStarts();
+  void FixedUpdateAll();
+  void UpdateAll();
+  void ProcessDestroyQueue(double now);
+  void BroadcastPause(bool paused);
+  void BroadcastQuit();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void Register(Component* component) { behaviours_.push_back(component); }
+  std::vector<GameObject*>& SiblingsOf(GameObject* object);
+  void DestroyNow(GameObject* object);
+  void DestroyNow(Component* component);
+
+  struct Delayed {
+    Ref<GameObject> object;
+    double due;
+  };
+
+  Engine* engine_;
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> behaviours_;  // creation order; null where destroyed
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Component*> componentQueue_;
+  std::vector<Delayed> delayed_;
+  bool compact_ = false;
+};
+
+}  // namespace engine
