@@ -1,0 +1,360 @@
+#include "engine/PrefStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+// File layout, three lines:
+//   zorvik-prefs 1
+//   {"int":{...},"float":{...},"string":{...}}
+//   end <crc32 of the JSON line, 8 hex digits> <byte length of the JSON line>
+// A file that does not match this exactly (cut short, edited, another
+// program's file) is not ours to read.
+constexpr std::string_view kMagic = "zorvik-prefs 1\n";
+constexpr std::string_view kTrailer = "end ";
+
+uint32_t Crc32(std::string_view data) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : data) crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::string FloatText(float value) {
+  char buffer[32];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+std::optional<float> ParseFloat(std::string_view text) {
+  float value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool FsyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Writes `data` to `file` so that a crash at any point leaves either the old
+// file or the whole new one.
+std::string AtomicWrite(const std::filesystem::path& file, std::string_view data) {
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return std::string("cannot create ") + temp.string() + ": " + std::strerror(errno);
+  std::string error;
+  if (!WriteAll(fd, data))
+    error = std::string("cannot write ") + temp.string() + ": " + std::strerror(errno);
+  else if (::fsync(fd) != 0)
+    error = std::string("cannot flush ") + temp.string() + ": " + std::strerror(errno);
+  ::close(fd);
+  if (error.empty() && ::rename(temp.c_str(), file.c_str()) != 0)
+    error = std::string("cannot replace ") + file.string() + ": " + std::strerror(errno);
+  if (!error.empty()) {
+    ::unlink(temp.c_str());
+    return error;
+  }
+  // The rename is only durable once the directory entry is on disk.
+  if (!FsyncDirectory(file.parent_path()))
+    Log::Warning("Preference directory of " + file.string() + " could not be flushed: " + std::strerror(errno));
+  return {};
+}
+
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  std::filesystem::path aside = file;
+  aside += ".corrupt";
+  std::error_code ec;
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+    aside = file;
+    aside += ".corrupt." + std::to_string(n);
+  }
+  return aside;
+}
+
+}  // namespace
+
+struct PrefStore::AttachToken {
+  PrefStore* store = nullptr;
+  ~AttachToken() {
+    if (store) store->EngineGone();
+  }
+};
+
+PrefStore::~PrefStore() {
+  Detach();
+  Commit();
+}
+
+PrefStore& PrefStore::Instance() {
+  static PrefStore store;
+  return store;
+}
+
+void PrefStore::Open(std::filesystem::path file) {
+  if (IsOpen()) Commit();
+  file_ = std::move(file);
+  values_.clear();
+  dirty_ = false;
+  writeFailing_ = false;
+  Load();
+}
+
+void PrefStore::Close() {
+  Commit();
+  file_.clear();
+}
+
+void PrefStore::Load() {
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) return;
+  std::ifstream in(file_, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  std::optional<Map> decoded;
+  if (in) decoded = Decode(text.str());
+  if (decoded) {
+    values_ = std::move(*decoded);
+    return;
+  }
+  // Keep the unreadable file for a person to look at; never write over it.
+  std::filesystem::path aside = AsideName(file_);
+  std::filesystem::rename(file_, aside, ec);
+  if (ec)
+    Log::Warning("Preference file " + file_.string() + " is unreadable and could not be moved aside (" + ec.message() +
+                 "); starting with empty preferences");
+  else
+    Log::Warning("Preference file " + file_.string() + " is unreadable; moved it to " + aside.string() +
+                 " and started with empty preferences");
+}
+
+void PrefStore::Attach(Engine& engine) {
+  Detach();
+  auto token = std::make_shared<AttachToken>();
+  token->store = this;
+  token_ = token;
+  engine_ = &engine;
+  hook_ = engine.AddHook(Phase::EndOfFrame, [this, token] {
+    if (dirty_) Commit();
+  });
+}
+
+void PrefStore::Detach() {
+  auto token = token_.lock();
+  if (token) {
+    token->store = nullptr;
+    if (engine_) engine_->RemoveHook(hook_);
+  }
+  token_.reset();
+  engine_ = nullptr;
+  hook_ = 0;
+  Commit();
+}
+
+void PrefStore::EngineGone() {
+  engine_ = nullptr;
+  hook_ = 0;
+  Commit();
+}
+
+std::optional<int> PrefStore::FindInt(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+  return std::nullopt;
+}
+
+std::optional<float> PrefStore::FindFloat(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  if (auto* v = std::get_if<float>(&it->second)) return *v;
+  return std::nullopt;
+}
+
+std::optional<std::string> PrefStore::FindString(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return std::nullopt;
+}
+
+int PrefStore::GetInt(std::string_view key, int def) const { return FindInt(key).value_or(def); }
+float PrefStore::GetFloat(std::string_view key, float def) const { return FindFloat(key).value_or(def); }
+std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+  auto v = FindString(key);
+  return v ? std::move(*v) : std::string(def);
+}
+
+void PrefStore::Set(std::string_view key, Value value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), std::move(value));
+  } else {
+    // Bit-level compare for floats, so that NaN and -0 changes are still seen.
+    if (it->second.index() == value.index()) {
+      if (auto* f = std::get_if<float>(&value)) {
+        if (std::memcmp(f, &std::get<float>(it->second), sizeof(float)) == 0) return;
+      } else if (it->second == value) {
+        return;
+      }
+    }
+    it->second = std::move(value);
+  }
+  dirty_ = true;
+}
+
+void PrefStore::SetInt(std::string_view key, int value) { Set(key, int32_t{value}); }
+void PrefStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void PrefStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PrefStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+void PrefStore::DeleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+bool PrefStore::Commit() {
+  if (!dirty_) return true;
+  if (!IsOpen()) {
+    // A store without a file (tests, tools) lives in memory only.
+    dirty_ = false;
+    return true;
+  }
+  std::string error = AtomicWrite(file_, Encode(values_));
+  if (!error.empty()) {
+    // Say it once per run of failures, not every frame.
+    if (!writeFailing_) Log::Warning("Preferences not saved: " + error);
+    writeFailing_ = true;
+    return false;
+  }
+  if (writeFailing_) Log::Info("Preferences saved again to " + file_.string());
+  writeFailing_ = false;
+  dirty_ = false;
+  ++commits_;
+  return true;
+}
+
+std::string PrefStore::Encode(const Map& values) {
+  nlohmann::ordered_json ints = nlohmann::ordered_json::object();
+  nlohmann::ordered_json floats = nlohmann::ordered_json::object();
+  nlohmann::ordered_json strings = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : values) {
+    if (auto* i = std::get_if<int32_t>(&value))
+      ints[key] = *i;
+    else if (auto* f = std::get_if<float>(&value))
+      floats[key] = FloatText(*f);  // as text: exact, and NaN/inf survive
+    else
+      strings[key] = std::get<std::string>(value);
+  }
+  nlohmann::ordered_json body = {
+      {"int", std::move(ints)}, {"float", std::move(floats)}, {"string", std::move(strings)}};
+  // Text that is not UTF-8 cannot be kept in JSON; such bytes become U+FFFD.
+  std::string line = body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  char trailer[64];
+  std::snprintf(trailer, sizeof trailer, "%08x %zu\n", Crc32(line), line.size());
+  std::string out;
+  out.reserve(kMagic.size() + line.size() + 1 + kTrailer.size() + std::strlen(trailer));
+  out.append(kMagic).append(line).append("\n").append(kTrailer).append(trailer);
+  return out;
+}
+
+std::optional<PrefStore::Map> PrefStore::Decode(std::string_view text) {
+  if (!text.starts_with(kMagic)) return std::nullopt;
+  text.remove_prefix(kMagic.size());
+  auto newline = text.find('\n');
+  if (newline == std::string_view::npos) return std::nullopt;
+  std::string_view line = text.substr(0, newline);
+  std::string_view trailer = text.substr(newline + 1);
+  if (!trailer.starts_with(kTrailer) || !trailer.ends_with('\n')) return std::nullopt;
+  trailer.remove_prefix(kTrailer.size());
+  trailer.remove_suffix(1);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%08x %zu", Crc32(line), line.size());
+  if (trailer != expected) return std::nullopt;
+
+  auto body = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+  if (body.is_discarded() || !body.is_object()) return std::nullopt;
+  Map values;
+  auto section = [&](const char* name, auto&& convert) {
+    auto it = body.find(name);
+    if (it == body.end() || !it->is_object()) return false;
+    for (auto entry = it->begin(); entry != it->end(); ++entry) {
+      std::optional<Value> value = convert(entry.value());
+      if (!value || !values.emplace(entry.key(), std::move(*value)).second) return false;
+    }
+    return true;
+  };
+  bool ok = section("int",
+                    [](const nlohmann::json& v) -> std::optional<Value> {
+                      if (!v.is_number_integer()) return std::nullopt;
+                      auto i = v.get<int64_t>();
+                      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+                        return std::nullopt;
+                      return Value(static_cast<int32_t>(i));
+                    }) &&
+            section("float",
+                    [](const nlohmann::json& v) -> std::optional<Value> {
+                      if (!v.is_string()) return std::nullopt;
+                      auto f = ParseFloat(v.get_ref<const std::string&>());
+                      if (!f) return std::nullopt;
+                      return Value(*f);
+                    }) &&
+            section("string", [](const nlohmann::json& v) -> std::optional<Value> {
+              if (!v.is_string()) return std::nullopt;
+              return Value(v.get<std::string>());
+            });
+  if (!ok) return std::nullopt;
+  return values;
+}
+
+}  // namespace engine
