@@ -194,7 +194,8 @@ class JsonRecord {
     } else if constexpr (std::is_floating_point_v<T>) {
       if (!in.is_number()) return false;
       double d = in.get<double>();
-      if (std::is_same_v<T, float> && std::fabs(d) > std::numeric_limits<float>::max()) return false;
+      // Above this a double rounds to infinity as a float; just below, to the largest float.
+      if (std::is_same_v<T, float> && std::fabs(d) >= std::ldexp(1.0, 128) - std::ldexp(1.0, 103)) return false;
       out = static_cast<T>(d);
       return true;
     } else if constexpr (std::is_integral_v<T>) {
