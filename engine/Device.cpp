@@ -3,10 +3,13 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <cstdlib>
+
 namespace engine {
 namespace {
 std::optional<NetworkReachability> reachabilityOverride;
 std::optional<bool> developmentOverride;
+std::optional<std::string> languageSetting;
 
 // Any interface that is up, running and not loopback with an address counts
 // as a local area network.
@@ -38,5 +41,34 @@ bool Device::IsDevelopmentBuild() {
 }
 
 void Device::OverrideDevelopmentBuild(std::optional<bool> value) { developmentOverride = value; }
+
+std::string Device::LanguageOfLocale(std::string_view locale) {
+  // language[_territory][.codeset][@modifier]
+  std::size_t end = locale.find_first_of("_-.@");
+  std::string_view code = locale.substr(0, end);
+  if (code.size() < 2 || code.size() > 3) return {};
+  std::string out;
+  for (char c : code) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c < 'a' || c > 'z') return {};
+    out += c;
+  }
+  return out;
+}
+
+std::string Device::Language() {
+  if (languageSetting) {
+    if (std::string code = LanguageOfLocale(*languageSetting); !code.empty()) return code;
+  }
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    std::string code = LanguageOfLocale(value);
+    return code.empty() ? "en" : code;
+  }
+  return "en";
+}
+
+void Device::SetLanguageSetting(std::optional<std::string> value) { languageSetting = std::move(value); }
 
 }  // namespace engine

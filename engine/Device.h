@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -17,6 +18,16 @@ class Device {
 
   static bool IsDevelopmentBuild();
   static void OverrideDevelopmentBuild(std::optional<bool> value);
+
+  // The device language as a lower-case ISO 639 code ("ko", "en", "ja", ...):
+  // the language setting when there is one, else the environment's locale
+  // (LC_ALL, then LC_MESSAGES, then LANG: the first one set decides), else "en".
+  static std::string Language();
+  // The settings' (or --lang) language, a code or a locale; nothing to follow
+  // the environment again.
+  static void SetLanguageSetting(std::optional<std::string> value);
+  // "ja_JP.UTF-8" -> "ja", "ko" -> "ko", "C" / "POSIX" / junk -> "".
+  static std::string LanguageOfLocale(std::string_view locale);
 };
 
 }  // namespace engine

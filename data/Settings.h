@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Configuration of the build and of this machine: server addresses, ad unit
+// and leaderboard ids, the coupon code, the preference digest keys, e-mail
+// credentials and the local games-service account. Read once at start from
+// settings.json (the XDG config directory, or --config FILE), then environment
+// variables ZORVIK_<NAME IN UPPER CASE>, then the command line. Every setting
+// and its default is listed in docs/settings.md.
+//
+// A malformed file costs one error line naming it; the defaults are used and
+// the game runs. Secret values are registered with the log, which masks them.
+struct Settings {
+  // Web servers.
+  std::string time_server_url = "https://example.com/";
+  std::string gem_server_url;    // base address; the request paths are appended
+  std::string content_host_url;  // base address of the bad-user list
+
+  // Advertising.
+  std::string ad_rewarded_unit_1 = "zorvik-rewarded-1";
+  std::string ad_rewarded_unit_2 = "zorvik-rewarded-2";
+  std::string ad_rewarded_unit_3 = "zorvik-rewarded-3";
+  std::string ad_interstitial_unit = "zorvik-interstitial-module";
+  std::string ad_sample_interstitial_unit = "zorvik-interstitial-sample";
+  std::string ad_test_device = "zorvik-test-device";
+  double ad_fill_rate = 1.0;     // chance that a load finds an ad, 0 to 1
+  double ad_load_seconds = 1.0;  // simulated load time
+
+  // Games service: the local account and the five leaderboards.
+  std::string account_id = "local-player";
+  std::string account_name = "Player";
+  std::string account_email;
+  std::string leaderboard_1 = "zorvik_leaderboard_tp";
+  std::string leaderboard_2 = "zorvik_leaderboard_play_time";
+  std::string leaderboard_3 = "zorvik_leaderboard_boosters";
+  std::string leaderboard_4 = "zorvik_leaderboard_battery_boosts";
+  std::string leaderboard_5 = "zorvik_leaderboard_repairs";
+  std::string cloud_dir;  // empty: <data dir>/cloud
+
+  // E-mail sign-in of the messaging and authentication service.
+  std::string auth_email;
+  std::string auth_password;
+
+  // The one accepted coupon code: 15 upper-case letters and digits; empty
+  // means no code is accepted.
+  std::string coupon_code;
+
+  // Preference digest keys: 19 and 5 x 8 printable ASCII characters.
+  std::string pref_private_key;
+  std::string pref_check_key_1;
+  std::string pref_check_key_2;
+  std::string pref_check_key_3;
+  std::string pref_check_key_4;
+  std::string pref_check_key_5;
+
+  // The machine.
+  std::string language;  // "ko", "en", "ja" or a locale; empty: the environment's
+  std::string data_dir;  // empty: $XDG_DATA_HOME/zorvik
+  double web_timeout_seconds = 15;
+  int64_t web_max_body_bytes = 4 << 20;
+
+  Settings();
+
+  std::vector<std::string> PrefCheckKeys() const;
+  std::vector<std::string> RewardedVideoUnits() const;
+  std::vector<std::string> LeaderboardIds() const;
+  std::filesystem::path DataDir() const;
+  std::filesystem::path CloudDir() const;
+  std::filesystem::path PreferenceFile() const;
+  std::string BadUsersUrl() const;
+  // The value as text (numbers in their shortest form); nothing for an unknown name.
+  std::optional<std::string> Value(const std::string& name) const;
+
+  // Where the settings come from.
+  struct Sources {
+    std::filesystem::path configFile;                     // empty: the XDG default, which may be missing
+    std::string dataDir;                                  // --data-dir
+    std::string language;                                 // --lang
+    std::function<const char*(const char*)> environment;  // getenv by default
+  };
+  // Never fails: problems are logged and the defaults stand in.
+  static Settings Load(const Sources& sources);
+  // Makes these the game's settings: registers the secrets with the log and
+  // hands the language to the device.
+  static void Install(Settings settings);
+  static const Settings& Get();
+
+  struct Info {
+    std::string name;
+    std::string defaultText;
+    bool secret;
+    std::string description;
+  };
+  static const std::vector<Info>& All();
+};

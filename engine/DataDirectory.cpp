@@ -1,0 +1,59 @@
+#include "engine/DataDirectory.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+std::filesystem::path Home() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return std::filesystem::temp_directory_path();
+}
+
+std::filesystem::path FromEnvironment(const char* variable, const std::filesystem::path& fallback) {
+  const char* value = std::getenv(variable);
+  if (value && *value && std::filesystem::path(value).is_absolute()) return value;
+  return fallback;
+}
+
+}  // namespace
+
+std::filesystem::path DataDirectory::ConfigHome() { return FromEnvironment("XDG_CONFIG_HOME", Home() / ".config"); }
+
+std::filesystem::path DataDirectory::DataHome() {
+  return FromEnvironment("XDG_DATA_HOME", Home() / ".local" / "share");
+}
+
+std::filesystem::path DataDirectory::DefaultConfigFile() { return ConfigHome() / "zorvik" / "settings.json"; }
+
+std::filesystem::path DataDirectory::DefaultDataDir() { return DataHome() / "zorvik"; }
+
+bool DataDirectory::Ensure(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  // Saves and the account live here: new directories are the user's alone.
+  std::filesystem::path partial;
+  for (const auto& part : dir) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      ec = std::error_code(errno, std::generic_category());
+      break;
+    }
+  }
+  if (ec || !std::filesystem::is_directory(dir)) {
+    Log::Error("Cannot create directory " + dir.string() + ": " + (ec ? ec.message() : "not a directory"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

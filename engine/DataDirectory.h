@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+namespace engine {
+
+// Where the game keeps its files, after the XDG base directory rules:
+// $XDG_CONFIG_HOME (default ~/.config) and $XDG_DATA_HOME (default
+// ~/.local/share); a relative value in either variable is ignored, as the
+// rules ask.
+class DataDirectory {
+ public:
+  static std::filesystem::path ConfigHome();
+  static std::filesystem::path DataHome();
+  // <config home>/zorvik/settings.json
+  static std::filesystem::path DefaultConfigFile();
+  // <data home>/zorvik
+  static std::filesystem::path DefaultDataDir();
+  // Creates the directory and its parents (new ones private to the user);
+  // false and an error line when it cannot.
+  static bool Ensure(const std::filesystem::path& dir);
+};
+
+}  // namespace engine
