@@ -1,8 +1,12 @@
 #include "ui/LocalizationManager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "data/EncryptedPrefStore.h"
+#include "data/Settings.h"
+#include "engine/Device.h"
 #include "engine/Handle.h"
 #include "engine/JsonRecord.h"
 #include "engine/Log.h"
@@ -19,22 +23,16 @@ std::string WithLineBreaks(std::string text) {
   return text;
 }
 
-// Stand-ins until the protected store, the settings and the device language exist.
-namespace l10n_seams {
-enum class Language { Korean, English, Japanese, Other };
-void InstallCheckKeys() {}
-int StoredLanguage() { return -1; }
-Language DeviceLanguage() { return Language::English; }
-}  // namespace l10n_seams
-
 // The manager that connected Nix's duration formats, so only it disconnects them.
 const LocalizationManager* lookupOwner = nullptr;
 }  // namespace
 
 void LocalizationManager::Start() {
-  l10n_seams::InstallCheckKeys();
+  EncryptedPrefStore::keys = Settings::Get().PrefCheckKeys();
 
-  const int stored = l10n_seams::StoredLanguage();
+  // A stored value outside the three languages would index past the texts;
+  // it counts as no choice, like a negative one.
+  const int stored = EncryptedPrefStore::GetInt("language_type", -1);
   current_localization_value_ = stored >= 0 && stored < kLanguages ? stored : DeviceLocalization();
 
   Is_Ready_ = false;
@@ -68,10 +66,14 @@ bool LocalizationManager::LoadLocalizedText() {
   std::optional<std::string> text = engine::Resources::LoadText(kTablePath);
   if (!text) return false;
 
+  // The record reader would drop a malformed array silently and leave an
+  // empty, "ready" table; such a table is refused instead.
   const auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
+  const auto items = json.is_object() ? json.find("items_") : json.end();
+  const bool wellFormed = items != json.end() && items->is_array() &&
+                          std::all_of(items->begin(), items->end(), [](const auto& row) { return row.is_object(); });
   LocalizationData data;
-  if (json.is_discarded() || !json.is_object() || !json.contains("items_") || !json["items_"].is_array() ||
-      !engine::JsonRecord::FromValue(json, data)) {
+  if (!wellFormed || !engine::JsonRecord::FromValue(json, data)) {
     engine::Log::Error("LocalizationData load error");
     return false;
   }
@@ -108,12 +110,8 @@ std::string LocalizationManager::GetLocalizedValue(const std::string& key, Local
 }
 
 int LocalizationManager::DeviceLocalization() {
-  switch (l10n_seams::DeviceLanguage()) {
-    case l10n_seams::Language::Korean:
-      return static_cast<int>(Localization_Type::Korean);
-    case l10n_seams::Language::Japanese:
-      return static_cast<int>(Localization_Type::Japanese);
-    default:
-      return static_cast<int>(Localization_Type::English);
-  }
+  const std::string language = engine::Device::Language();
+  if (language == "ko") return static_cast<int>(Localization_Type::Korean);
+  if (language == "ja") return static_cast<int>(Localization_Type::Japanese);
+  return static_cast<int>(Localization_Type::English);
 }

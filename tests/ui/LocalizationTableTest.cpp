@@ -472,3 +472,29 @@ TEST(LocalizationTableTest, KeysUsedInTheCodeArePresentAndGetTheirArguments) {
           << kLanguageNames[language] << " text is: " << row->second.texts[language];
   }
 }
+
+// The balance tables name levels, modules, boards and batteries by text key.
+TEST(LocalizationTableTest, NamesInTheDataTablesArePresent) {
+  const struct {
+    const char* file;
+    const char* array;
+    const char* field;
+  } tables[] = {
+      {"LevelData", "level_", "title_"},
+      {"ModuleData", "modules_", "name_"},
+      {"BoardData", "board_infos_", "name_"},
+      {"BatteryData", "battery_infos_", "name_"},
+  };
+  const auto table = TableByKey();
+  for (const auto& t : tables) {
+    const fs::path path = kSource / "resources/Data" / (std::string(t.file) + ".json");
+    if (!fs::exists(path)) continue;
+    auto json = nlohmann::json::parse(ReadFile(path), nullptr, false);
+    ASSERT_TRUE(!json.is_discarded() && json.contains(t.array)) << path;
+    for (auto& row : json[t.array]) {
+      std::string key = row.value(t.field, "");
+      if (key.empty()) continue;
+      EXPECT_TRUE(table.count(key)) << t.file << ": " << t.field << " \"" << key << "\" is not in the table";
+    }
+  }
+}
