@@ -62,6 +62,8 @@ engine::Routine LocalizationManager::LoadLocalizedData() {
 }
 
 bool LocalizationManager::LoadLocalizedText() {
+  // A load that fails part-way leaves a partial map; it must not answer.
+  Is_Ready_ = false;
   localized_text_.clear();
   std::optional<std::string> text = engine::Resources::LoadText(kTablePath);
   if (!text) return false;

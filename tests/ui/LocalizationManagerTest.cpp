@@ -179,6 +179,12 @@ TEST_F(LocalizationManagerTest, LoadingAgainTakesTheNewTableWhole) {
   EXPECT_TRUE(manager->LoadLocalizedText());
   EXPECT_EQ(manager->GetLocalizedValue("fresh"), "new");
   EXPECT_EQ(manager->GetLocalizedValue("greeting"), kMissing);
+
+  // A reload that fails leaves nothing half-loaded answering.
+  WriteTable(R"({"items_":[{"key_":"fresh","english_":"one"},{"key_":"fresh","english_":"two"}]})");
+  EXPECT_FALSE(manager->LoadLocalizedText());
+  EXPECT_FALSE(manager->Is_Ready());
+  EXPECT_EQ(manager->GetLocalizedValue("fresh", Localization_Type::English), kMissing);
 }
 
 // Durations read their formats from the shipped table.
