@@ -40,6 +40,7 @@ std::filesystem::path DataDirectory::DefaultDataDir() { return DataHome() / "zor
 bool DataDirectory::Ensure(const std::filesystem::path& dir) {
   std::error_code ec;
   if (std::filesystem::is_directory(dir, ec)) return true;
+  ec.clear();
   // Saves and the account live here: new directories are the user's alone.
   std::filesystem::path partial;
   for (const auto& part : dir) {

@@ -75,7 +75,10 @@ std::shared_ptr<const T> Cached(std::map<std::string, std::shared_ptr<const T>, 
 
 void Resources::SetRoot(std::filesystem::path root) {
   auto& s = State();
-  s.root = std::move(root);
+  if (root.empty())
+    s.root.reset();
+  else
+    s.root = std::move(root);
   ClearCache();
 }
 

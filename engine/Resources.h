@@ -25,6 +25,7 @@ class Resources {
  public:
   // Search order unless SetRoot was called: env ZORVIK_RESOURCES,
   // <exe dir>/resources, <exe dir>/../resources, then ZORVIK_SOURCE_DIR "/resources".
+  // An empty root searches again.
   static void SetRoot(std::filesystem::path root);
   static std::filesystem::path Root();
 
