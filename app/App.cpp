@@ -1,0 +1,139 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "app/Driver.h"
+#include "app/Showcase.h"
+#include "data/Settings.h"
+#include "engine/DataDirectory.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/WindowRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Fonts.h"
+#include "engine/ui/SceneView.h"
+
+namespace {
+App::SceneBuilder& Builder() {
+  static App::SceneBuilder builder;
+  return builder;
+}
+constexpr double kDefaultHeadlessSeconds = 10;
+}  // namespace
+
+void App::SetSceneBuilder(SceneBuilder builder) { Builder() = std::move(builder); }
+
+App::App(CommandLine line) : line_(std::move(line)) {
+  engine::EngineConfig config;
+  config.seed = line_.seed;
+  engine_ = std::make_unique<engine::Engine>(config);
+  events_ = std::make_unique<engine::EventSystem>(engine_->GetScene());
+}
+
+App::~App() {
+  engine::PrefStore::Instance().Detach();
+  events_.reset();
+  engine_.reset();
+}
+
+void App::Configure() {
+  Settings::Sources sources;
+  sources.configFile = line_.configFile;
+  sources.dataDir = line_.dataDir;
+  sources.language = line_.lang;
+  Settings::Install(Settings::Load(sources));
+  engine::Fonts::SetLanguage(engine::Device::Language());
+
+  const Settings& settings = Settings::Get();
+  if (engine::DataDirectory::Ensure(settings.DataDir())) {
+    auto& prefs = engine::PrefStore::Instance();
+    prefs.Open(settings.PreferenceFile());
+    prefs.Attach(*engine_);
+  }
+}
+
+void App::BuildScene() {
+  if (auto& builder = Builder())
+    builder(*this);
+  else
+    BuildShowcase(*this);
+}
+
+std::shared_ptr<engine::Image> App::Capture() {
+  engine::SoftwareRenderer renderer(engine::Screen::Width(), engine::Screen::Height());
+  engine::SceneView::Render(engine_->GetScene(), renderer);
+  return renderer.ReadPixels();
+}
+
+bool App::Screenshot(const std::string& file) {
+  auto image = Capture();
+  return image && engine::WritePngFile(*image, file);
+}
+
+int App::Run() {
+  Configure();
+  BuildScene();
+  if (line_.driver) return Driver(*this).Run(std::cin, std::cout);
+  if (line_.headless) return RunHeadless();
+  return RunWindow();
+}
+
+int App::RunHeadless() {
+  engine_->RunFor(line_.seconds.value_or(kDefaultHeadlessSeconds));
+  int status = 0;
+  if (!line_.screenshot.empty() && !Screenshot(line_.screenshot)) status = 1;
+  std::printf("zorvik: ran %.1f s of game in %lld frames\n", engine_->GameTime(),
+              static_cast<long long>(engine_->FrameCount()));
+  return status;
+}
+
+int App::RunWindow() {
+  auto window = engine::WindowRenderer::Open("Zorvik", engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+  if (!window) {
+    std::fprintf(stderr, "zorvik: no window could be opened (try --headless)\n");
+    return 1;
+  }
+  engine::Log::Info(std::string("window renderer: ") + window->Name());
+  auto& clocks = engine_->GetClocks();
+  clocks.UseSystem();
+  engine::SdlInput input(*engine_, *events_, *window);
+
+  int64_t last = clocks.Ticks();
+  while (!engine_->QuitRequested()) {
+    input.Pump();
+    if (engine_->QuitRequested()) break;
+    int64_t now = clocks.Ticks();
+    // A long stall (a dragged window) counts as a quarter second, not a leap.
+    double dt = std::clamp((now - last) / 1000.0, 0.0, 0.25);
+    last = now;
+    engine_->Frame(dt);
+    if (!input.Minimized()) engine::SceneView::Render(engine_->GetScene(), *window);
+    if (line_.seconds && engine_->GameTime() >= *line_.seconds) break;
+    int64_t frameMs = 1000 / std::max(1, engine_->TargetFrameRate());
+    int64_t spent = clocks.Ticks() - now;
+    if (spent < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - spent));
+  }
+
+  int status = 0;
+  if (!line_.screenshot.empty()) {
+    // The window's own pixels of the last frame.
+    window->SetCapture(true);
+    engine::SceneView::Render(engine_->GetScene(), *window);
+    auto image = window->ReadPixels();
+    if (!image || !engine::WritePngFile(*image, line_.screenshot)) status = 1;
+  }
+  engine_->Quit();
+  window.reset();
+  SDL_Quit();
+  return status;
+}

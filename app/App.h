@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace engine {
+class Engine;
+class EventSystem;
+struct Image;
+}  // namespace engine
+
+// The application: reads the settings, makes the engine and the event system,
+// builds the scene and runs it in the mode the command line asks for — a
+// window in real time, a headless run of simulated time, or the driver.
+class App {
+ public:
+  explicit App(CommandLine line);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  int Run();
+
+  engine::Engine& GetEngine() { return *engine_; }
+  engine::EventSystem& Events() { return *events_; }
+  const CommandLine& Options() const { return line_; }
+
+  // The current frame, drawn by the software renderer at the screen's size.
+  std::shared_ptr<engine::Image> Capture();
+  // Writes Capture() as PNG; false (and a warning) when it cannot.
+  bool Screenshot(const std::string& file);
+
+  // What the binary shows: the showcase until the game's scene is set here.
+  using SceneBuilder = std::function<void(App&)>;
+  static void SetSceneBuilder(SceneBuilder builder);
+
+ private:
+  void Configure();
+  void BuildScene();
+  int RunHeadless();
+  int RunWindow();
+
+  CommandLine line_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::EventSystem> events_;
+};

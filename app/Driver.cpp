@@ -1,0 +1,231 @@
+#include "app/Driver.h"
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/App.h"
+#include "app/DriverState.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/TypeName.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/SceneView.h"
+#include "engine/ui/Text.h"
+
+using nlohmann::json;
+
+namespace {
+
+// A request that cannot be served; its text is the answer's error.
+struct RequestError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const json& Field(const json& request, const char* name) {
+  auto it = request.find(name);
+  if (it == request.end()) throw RequestError(std::string("missing \"") + name + "\"");
+  return *it;
+}
+
+double Seconds(const json& request, const char* name) {
+  const json& v = Field(request, name);
+  if (!v.is_number()) throw RequestError(std::string("\"") + name + "\" must be a number");
+  double s = v.get<double>();
+  // Ten years of frames is more than any test needs and keeps a typo from hanging the run.
+  if (!std::isfinite(s) || s < 0 || s > 3.2e8) throw RequestError(std::string("\"") + name + "\" out of range");
+  return s;
+}
+
+std::string Text(const json& request, const char* name) {
+  const json& v = Field(request, name);
+  if (!v.is_string()) throw RequestError(std::string("\"") + name + "\" must be a string");
+  return v.get<std::string>();
+}
+
+engine::GameObject& Object(engine::Scene& scene, const std::string& path) {
+  engine::GameObject* o = scene.Find(path);
+  if (!o) throw RequestError("no object at \"" + path + "\"");
+  return *o;
+}
+
+json RectJson(const engine::GameObject& o) {
+  auto r = engine::SceneView::ScreenRect(o);
+  if (!r) return nullptr;
+  return {{"x", r->x}, {"y", r->y}, {"w", r->width}, {"h", r->height}};
+}
+
+json TextOf(const engine::GameObject& o) {
+  if (auto* field = o.GetComponent<engine::InputField>()) return field->GetText();
+  if (auto* text = o.GetComponent<engine::Text>()) return text->GetText();
+  return nullptr;
+}
+
+int64_t DeviceSeconds(engine::Engine& e) {
+  return std::chrono::duration_cast<std::chrono::seconds>(e.GetClocks().DeviceNow().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int Driver::Run(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (!done_ && std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    out << Handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
+  }
+  if (!done_) Quit();
+  return 0;
+}
+
+json Driver::Handle(const std::string& line) {
+  json request;
+  try {
+    request = json::parse(line);
+  } catch (const json::exception&) {
+    return {{"ok", false}, {"error", "malformed request: not JSON"}};
+  }
+  try {
+    if (!request.is_object()) throw RequestError("malformed request: not an object");
+    json answer = Dispatch(request);
+    answer["ok"] = true;
+    return answer;
+  } catch (const RequestError& e) {
+    return {{"ok", false}, {"error", e.what()}};
+  } catch (const std::exception& e) {
+    return {{"ok", false}, {"error", std::string("failed: ") + e.what()}};
+  }
+}
+
+json Driver::Dispatch(const json& request) {
+  engine::Engine& e = app_->GetEngine();
+  const std::string cmd = Text(request, "cmd");
+  if (cmd == "advance") {
+    e.RunFor(Seconds(request, "seconds"));
+    return {{"time", e.GameTime()}, {"frame", e.FrameCount()}};
+  }
+  if (cmd == "tree") return Tree(request);
+  if (cmd == "tap") return Tap(request, false);
+  if (cmd == "hold") return Tap(request, true);
+  if (cmd == "key") {
+    std::string name = Text(request, "name");
+    if (name != "back" && name != "escape") throw RequestError("unknown key \"" + name + "\" (known: back)");
+    engine::Input::PressBack(e);
+    return json::object();
+  }
+  if (cmd == "type") {
+    std::string path = Text(request, "path");
+    auto* field = Object(e.GetScene(), path).GetComponent<engine::InputField>();
+    if (!field) throw RequestError("no input field at \"" + path + "\"");
+    field->SetText(Text(request, "text"));
+    return {{"text", field->GetText()}};
+  }
+  if (cmd == "state") {
+    json state = DriverState::Collect();
+    state["time"] = e.GameTime();
+    state["frame"] = e.FrameCount();
+    state["paused"] = e.Paused();
+    state["device_time"] = DeviceSeconds(e);
+    state["network"] = engine::Device::Reachability() != engine::NetworkReachability::NotReachable;
+    return state;
+  }
+  if (cmd == "log") {
+    std::size_t count = engine::Log::kCapacity;
+    if (auto it = request.find("count"); it != request.end()) {
+      if (!it->is_number_unsigned()) throw RequestError("\"count\" must be a whole number");
+      count = it->get<std::size_t>();
+    }
+    json lines = json::array();
+    for (const auto& l : engine::Log::Recent(count))
+      lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
+    return {{"lines", lines}};
+  }
+  if (cmd == "screenshot") {
+    std::string file = Text(request, "file");
+    auto image = app_->Capture();
+    if (!image || !app_->Screenshot(file)) throw RequestError("cannot write \"" + file + "\"");
+    return {{"file", file}, {"width", image->width}, {"height", image->height}};
+  }
+  if (cmd == "pause" || cmd == "resume") {
+    e.SetPaused(cmd == "pause");
+    return {{"paused", e.Paused()}};
+  }
+  if (cmd == "clock") {
+    double offset = Field(request, "offset").is_number() ? Field(request, "offset").get<double>() : NAN;
+    if (!std::isfinite(offset)) throw RequestError("\"offset\" must be a number");
+    e.GetClocks().OffsetDevice(offset);
+    return {{"device_time", DeviceSeconds(e)}};
+  }
+  if (cmd == "network") {
+    const json& v = Field(request, "reachable");
+    if (!v.is_boolean()) throw RequestError("\"reachable\" must be true or false");
+    engine::Device::OverrideReachability(v.get<bool>() ? engine::NetworkReachability::ViaLocalAreaNetwork
+                                                       : engine::NetworkReachability::NotReachable);
+    return {{"reachable", v.get<bool>()}};
+  }
+  if (cmd == "quit") return Quit();
+  throw RequestError("unknown cmd \"" + cmd + "\"");
+}
+
+json Driver::Tree(const json& request) {
+  engine::Scene& scene = app_->GetEngine().GetScene();
+  engine::SceneView::UpdateLayout(scene);
+  json nodes = json::array();
+  std::function<void(engine::GameObject&)> add = [&](engine::GameObject& o) {
+    json components = json::array();
+    for (auto& c : o.Components()) components.push_back(engine::DemangledName(typeid(*c)));
+    nodes.push_back({{"path", o.Path()},
+                     {"active", o.ActiveInHierarchy()},
+                     {"text", TextOf(o)},
+                     {"components", components},
+                     {"rect", RectJson(o)}});
+    for (auto* child : o.Children()) add(*child);
+  };
+  if (auto it = request.find("path"); it != request.end() && !it->is_null()) {
+    if (!it->is_string()) throw RequestError("\"path\" must be a string");
+    add(Object(scene, it->get<std::string>()));
+  } else {
+    for (auto* root : scene.Roots()) add(*root);
+  }
+  return {{"nodes", nodes}};
+}
+
+json Driver::Tap(const json& request, bool hold) {
+  engine::Engine& e = app_->GetEngine();
+  std::string path = Text(request, "path");
+  double seconds = hold ? Seconds(request, "seconds") : 0;
+  engine::GameObject& target = Object(e.GetScene(), path);
+  auto rect = engine::SceneView::ScreenRect(target);
+  if (!rect) throw RequestError("\"" + path + "\" has no place on screen");
+  engine::Vec2 at = rect->Center();
+  auto& events = app_->Events();
+  events.PointerDown(at);
+  if (hold) e.RunFor(seconds);
+  events.PointerUp(at);
+  const auto& outcome = events.LastOutcome();
+  engine::GameObject* taker = outcome.click  ? outcome.click.Get()
+                              : outcome.down ? outcome.down.Get()
+                                             : outcome.hit.Get();
+  if (!taker)
+    throw RequestError("nothing takes a touch at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+  json answer = {{"hit", taker->Path()}, {"x", at.x}, {"y", at.y}, {"clicked", bool(outcome.click)}};
+  if (hold) answer["time"] = e.GameTime();
+  return answer;
+}
+
+json Driver::Quit() {
+  engine::Engine& e = app_->GetEngine();
+  done_ = true;
+  engine::Input::RequestQuit(e);
+  // The game's quit path may take a few frames (saving, an exit question);
+  // after that the run ends anyway.
+  for (int i = 0; i < 5 * e.TargetFrameRate() && !e.QuitRequested(); ++i) e.Frame();
+  bool forced = !e.QuitRequested();
+  if (forced) e.Quit();
+  return {{"quit", true}, {"forced", forced}};
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace engine {
+
+// Draws a DrawList through an SDL_Renderer (hardware or software) and keeps
+// the uploaded textures until their Texture goes away.
+class SdlRenderer : public Renderer {
+ public:
+  ~SdlRenderer() override;
+
+  void Draw(const DrawList& list, Color clear) override;
+  std::size_t CachedTextureCount() const { return textures_.size(); }
+
+ protected:
+  SdlRenderer() = default;
+  // Takes ownership; null leaves the renderer drawing nothing.
+  void Attach(SDL_Renderer* renderer);
+  void ReleaseTextures();
+  SDL_Renderer* Sdl() const { return renderer_; }
+  // Called after the frame is drawn (present it, keep it, ...).
+  virtual void FinishFrame() = 0;
+
+ private:
+  SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
+
+  struct Cached {
+    std::weak_ptr<Texture> texture;
+    SDL_Texture* sdl = nullptr;
+    uint64_t version = 0;
+  };
+  SDL_Renderer* renderer_ = nullptr;
+  std::unordered_map<uint64_t, Cached> textures_;
+  std::vector<SDL_Vertex> scratch_;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/render/Texture.h"
+
+#include <atomic>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> nextId{1};
+}
+
+Texture::Texture(std::shared_ptr<const Image> image, bool smooth)
+    : image_(image ? std::move(image) : std::make_shared<Image>()), id_(nextId++), smooth_(smooth) {}
+
+Texture::Texture(Image image, bool smooth) : id_(nextId++), smooth_(smooth) {
+  auto owned = std::make_shared<Image>(std::move(image));
+  editable_ = owned.get();
+  image_ = std::move(owned);
+}
+
+std::shared_ptr<Texture> Texture::ForImage(const std::shared_ptr<const Image>& image) {
+  if (!image) return nullptr;
+  struct Entry {
+    std::weak_ptr<const Image> image;
+    std::weak_ptr<Texture> texture;
+  };
+  static std::unordered_map<const Image*, Entry> cache;
+  auto& entry = cache[image.get()];
+  auto known = entry.image.lock();
+  if (known == image)
+    if (auto texture = entry.texture.lock()) return texture;
+  auto texture = std::make_shared<Texture>(image);
+  entry = {image, texture};
+  if (cache.size() > 512) std::erase_if(cache, [](auto& e) { return e.second.image.expired(); });
+  return texture;
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+  static const std::shared_ptr<Texture> white = [] {
+    Image image;
+    image.width = image.height = 1;
+    image.pixels = {Image::Pack(255, 255, 255, 255)};
+    return std::make_shared<Texture>(std::move(image), false);
+  }();
+  return white;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/Rect.h"
+#include "engine/render/SdlRenderer.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+// A resizable desktop window that keeps the phone's 9:16 portrait shape
+// (letterboxed while the window manager disagrees), accelerated when the
+// machine offers it.
+class WindowRenderer : public SdlRenderer {
+ public:
+  // Null (and an error line) when no window can be opened.
+  static std::unique_ptr<WindowRenderer> Open(const std::string& title, int width, int height);
+  ~WindowRenderer() override;
+
+  const char* Name() const override { return accelerated_ ? "window (accelerated)" : "window (software)"; }
+  int Width() const override { return int(view_.width); }
+  int Height() const override { return int(view_.height); }
+  bool Accelerated() const { return accelerated_; }
+  uint32_t WindowId() const;
+
+  // After the window changed size: restore 9:16, recompute the view, update Screen.
+  void OnResized();
+  // Window coordinates (points) to drawing-area pixels.
+  Vec2 WindowToView(int x, int y) const;
+  // Keep a copy of each frame so ReadPixels can answer (costly; for screenshots).
+  void SetCapture(bool capture) { capture_ = capture; }
+  std::shared_ptr<Image> ReadPixels() override { return captured_; }
+
+ protected:
+  void FinishFrame() override;
+
+ private:
+  WindowRenderer() = default;
+  void UpdateView();
+
+  SDL_Window* window_ = nullptr;
+  bool accelerated_ = false;
+  bool capture_ = false;
+  Rect view_;
+  std::shared_ptr<Image> captured_;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+Vec2 Text::PreferredSize(float width) const {
+  if (width <= 0) width = LocalRect().width;
+  TextLayoutSettings st;
+  st.pixelsPerUnit = 1;
+  st.boxWidth = width;
+  st.wrap = wrap_;
+  st.lineSpacing = lineSpacing_;
+  auto result = LayoutText(ParseRichText(text_, fontSize_, rich_), st);
+  return {result.width, result.height};
+}
+
+void Text::DrawGraphic(DrawList& out, const Affine2D& m, float alpha) {
+  engine::Rect r = LocalRect();
+  Color base = DrawColor(alpha);
+  if (text_.empty() || base.a <= 0) return;
+  // Screen pixels per local unit, from the matrix' vertical axis.
+  float ppu = std::sqrt(m.c * m.c + m.d * m.d);
+  if (!(ppu > 0)) return;
+  Key key{text_,        fontSize_,  ppu,   r.width * ppu, r.height * ppu,
+          lineSpacing_, alignment_, wrap_, rich_,         Fonts::Generation()};
+  if (!(key == key_)) {
+    TextLayoutSettings st;
+    st.pixelsPerUnit = ppu;
+    st.boxWidth = key.boxWidth;
+    st.boxHeight = key.boxHeight;
+    st.wrap = wrap_;
+    st.alignment = alignment_;
+    st.lineSpacing = lineSpacing_;
+    layout_ = LayoutText(ParseRichText(text_, fontSize_, rich_), st);
+    key_ = std::move(key);
+  }
+  const float inv = 1.f / ppu;
+  for (const auto& g : layout_.glyphs) {
+    const Glyph& glyph = *g.glyph;
+    float x0 = r.x + g.x * inv, x1 = x0 + glyph.cell.width * inv;
+    float y0 = r.YMax() - g.y * inv, y1 = y0 - glyph.cell.height * inv;
+    const Vec2 corners[4] = {m.Apply({x0, y0}), m.Apply({x1, y0}), m.Apply({x1, y1}), m.Apply({x0, y1})};
+    float pw = float(glyph.page->Width()), ph = float(glyph.page->Height());
+    float u0 = glyph.cell.x / pw, u1 = glyph.cell.XMax() / pw, v0 = glyph.cell.y / ph, v1 = glyph.cell.YMax() / ph;
+    const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    Color c = base;
+    if (g.color) c = {g.color->r, g.color->g, g.color->b, g.color->a * base.a};
+    out.AddQuad(glyph.page, corners, uvs, c);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "engine/ui/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+struct Item {
+  char32_t cp;
+  int pixelSize;
+  const Glyph* glyph;
+  std::optional<Color> color;
+};
+
+bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+
+// Characters that may start or end a line on their own (CJK scripts).
+bool BreaksAnywhere(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+struct Line {
+  std::vector<Item> items;
+  float width = 0;
+  int maxSize = 0;
+  bool wrapped = false;  // started by wrapping rather than by "\n"
+};
+
+float Advance(const Item& it) { return float(it.glyph->advance); }
+
+}  // namespace
+
+TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& st) {
+  TextLayoutResult out;
+  int baseSize = std::max(1, int(std::lround((runs.empty() ? 0 : runs.front().size) * st.pixelsPerUnit)));
+
+  std::vector<Item> items;
+  for (const auto& run : runs) {
+    int px = std::max(1, int(std::lround(run.size * st.pixelsPerUnit)));
+    for (char32_t cp : run.text) {
+      if (cp == '\r') continue;
+      items.push_back({cp, px, cp == '\n' ? nullptr : &Fonts::GetGlyph(cp, px), run.color});
+    }
+  }
+
+  std::vector<Line> lines(1);
+  const bool wrap = st.wrap && st.boxWidth > 0;
+  auto newLine = [&](bool wrapped) {
+    lines.emplace_back();
+    lines.back().wrapped = wrapped;
+  };
+  std::size_t i = 0;
+  while (i < items.size()) {
+    if (items[i].cp == '\n') {
+      lines.back().maxSize = std::max(lines.back().maxSize, items[i].pixelSize);
+      newLine(false);
+      ++i;
+      continue;
+    }
+    // The next unbreakable piece: one space, one CJK character, or a word.
+    std::size_t end = i + 1;
+    if (!IsSpace(items[i].cp) && !BreaksAnywhere(items[i].cp))
+      while (end < items.size() && items[end].cp != '\n' && !IsSpace(items[end].cp) && !BreaksAnywhere(items[end].cp))
+        ++end;
+    float w = 0;
+    for (std::size_t k = i; k < end; ++k) w += Advance(items[k]);
+    Line* line = &lines.back();
+    if (wrap && !line->items.empty() && line->width + w > st.boxWidth + 0.5f) {
+      if (IsSpace(items[i].cp)) {  // a space at the break is dropped
+        ++i;
+        newLine(true);
+        continue;
+      }
+      newLine(true);
+      line = &lines.back();
+    }
+    for (std::size_t k = i; k < end; ++k) {
+      float a = Advance(items[k]);
+      // A word wider than the whole box breaks between its characters.
+      if (wrap && !line->items.empty() && line->width + a > st.boxWidth + 0.5f && w > st.boxWidth) {
+        newLine(true);
+        line = &lines.back();
+      }
+      if (line->items.empty() && line->wrapped && IsSpace(items[k].cp)) continue;
+      line->items.push_back(items[k]);
+      line->width += a;
+      line->maxSize = std::max(line->maxSize, items[k].pixelSize);
+    }
+    i = end;
+  }
+
+  // Trailing spaces do not count for alignment.
+  for (auto& line : lines)
+    while (!line.items.empty() && IsSpace(line.items.back().cp)) {
+      line.width -= Advance(line.items.back());
+      line.items.pop_back();
+    }
+
+  float total = 0;
+  std::vector<float> heights, ascents;
+  for (auto& line : lines) {
+    int size = line.maxSize > 0 ? line.maxSize : baseSize;
+    heights.push_back(std::round(Fonts::LineSkip(size) * st.lineSpacing));
+    ascents.push_back(float(Fonts::Ascent(size)));
+    total += heights.back();
+    out.width = std::max(out.width, line.width);
+  }
+  out.height = total;
+  out.lines = static_cast<int>(lines.size());
+
+  int col = static_cast<int>(st.alignment) % 3, row = static_cast<int>(st.alignment) / 3;
+  float y = row == 0 ? 0 : row == 1 ? std::floor((st.boxHeight - total) / 2) : st.boxHeight - total;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const auto& line = lines[l];
+    float x = col == 0 ? 0 : col == 1 ? std::floor((st.boxWidth - line.width) / 2) : st.boxWidth - line.width;
+    float baseline = y + ascents[l];
+    for (const auto& it : line.items) {
+      if (it.glyph->visible)
+        out.glyphs.push_back({it.glyph, x + it.glyph->offsetX, baseline - it.glyph->ascent, it.color});
+      x += Advance(it);
+    }
+    y += heights[l];
+  }
+  return out;
+}
+
+}  // namespace engine
