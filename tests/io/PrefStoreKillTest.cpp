@@ -66,6 +66,11 @@ TEST(PrefStoreKillTest, KilledAtRandomMomentsTheStoreHoldsOneWholeFrame) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   constexpr int kKills = 220;
+  // fork() copies only this thread; with no others alive, no lock can be
+  // left held in the child.
+  const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                     std::filesystem::directory_iterator());
+  ASSERT_EQ(threads, 1) << "other threads are running; the child could inherit a held lock";
 
   int lastFrame = 0;
   int killedMidWrite = 0;  // kills that left a temporary file behind
