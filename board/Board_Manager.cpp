@@ -1,0 +1,62 @@
+#include "board/Board_Manager.h"
+
+#include "data/TableLoader.h"
+#include "engine/TextFormat.h"
+
+std::string Board_Manager::SlotKey(const std::string& slot_name, int32_t generation) {
+  return engine::FormatIndexed("{0}_{1}", {slot_name, std::to_string(generation)});
+}
+
+void Board_Manager::LoadData() {
+  LoadBoardSlotData();
+  LoadBoardData();
+  LoadBatteryData();
+}
+
+bool Board_Manager::LoadBoardSlotData() {
+  return LoadTable<Slots, Board_Slot>("Data/BoardSlotData", "board_slots_", &Slots::board_slots_,
+                                      "LoadBoardSlotData load error", [this](const Board_Slot& row) {
+                                        return slot_map_.Add(SlotKey(row.module_slot_name_, row.generation_),
+                                                             std::make_shared<const Board_Slot>(row));
+                                      });
+}
+
+bool Board_Manager::LoadBoardData() {
+  return LoadTable<Boards, Board_Info>(
+      "Data/BoardData", "board_infos_", &Boards::board_infos_, "LoadBoardData load error",
+      [this](const Board_Info& row) { return board_map_.Add(row.key_, std::make_shared<const Board_Info>(row)); });
+}
+
+bool Board_Manager::LoadBatteryData() {
+  return LoadTable<Batterys, Battery_Info>("Data/BatteryData", "battery_infos_", &Batterys::battery_infos_,
+                                           "LoadBatteryData load error", [this](const Battery_Info& row) {
+                                             return battery_map_.Add(row.key_,
+                                                                     std::make_shared<const Battery_Info>(row));
+                                           });
+}
+
+bool Board_Manager::GetBoardInfo(int32_t key, std::shared_ptr<const Board_Info>& value) const {
+  auto* found = board_map_.Find(key);
+  value = found ? *found : nullptr;
+  return found != nullptr;
+}
+
+bool Board_Manager::GetBatteryInfo(int32_t key, std::shared_ptr<const Battery_Info>& value) const {
+  auto* found = battery_map_.Find(key);
+  value = found ? *found : nullptr;
+  return found != nullptr;
+}
+
+bool Board_Manager::GetBoardSlotInfo(int32_t generation, const std::string& key,
+                                     std::shared_ptr<const Board_Slot>& value) const {
+  auto* found = slot_map_.Find(SlotKey(key, generation));
+  value = found ? *found : nullptr;
+  return found != nullptr;
+}
+
+bool Board_Manager::GetBoardSlots(int32_t generation, std::vector<std::shared_ptr<const Board_Slot>>& slots) const {
+  slots.clear();
+  for (const auto& [key, slot] : slot_map_)
+    if (slot->generation_ == generation) slots.push_back(slot);
+  return !slots.empty();
+}

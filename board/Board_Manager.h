@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Battery_Info.h"
+#include "data/Board_Info.h"
+#include "data/Board_Slot.h"
+#include "data/OrderedMap.h"
+#include "engine/Handle.h"
+#include "flow/SceneSingleton.h"
+
+class MainBoard;
+
+// Owner of the board, slot and battery tables.
+class Board_Manager : public SceneSingleton<Board_Manager> {
+ public:
+  engine::Ref<MainBoard> main_board_;  // set when the scene is built
+
+  // Slot key: module_slot_name_ "_" generation_, e.g. "cpu_2".
+  OrderedMap<std::string, std::shared_ptr<const Board_Slot>> slot_map_;
+  OrderedMap<int32_t, std::shared_ptr<const Board_Info>> board_map_;
+  OrderedMap<int32_t, std::shared_ptr<const Battery_Info>> battery_map_;
+
+  void LoadData();
+  bool LoadBoardSlotData();
+  bool LoadBoardData();
+  bool LoadBatteryData();
+
+  bool GetBoardInfo(int32_t key, std::shared_ptr<const Board_Info>& value) const;
+  bool GetBatteryInfo(int32_t key, std::shared_ptr<const Battery_Info>& value) const;
+  bool GetBoardSlotInfo(int32_t generation, const std::string& key, std::shared_ptr<const Board_Slot>& value) const;
+  // Every slot of the generation in table order; false and empty when none.
+  bool GetBoardSlots(int32_t generation, std::vector<std::shared_ptr<const Board_Slot>>& slots) const;
+
+  static std::string SlotKey(const std::string& slot_name, int32_t generation);
+};
