@@ -1,0 +1,282 @@
+#include "data/Game_Data_Manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include "board/Board_Manager.h"
+#include "board/Module_Manager.h"
+#include "data/EncryptedPrefStore.h"
+#include "data/Save_Modules.h"
+#include "data/TableLoader.h"
+#include "engine/Engine.h"
+#include "engine/JsonRecord.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "services/GameSvcMgr.h"
+
+namespace {
+// Experience of saves from before new_exp_ is capped lower than new_exp_ itself.
+constexpr int32_t kOldExpCap = 247'000;
+constexpr int32_t kExpCap = 1'247'000;
+}  // namespace
+
+void Game_Data_Manager::Start() {
+  LoadLevelUpData();
+  LoadDefaultGameData();
+}
+
+// ---- tables ----
+
+void Game_Data_Manager::LoadLevelUpData() {
+  LoadTable<Level_Datas, Level_Data>("Data/LevelData", "level_", &Level_Datas::level_, "",
+                                     [this](const Level_Data& row) {
+                                       if (!level_map_.Add(row.key_, std::make_shared<const Level_Data>(row)))
+                                         return false;
+                                       max_level_ = std::max(max_level_, row.key_);
+                                       return true;
+                                     });
+}
+
+bool Game_Data_Manager::LoadDefaultGameData() {
+  if (!loaded_default_data_json) loaded_default_data_json = engine::Resources::LoadText("Data/SaveData");
+  if (!loaded_default_data_json) return false;
+  // Parsed anew every time, so no two games share their starting modules.
+  auto parsed = engine::JsonRecord::FromJson<Default_Game_Data>(*loaded_default_data_json);
+  if (!parsed) return false;
+  default_game_data_ = std::make_shared<Default_Game_Data>(std::move(*parsed));
+  return true;
+}
+
+bool Game_Data_Manager::GetLevelData(int32_t exp, std::shared_ptr<const Level_Data>& data) const {
+  data = nullptr;
+  for (const auto& [key, row] : level_map_) {
+    data = row;
+    if (row->exp_ >= exp) break;
+  }
+  return data != nullptr;
+}
+
+std::shared_ptr<const Level_Data> Game_Data_Manager::GetLevelData(int32_t level) const {
+  auto* found = level_map_.Find(level);
+  return found ? *found : nullptr;
+}
+
+// ---- loading ----
+
+void Game_Data_Manager::LoadSavedGameData() {
+  current_game_data_.vailde_data = false;
+  LoadDefaultGameData();
+
+  auto* service = GameSvcMgr::Instance();
+  if (service->IsLogin()) {
+    const std::string id = service->GetIDGameSvc();
+    if (local_save_data_.owner_id_.empty() || local_save_data_.owner_id_ != id) {
+      // Another account's progress: its cloud copy replaces what is kept here.
+      local_save_data_.Reset();
+      loaded_info_data_ = loaded_modules_data_ = false;
+      service->LoadSavedPhoneData();
+      return;
+    }
+  }
+  game_info_data_ = EncryptedPrefStore::GetString(save_game_common_data_key_);
+  game_modules_data_ = EncryptedPrefStore::GetString(save_game_module_data_key_);
+  loaded_info_data_ = true;
+  loaded_modules_data_ = true;
+}
+
+void Game_Data_Manager::PhoneInfoDataCallback(const std::string& data, bool /*success*/) {
+  // A failed read is an empty text: a new game.
+  game_info_data_ = data;
+  loaded_info_data_ = true;
+  auto* service = GameSvcMgr::Instance();
+  local_save_data_.owner_id_ = service->IsLogin() ? service->GetIDGameSvc() : std::string();
+}
+
+void Game_Data_Manager::PhoneModulesDataCallback(const std::string& data, bool /*success*/) {
+  game_modules_data_ = data;
+  loaded_modules_data_ = true;
+}
+
+void Game_Data_Manager::AddDefaultModules() {
+  if (!default_game_data_) return;
+  auto* modules = Module_Manager::Instance();
+  for (const auto& saved : default_game_data_->modules_) {
+    std::shared_ptr<const Module_Info> info;
+    if (!modules->GetModuleInfo(saved.module_key_, info)) continue;
+    current_game_data_.save_module_map_.Add(info->module_type_, std::make_shared<Save_Module_Data>(saved));
+  }
+}
+
+bool Game_Data_Manager::LoadGameData() {
+  LoadDefaultGameData();
+  const Default_Game_Data defaults = default_game_data_ ? *default_game_data_ : Default_Game_Data{};
+  Game_Data& data = current_game_data_;
+
+  if (!game_info_data_.empty()) {
+    if (auto parsed = engine::JsonRecord::FromJson<Game_Data>(game_info_data_))
+      data = std::move(*parsed);
+    else
+      engine::Log::Error("LoadGameData saved progress is unreadable; starting a new game");
+  }
+
+  if (data.gold_ == -1) data.gold_ = data.accumulate_gold_ = defaults.gold_;
+  if (data.total_gold_ == -1) data.total_gold_ = data.accumulate_gold_;
+  if (data.gem_ == -1) data.gem_ = defaults.gem_;
+  if (data.have_technical_point_ == -1) {
+    data.have_technical_point_ = defaults.technical_point_;
+    data.accumulate_techinical_point = defaults.technical_point_;
+    data.total_accumulate_techinical_point_ = defaults.technical_point_;
+  } else if (data.total_accumulate_techinical_point_ == -1) {
+    data.total_accumulate_techinical_point_ = data.accumulate_techinical_point;
+  }
+  if (data.board_key_ == -1) data.board_key_ = defaults.board_key_;
+  if (data.remain_battery_ == -1) data.remain_battery_ = defaults.remain_battery_;
+  if (data.battery_key_ == -1) data.battery_key_ = defaults.battery_key_;
+  if (data.last_connect_time_ <= 0) data.last_connect_time_ = CurrentServerTimeSeconds();
+
+  if (data.exp_ > 0) {
+    data.new_exp_ = std::min(data.exp_, kOldExpCap);
+    data.exp_ = 0;
+  }
+  if (data.new_exp_ > kExpCap) data.new_exp_ = kExpCap + 1;
+
+  auto* modules = Module_Manager::Instance();
+  if (game_modules_data_.empty()) {
+    AddDefaultModules();
+  } else {
+    auto saved = engine::JsonRecord::FromJson<Save_Modules>(game_modules_data_);
+    if (!saved) engine::Log::Error("LoadGameData saved modules are unreadable; starting from the default modules");
+    for (const auto& module : saved ? saved->modules_ : std::vector<Save_Module_Data>{}) {
+      std::shared_ptr<const Module_Info> info;
+      if (!modules->GetModuleInfo(module.module_key_, info)) continue;
+      data.save_module_map_.Add(info->module_type_, std::make_shared<Save_Module_Data>(module));
+    }
+    if (data.save_module_map_.Empty()) AddDefaultModules();
+  }
+
+  // Slots of the current board that hold no saved module yet get the slot's own.
+  auto* boards = Board_Manager::Instance();
+  std::shared_ptr<const Board_Info> board;
+  std::vector<std::shared_ptr<const Board_Slot>> slots;
+  if (boards->GetBoardInfo(data.board_key_, board) && boards->GetBoardSlots(board->generation_, slots)) {
+    for (const auto& slot : slots) {
+      if (data.save_module_map_.Contains(slot->module_slot_name_)) continue;
+      std::shared_ptr<const Module_Info> info;
+      if (!modules->GetModuleInfo(slot->module_key_, info)) continue;
+      auto module = std::make_shared<Save_Module_Data>(*info);
+      module->active_module_slot_ = slot->placed_ ? 1 : 0;
+      data.save_module_map_.Add(info->module_type_, std::move(module));
+    }
+  }
+
+  data.vailde_data = true;
+  return true;
+}
+
+void Game_Data_Manager::LoadDataClear() {
+  current_game_data_ = Game_Data{};
+  local_save_data_ = Game_Local_Save_Data{};
+  game_info_data_.clear();
+  game_modules_data_.clear();
+  loaded_info_data_ = loaded_modules_data_ = false;
+  saved_info_data_ = saved_modules_data_ = false;
+  saved_data_fail_ = need_open_popup_ = saving_cloud_data_ = false;
+}
+
+// Seconds since 1970 on the game's real-time clock (the server time once it is known).
+double Game_Data_Manager::CurrentServerTimeSeconds() const {
+  return std::chrono::duration<double>(Game_Local_Save_Data::RealTime().time_since_epoch()).count();
+}
+
+// ---- saving ----
+
+std::optional<std::string> Game_Data_Manager::GameDataToJoson() const {
+  if (!current_game_data_.vailde_data) return std::nullopt;
+  return engine::JsonRecord::ToJson(current_game_data_);
+}
+
+std::optional<std::string> Game_Data_Manager::ModuleDataToJson() const {
+  if (!current_game_data_.vailde_data) return std::nullopt;
+  Save_Modules modules;
+  for (const auto& [slot, saved] : current_game_data_.save_module_map_)
+    if (saved) modules.modules_.push_back(*saved);
+  return engine::JsonRecord::ToJson(modules);
+}
+
+void Game_Data_Manager::SaveGameDataAll(bool cloud_save, bool need_open_popup) {
+  if (!current_game_data_.vailde_data) {
+    // Nothing to write, and nobody may wait for it.
+    saved_info_data_ = saved_modules_data_ = true;
+    return;
+  }
+  if (saving_cloud_data_ && cloud_save) {
+    engine::Log::Info("SaveGameDataAll: a cloud save is under way; this one is dropped");
+    return;
+  }
+  need_open_popup_ = need_open_popup;
+  saving_cloud_data_ = cloud_save;
+  saved_data_fail_ = false;
+  ++save_serial_;
+  SaveGameData(cloud_save);
+  SaveModulesData(cloud_save);
+  local_save_data_.SaveData();
+  if (!cloud_save) return;
+  if (IsActiveAndEnabled())
+    StartCoroutine(SaveCompleteRoutine(save_serial_));
+  else
+    FinishSave();
+}
+
+void Game_Data_Manager::SaveGameData(bool cloud_save) {
+  saved_info_data_ = false;
+  if (auto text = GameDataToJoson()) {
+    EncryptedPrefStore::SetString(save_game_common_data_key_, *text);
+    saved_info_data_ = true;
+  }
+  auto* service = GameSvcMgr::Instance();
+  if (cloud_save && service->IsLogin()) {
+    // Written once the games service reports its copy as written too.
+    saved_info_data_ = false;
+    service->SaveGameData();
+  }
+}
+
+void Game_Data_Manager::SaveModulesData(bool cloud_save) {
+  saved_modules_data_ = false;
+  if (auto text = ModuleDataToJson()) {
+    EncryptedPrefStore::SetString(save_game_module_data_key_, *text);
+    saved_modules_data_ = true;
+  }
+  auto* service = GameSvcMgr::Instance();
+  if (cloud_save && service->IsLogin()) {
+    saved_modules_data_ = false;
+    service->SaveModuleData();
+  }
+}
+
+engine::Routine Game_Data_Manager::SaveCompleteRoutine(uint64_t serial) {
+  const double deadline = engine::Time::time() + kCloudSaveWaitSeconds;
+  // Named, not a temporary in the co_await: GCC 12 destroys such temporaries twice.
+  engine::WaitUntil settled{[this, serial, deadline] {
+    return serial != save_serial_ || !saving_cloud_data_ || IsSaveAllCompleate() || engine::Time::time() >= deadline;
+  }};
+  co_await settled;
+  // A later save took over, or a reload forgot this one.
+  if (serial != save_serial_) co_return;
+  FinishSave();
+}
+
+void Game_Data_Manager::FinishSave() {
+  if (!saving_cloud_data_) return;
+  // A copy that never reported back counts as failed.
+  const bool failed = saved_data_fail_ || !IsSaveAllCompleate();
+  const engine::Vec3 centre{0, 0, 0};
+  if (failed) {
+    if (show_save_notice_) show_save_notice_("save_msg_fail", 3.0f, centre);
+  } else if (need_open_popup_) {
+    if (show_save_notice_) show_save_notice_("save_msg_complete", 3.0f, centre);
+  }
+  saving_cloud_data_ = false;
+}
