@@ -115,10 +115,12 @@ bool Game_Data_Manager::LoadGameData() {
   Game_Data& data = current_game_data_;
 
   if (!game_info_data_.empty()) {
-    if (auto parsed = engine::JsonRecord::FromJson<Game_Data>(game_info_data_))
+    if (auto parsed = engine::JsonRecord::FromJson<Game_Data>(game_info_data_)) {
       data = std::move(*parsed);
-    else
+    } else {
       engine::Log::Error("LoadGameData saved progress is unreadable; starting a new game");
+      data = Game_Data{};
+    }
   }
 
   if (data.gold_ == -1) data.gold_ = data.accumulate_gold_ = defaults.gold_;

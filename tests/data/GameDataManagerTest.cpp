@@ -446,3 +446,16 @@ TEST_F(GameDataManagerTest, LoadDataClearForgetsEverythingLoaded) {
   // The tables stay.
   EXPECT_EQ(data->Max_Level(), 3);
 }
+
+TEST_F(GameDataManagerTest, AnUnreadableTextIsANewGameWhateverWasLoadedBefore) {
+  auto* data = Load(R"({"gold_":5,"accumulate_gold_":5,"gem_":9})", "");
+  EXPECT_EQ(data->current_game_data_.gold_, 5);
+  engine::Log::Clear();
+  data->game_info_data_ = R"({"gold_":)";
+  data->game_modules_data_ = "";
+  data->LoadGameData();
+  EXPECT_EQ(data->current_game_data_.gold_, 300);
+  EXPECT_EQ(data->current_game_data_.gem_, 50);
+  EXPECT_THAT(Modules(data->current_game_data_), ElementsAre("cpu:11+", "ram:21-"));
+  EXPECT_EQ(ErrorLines().size(), 1u);
+}
