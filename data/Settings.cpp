@@ -319,6 +319,14 @@ std::string Settings::BadUsersUrl() const {
   return base + "/plomwick/zorvik/badusers_aos.json";
 }
 
+engine::WebRequestsConfig Settings::WebConfig() const {
+  engine::WebRequestsConfig config;
+  config.timeoutSeconds = web_timeout_seconds;
+  config.connectTimeoutSeconds = std::min(config.connectTimeoutSeconds, web_timeout_seconds);
+  config.maxBodyBytes = static_cast<std::size_t>(web_max_body_bytes);
+  return config;
+}
+
 std::optional<std::string> Settings::Value(const std::string& name) const {
   const Descriptor* d = Find(name);
   if (!d) return std::nullopt;

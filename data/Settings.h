@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/WebRequests.h"
+
 // Configuration of the build and of this machine: server addresses, ad unit
 // and leaderboard ids, the coupon code, the preference digest keys, e-mail
 // credentials and the local games-service account. Read once at start from
@@ -74,6 +76,8 @@ struct Settings {
   std::filesystem::path CloudDir() const;
   std::filesystem::path PreferenceFile() const;
   std::string BadUsersUrl() const;
+  // Timeout and body limit for the web-request client.
+  engine::WebRequestsConfig WebConfig() const;
   // The value as text (numbers in their shortest form); nothing for an unknown name.
   std::optional<std::string> Value(const std::string& name) const;
 

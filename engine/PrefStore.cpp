@@ -102,6 +102,38 @@ std::string AtomicWrite(const std::filesystem::path& file, std::string_view data
   return {};
 }
 
+bool ValidUtf8(std::string_view text) {
+  static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t extra = 0;
+    uint32_t code = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c >> 5) == 0x6) {
+      extra = 1, code = c & 0x1F;
+    } else if ((c >> 4) == 0xE) {
+      extra = 2, code = c & 0x0F;
+    } else if ((c >> 3) == 0x1E) {
+      extra = 3, code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if (code < kSmallest[extra] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 std::filesystem::path AsideName(const std::filesystem::path& file) {
   std::filesystem::path aside = file;
   aside += ".corrupt";
@@ -246,7 +278,11 @@ void PrefStore::Set(std::string_view key, Value value) {
 
 void PrefStore::SetInt(std::string_view key, int value) { Set(key, int32_t{value}); }
 void PrefStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void PrefStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+  if (!ValidUtf8(value))
+    Log::Warning("Preference \"" + std::string(key) + "\" is not UTF-8 text; its invalid bytes are saved as U+FFFD");
+  Set(key, std::string(value));
+}
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 

@@ -18,8 +18,9 @@ enum class WebError {
   Timeout,
   TooLarge,    // the body passed the size limit; it is dropped
   BadAddress,  // not an http(s) address
+  Tls,         // the certificate or host name did not verify, or no TLS session
   Aborted,     // the game shut down first
-  Other,       // any other transfer or TLS failure
+  Other,       // any other transfer failure
 };
 
 struct WebResponse {

@@ -256,6 +256,10 @@ void WebRequests::Run() {
                code == CURLE_COULDNT_RESOLVE_PROXY) {
       answer.error = WebError::ConnectFailed;
       answer.errorText = detail;
+    } else if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CONNECT_ERROR ||
+               code == CURLE_SSL_CACERT_BADFILE || code == CURLE_SSL_CERTPROBLEM) {
+      answer.error = WebError::Tls;
+      answer.errorText = detail;
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT) {
       answer.error = WebError::BadAddress;
       answer.errorText = detail;

@@ -264,3 +264,27 @@ TEST_F(PrefStoreTest, OpeningAnotherFileCommitsThePendingChangesFirst) {
   store.Open(file);
   EXPECT_EQ(store.GetInt("a"), 1);
 }
+
+TEST_F(PrefStoreTest, TextThatIsNotUtf8IsSavedReplacedWithAWarning) {
+  const std::pair<std::string, bool> cases[] = {
+      {"plain", true},         {"한국어 日本語", true},     {"\xf0\x9f\x94\x8b battery", true},
+      {"\xff", false},         {"\xc0\xaf", false},         {"\xed\xa0\x80", false},
+      {"cut \xe2\x82", false}, {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+  };
+  for (const auto& [text, valid] : cases) {
+    SCOPED_TRACE(text);
+    engine::Log::Clear();
+    PrefStore store;
+    store.Open(file);
+    store.SetString("text", text);
+    EXPECT_EQ(engine::Log::Contains("\"text\" is not UTF-8 text"), !valid);
+    ASSERT_TRUE(store.Commit());
+    PrefStore reopened;
+    reopened.Open(file);
+    if (valid) {
+      EXPECT_EQ(reopened.GetString("text"), text);
+    } else {
+      EXPECT_NE(reopened.GetString("text").find("\xef\xbf\xbd"), std::string::npos);
+    }
+  }
+}
