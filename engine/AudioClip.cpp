@@ -12,13 +12,13 @@ double AudioClip::Length() const {
 }
 
 std::shared_ptr<AudioClip> LoadWavFile(const std::filesystem::path& file) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return nullptr;
+  if (!SDL_LoadWAV(file.c_str(), &wav, &buffer, &length)) return nullptr;
 
   SDL_AudioCVT cvt{};
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels, wav.freq) < 0) {
     SDL_FreeWAV(buffer);
     return nullptr;
   }
@@ -32,8 +32,8 @@ std::shared_ptr<AudioClip> LoadWavFile(const std::filesystem::path& file) {
 
   auto clip = std::make_shared<AudioClip>();
   clip->name = file.stem().string();
-  clip->sampleRate = spec.freq;
-  clip->channels = spec.channels;
+  clip->sampleRate = wav.freq;
+  clip->channels = wav.channels;
   clip->samples.resize(bytes / sizeof(int16_t));
   std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(int16_t));
   return clip;
