@@ -14,6 +14,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/MixerAudio.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
@@ -104,6 +106,8 @@ int App::RunWindow() {
     return 1;
   }
   engine::Log::Info(std::string("window renderer: ") + window->Name());
+  engine::Audio::SetBackend(engine::MixerAudio::Open());
+  engine::Log::Info(std::string("audio: ") + engine::Audio::Backend().Name());
   auto& clocks = engine_->GetClocks();
   clocks.UseSystem();
   engine::SdlInput input(*engine_, *events_, *window);
@@ -133,6 +137,7 @@ int App::RunWindow() {
     if (!image || !engine::WritePngFile(*image, line_.screenshot)) status = 1;
   }
   engine_->Quit();
+  engine::Audio::SetBackend(nullptr);
   window.reset();
   SDL_Quit();
   return status;

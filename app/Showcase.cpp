@@ -10,8 +10,12 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/TrailRenderer.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -66,6 +70,7 @@ SpritePtr BoardSprite() {
 class ShowcaseController : public Component {
  public:
   int clicks = 0;
+  int chipHits = 0;
   int holds = 0;
   double heldSeconds = 0;
   Ref<Text> clicksLabel, sliderLabel;
@@ -85,6 +90,7 @@ class ShowcaseController : public Component {
   }
   nlohmann::json State() const {
     return {{"clicks", clicks},
+            {"chip_hits", chipHits},
             {"holds", holds},
             {"held_seconds", heldSeconds},
             {"slider", slider ? slider->Value() : 0.f},
@@ -112,6 +118,27 @@ class HoldMeter : public Component, public PointerDownHandler, public PointerUpH
   double since_ = 0;
 };
 
+// A chip on the board that lights up when the spark runs through it.
+class Chip : public Component {
+ public:
+  Ref<ShowcaseController> controller;
+  void OnTriggerEnter2D(Collider2D&) override {
+    if (ShowcaseController* c = controller.Get()) ++c->chipHits;
+    auto* sprite = gameObject().GetComponent<SpriteRenderer>();
+    if (!sprite) return;
+    Tweens::Kill(&gameObject());
+    sprite->SetColor({1, 0.9f, 0.4f, 1});
+    Tweens::Color(sprite, {0.35f, 0.36f, 0.4f, 1}, 0.6).SetEase(Ease::Linear);
+  }
+};
+
+SpritePtr SolidSprite(int w, int h, uint32_t color) {
+  auto image = std::make_shared<Image>();
+  image->width = w, image->height = h;
+  image->pixels.assign(static_cast<std::size_t>(w) * h, color);
+  return Sprite::FromImage(image);
+}
+
 constexpr Color kInk{0.12f, 0.13f, 0.16f, 1};
 
 }  // namespace
@@ -130,6 +157,38 @@ void BuildShowcase(App& app) {
   board->transform().localScale = {1.9f, 1.9f};
   board->AddComponent<SpriteRenderer>()->SetSprite(BoardSprite());
 
+  // Three chips in the band above the panel, and a spark running through them.
+  for (int i = 0; i < 3; ++i) {
+    GameObject* chip = scene.CreateObject("Chip" + std::to_string(i + 1), root);
+    chip->transform().localPosition = {-3.f + 3.f * i, 7.7f, 0};
+    auto* sprite = chip->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(SolidSprite(90, 60, Image::Pack(255, 255, 255)));
+    sprite->SetColor({0.35f, 0.36f, 0.4f, 1});
+    sprite->SetSortingOrder(1);
+    chip->AddComponent<BoxCollider2D>()->SetSize({0.9f, 0.6f});
+    chip->AddComponent<Chip>()->controller = controller;
+  }
+  GameObject* spark = scene.CreateObject("Spark", root);
+  spark->transform().localPosition = {-4.6f, 7.7f, 0};
+  auto* glow = spark->AddComponent<ParticleSystem>();
+  glow->Main().startLifetime = MinMaxCurve::Between(0.3f, 0.6f);
+  glow->Main().startSpeed = MinMaxCurve::Between(0.2f, 0.8f);
+  glow->Main().startSize = MinMaxCurve::Between(0.15f, 0.35f);
+  glow->Main().startColor = MinMaxGradient::Between({1, 0.85f, 0.3f, 1}, {0.4f, 0.9f, 1, 1});
+  glow->Main().worldSpace = true;
+  glow->Emission().rateOverTime = 60;
+  glow->SetSortingOrder(3);
+  auto* trail = spark->AddComponent<TrailRenderer>();
+  trail->SetTime(0.35f);
+  trail->SetWidth(0.16f);
+  trail->SetColor({0.5f, 0.9f, 1, 0.9f});
+  trail->SetSortingOrder(2);
+  spark->AddComponent<CircleCollider2D>()->SetRadius(0.15f);
+  Tweens::LocalPath(spark, {{4.6f, 7.7f, 0}, {4.6f, 8.9f, 0}, {-4.6f, 8.9f, 0}, {-4.6f, 7.7f, 0}}, 5,
+                    {.orientToPath = true})
+      .SetEase(Ease::Linear)
+      .SetLoops(-1);
+
   // Screen canvas.
   SpritePtr rounded = RoundedSprite(96, 36);
   Canvas* canvas = Ui::CreateCanvas(scene, "Canvas");
@@ -137,15 +196,15 @@ void BuildShowcase(App& app) {
 
   UiImage* panel = Ui::CreateImage(canvasObject, "Panel", {1, 1, 1, 0.93f}, rounded);
   panel->SetType(ImageType::Sliced);
-  Ui::RectOf(*panel).Stretch(60, 120, 60, 120);
+  Ui::RectOf(*panel).Stretch(50, 50, 50, 400);
   GameObject* p = &panel->gameObject();
 
-  float y = -70;
+  float y = -40;
   auto line = [&](const char* name, const char* text, float size, Color color) {
     Text* t = Ui::CreateText(p, name, text, size, color, TextAnchor::MiddleCenter);
     Ui::RectOf(*t).SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-80, size * 1.6f});
     Ui::RectOf(*t).SetAnchoredPosition({0, y});
-    y -= size * 1.6f + 16;
+    y -= size * 1.6f + 8;
     return t;
   };
   line("Korean", "안녕하세요! 조르빅에 오신 것을 환영합니다", 48, kInk);
@@ -157,7 +216,7 @@ void BuildShowcase(App& app) {
   Text* wrapped = line("Wrapped", "Long lines wrap at the panel's edge; 긴 문장은 줄을 바꾸고, 長い文も折り返します。",
                        38, {0.3f, 0.32f, 0.36f, 1});
   Ui::RectOf(*wrapped).SetSizeDelta({-120, 130});
-  y -= 70;
+  y -= 60;
 
   Button* button = Ui::CreateButton(p, "Button", "Tap me · 눌러요 · 押して", {0.25f, 0.55f, 0.95f, 1}, {1, 1, 1, 1});
   button->gameObject().GetComponent<UiImage>()->SetSprite(rounded);
@@ -165,12 +224,12 @@ void BuildShowcase(App& app) {
   Ui::RectOf(*button).Place({0.5f, 1}, {0, y}, {620, 120});
   button->OnClick().AddListener([controller] { controller->OnClick(); });
   button->gameObject().AddComponent<HoldMeter>()->controller = controller;
-  y -= 150;
+  y -= 135;
 
   Text* clicks = Ui::CreateText(p, "Clicks", "Clicks: 0", 40, kInk);
   Ui::RectOf(*clicks).Place({0.5f, 1}, {0, y}, {600, 60});
   controller->clicksLabel = clicks;
-  y -= 110;
+  y -= 90;
 
   Slider* slider = Ui::CreateSlider(p, "Slider", 0, 1, 0.5f);
   Ui::RectOf(*slider).Place({0.5f, 1}, {0, y}, {700, 70});
@@ -179,20 +238,23 @@ void BuildShowcase(App& app) {
   controller->slider = slider;
   controller->sliderLabel = sliderLabel;
   slider->OnValueChanged().AddListener([controller](float v) { controller->OnSlider(v); });
-  y -= 190;
+  y -= 170;
 
   InputField* name = Ui::CreateInputField(p, "Name", "Your name · 이름 · 名前");
   name->gameObject().GetComponent<UiImage>()->SetColor({0.94f, 0.95f, 0.97f, 1});
   Ui::RectOf(*name).Place({0.5f, 1}, {0, y}, {700, 100});
   controller->name = name;
-  y -= 150;
+  y -= 130;
 
   UiImage* track = Ui::CreateImage(p, "Track", {0.9f, 0.92f, 0.96f, 1}, rounded);
   track->SetType(ImageType::Sliced);
-  Ui::RectOf(*track).Place({0.5f, 1}, {0, y}, {700, 180});
+  Ui::RectOf(*track).Place({0.5f, 1}, {0, y}, {700, 160});
   UiImage* mover = Ui::CreateImage(&track->gameObject(), "Mover", {0.95f, 0.55f, 0.2f, 1}, RoundedSprite(70, 35));
-  Ui::RectOf(*mover).SetSizeDelta({70, 70}).SetAnchoredPosition({-300, -55});
-  y -= 230;
+  Ui::RectOf(*mover).SetSizeDelta({70, 70}).SetAnchoredPosition({-300, -45});
+  Tweens::LocalPath(&mover->gameObject(), {{300, -45, 0}, {300, 45, 0}, {-300, 45, 0}, {-300, -45, 0}}, 4)
+      .SetEase(Ease::Linear)
+      .SetLoops(-1);
+  y -= 190;
 
   Button* showCover = Ui::CreateButton(p, "CoverButton", "Show cover", {0.9f, 0.9f, 0.92f, 1}, kInk);
   showCover->gameObject().GetComponent<UiImage>()->SetSprite(rounded);

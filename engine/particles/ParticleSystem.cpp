@@ -1,0 +1,133 @@
+#include "engine/particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/SceneView.h"
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> nextSeed{0x5EED};
+constexpr float kPi = 3.14159265358979f;
+
+const SpritePtr& SoftDot() {
+  static const SpritePtr dot = [] {
+    auto image = std::make_shared<Image>();
+    const int n = 32;
+    image->width = image->height = n;
+    image->pixels.resize(n * n);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+        float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+        image->pixels[y * n + x] = Image::Pack(255, 255, 255, uint8_t(a * a * 255));
+      }
+    return SpritePtr(Sprite::FromImage(image));
+  }();
+  return dot;
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem() : random_(nextSeed++) {}
+
+void ParticleSystem::Awake() {
+  if (main_.playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  if (paused_) {
+    paused_ = false;
+    return;
+  }
+  if (playing_ && emitting_) return;
+  playing_ = emitting_ = true;
+  time_ = 0;
+  pendingEmission_ = 0;
+  // Bursts at time 0 go out at once.
+  for (const auto& b : emission_.bursts)
+    if (b.time <= 0) Emit(b.count);
+}
+
+void ParticleSystem::Stop(bool clear) {
+  emitting_ = false;
+  playing_ = false;
+  paused_ = false;
+  if (clear) Clear();
+}
+
+void ParticleSystem::Emit(int count) {
+  Affine2D toRoot = main_.worldSpace ? SceneView::LocalToRoot(gameObject()) : Affine2D{};
+  float cycle = main_.duration > 0 ? time_ / main_.duration : 0;
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < main_.maxParticles; ++i) {
+    Particle p;
+    float r = shape_.radius * std::sqrt(random_.Value());
+    float a = random_.Value() * 2 * kPi;
+    p.position = {r * std::cos(a), r * std::sin(a)};
+    float spread = std::clamp(shape_.spread, 0.f, 360.f) * kPi / 180;
+    float dir = kPi / 2 + (random_.Value() - 0.5f) * spread;
+    float speed = main_.startSpeed.Evaluate(random_, cycle);
+    p.velocity = {std::cos(dir) * speed, std::sin(dir) * speed};
+    p.lifetime = std::max(0.01f, main_.startLifetime.Evaluate(random_, cycle));
+    p.size = main_.startSize.Evaluate(random_, cycle);
+    p.color = main_.startColor.Evaluate(random_);
+    if (main_.worldSpace) {
+      Vec2 origin = toRoot.Apply({0, 0});
+      p.position = toRoot.Apply(p.position);
+      p.velocity = toRoot.Apply(p.velocity) - origin;
+    }
+    particles_.push_back(p);
+  }
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (paused_ || dt <= 0) return;
+  for (auto& p : particles_) {
+    p.age += dt;
+    p.velocity.y -= main_.gravity * dt;
+    p.position = p.position + p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (!playing_ || !emitting_) return;
+  float before = time_;
+  time_ += dt;
+  if (main_.duration > 0) {
+    float cycleStart = std::floor(before / main_.duration) * main_.duration;
+    for (const auto& b : emission_.bursts)
+      for (float t = cycleStart + b.time; t <= time_; t += main_.duration) {
+        if (t > before) Emit(b.count);
+        if (!main_.loop) break;
+      }
+  }
+  pendingEmission_ += emission_.rateOverTime * dt;
+  int n = static_cast<int>(pendingEmission_);
+  pendingEmission_ -= n;
+  Emit(n);
+  if (!main_.loop && time_ >= main_.duration) {
+    emitting_ = false;
+    playing_ = false;
+  }
+}
+
+void ParticleSystem::Update() { Simulate(static_cast<float>(engine().DeltaTime())); }
+
+void ParticleSystem::Draw(DrawList& out, const Affine2D& localToScreen, float alpha) {
+  if (particles_.empty()) return;
+  const SpritePtr& sprite = sprite_ ? sprite_ : SoftDot();
+  Affine2D m = main_.worldSpace ? localToScreen * SceneView::LocalToRoot(gameObject()).Inverse() : localToScreen;
+  const Vec2 uvs[4] = {sprite->Uv(0, 1), sprite->Uv(1, 1), sprite->Uv(1, 0), sprite->Uv(0, 0)};
+  for (const auto& p : particles_) {
+    float life = Clamp01(p.age / p.lifetime);
+    float h = p.size * Lerp(1, overLifetime_.endSize, life) * 0.5f;
+    Color c = p.color;
+    c.a *= alpha * (overLifetime_.fadeOut ? 1 - life : 1);
+    const Vec2 corners[4] = {
+        m.Apply({p.position.x - h, p.position.y + h}), m.Apply({p.position.x + h, p.position.y + h}),
+        m.Apply({p.position.x + h, p.position.y - h}), m.Apply({p.position.x - h, p.position.y - h})};
+    out.AddQuad(sprite->texture, corners, uvs, c);
+  }
+}
+
+}  // namespace engine

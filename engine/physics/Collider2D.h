@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/render/Rect.h"
+
+namespace engine {
+
+// A 2D trigger area on an object, in world space (for objects under a
+// screen canvas: canvas space). Once per physics step the engine looks for
+// pairs of enabled colliders on active objects that began to overlap since
+// the step before, and calls OnTriggerEnter2D on every enabled component of
+// both objects, once per entry: a pair must separate (or one side be
+// disabled) before it can enter again. Colliders on the same object ignore
+// each other.
+class Collider2D : public Component {
+ public:
+  Vec2 Offset() const { return offset_; }
+  void SetOffset(Vec2 offset) { offset_ = offset; }
+  bool IsTrigger() const { return true; }
+  uint64_t Serial() const { return serial_; }
+
+  // The shape in world space: a circle (centre, radius) or a convex quad.
+  struct Shape {
+    bool circle = false;
+    Vec2 center;
+    float radius = 0;
+    Vec2 corners[4];
+    Rect bounds;
+  };
+  virtual Shape WorldShape() const = 0;
+  bool Overlaps(const Collider2D& other) const;
+  static bool Overlap(const Shape& a, const Shape& b);
+
+ protected:
+  Collider2D();
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  Vec2 offset_{};
+  uint64_t serial_;
+};
+
+class CircleCollider2D : public Collider2D {
+ public:
+  float Radius() const { return radius_; }
+  void SetRadius(float radius) { radius_ = radius < 0 ? 0 : radius; }
+  // The radius grows with the larger of the object's two scales.
+  Shape WorldShape() const override;
+
+ private:
+  float radius_ = 0.5f;
+};
+
+class BoxCollider2D : public Collider2D {
+ public:
+  Vec2 Size() const { return size_; }
+  void SetSize(Vec2 size) { size_ = size; }
+  // Turned and scaled with the object.
+  Shape WorldShape() const override;
+
+ private:
+  Vec2 size_{1, 1};
+};
+
+}  // namespace engine
