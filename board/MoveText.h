@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/Phone_Object.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class ParticleSystem;
+class Text;
+}  // namespace engine
+
+enum class MoveTextDirection : int32_t { Move_Text_Up = 0, Move_Text_Down = 1 };
+enum class MoveTextEffectType : int32_t { None = 0, Coin = 1 };
+
+// A floating text (a payout, a reward): it drifts up or down, waits, fades
+// out over twenty physics steps and returns to the pool; five seconds after
+// it started it goes whatever it is doing.
+class MoveText : public Phone_Object {
+ public:
+  MoveTextDirection display_direction_ = MoveTextDirection::Move_Text_Up;
+  float display_delay_ = 1;
+  bool active_text_ = false;
+  float lift_delta_ = 5;
+  engine::Ref<engine::ParticleSystem> coin_;
+  engine::Ref<engine::Text> text_;
+
+  static constexpr float kLifeSeconds = 5;
+  static constexpr float kFadePerStep = 0.05f;
+  // World units per physics step; under a world canvas at scale 0.01 that is
+  // one canvas unit.
+  static constexpr float kDriftPerStep = 0.01f;
+
+  void ActiveText(const std::string& display_string, MoveTextDirection direction, float delay, engine::Color text_color,
+                  MoveTextEffectType effect);
+
+ protected:
+  void FixedUpdate() override;
+
+ private:
+  engine::Routine FadeRoutine();
+  engine::RoutineHandle fade_routine_;
+};
