@@ -67,10 +67,11 @@ void WaitSeconds::await_suspend(std::coroutine_handle<>) const {
   }
 }
 
-void WaitUntil::await_suspend(std::coroutine_handle<>) const {
+void WaitUntil::await_suspend(std::coroutine_handle<>) {
   auto& s = CurrentOrWarn();
   s.wait = RoutineState::Wait::Until;
-  s.condition = condition;
+  s.condition = std::move(*condition_);
+  delete std::exchange(condition_, nullptr);
   if (s.scheduler) s.waitMark = s.scheduler->FrameNumber();
 }
 

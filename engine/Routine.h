@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -97,11 +98,31 @@ struct WaitSeconds {
 };
 
 // Checked once a frame, from the next frame on.
-struct WaitUntil {
-  std::function<bool()> condition;
-  bool await_ready() const { return condition && condition(); }
-  void await_suspend(std::coroutine_handle<>) const;
+//
+// GCC 12 destroys temporaries inside a co_await operand twice. So the condition
+// is kept behind a pointer that is handed over (and nulled) when awaited, and a
+// closure written in place must capture only trivially destructible things
+// (this, references, numbers). To capture more, build a named std::function
+// first and pass that.
+class WaitUntil {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, std::function<bool()>> &&
+                                              std::is_invocable_r_v<bool, F&>>>
+  WaitUntil(F condition) : condition_(new std::function<bool()>(std::move(condition))) {
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "capture only pointers, references and numbers here, or pass a named std::function");
+  }
+  explicit WaitUntil(const std::function<bool()>& condition) : condition_(new std::function<bool()>(condition)) {}
+  WaitUntil(const WaitUntil&) = delete;
+  WaitUntil& operator=(const WaitUntil&) = delete;
+  ~WaitUntil() { delete std::exchange(condition_, nullptr); }
+
+  bool await_ready() const { return !*condition_ || (*condition_)(); }
+  void await_suspend(std::coroutine_handle<>);
   void await_resume() const noexcept {}
+
+ private:
+  std::function<bool()>* condition_;
 };
 
 }  // namespace engine

@@ -71,8 +71,8 @@ void WebRequest::OnDone(std::function<void(const WebResponse&)> callback) const 
 void WebRequest::await_suspend(std::coroutine_handle<> handle) const {
   // Answers land at frame start, before routines run, so the waiting routine
   // resumes in the same frame as its answer arrives.
-  auto state = state_;
-  WaitUntil{[state] { return !state || state->done; }}.await_suspend(handle);
+  const std::function<bool()> answered = [state = state_] { return !state || state->done; };
+  WaitUntil(answered).await_suspend(handle);
 }
 
 std::string EncodeForm(const FormFields& fields) {

@@ -168,3 +168,39 @@ TEST_F(RoutineTest, DelayedCallsRunOnceAndCancel) {
   EXPECT_EQ(dead, 0);
   EXPECT_EQ(all, 0);
 }
+
+namespace {
+// Conditions large enough to live on the heap inside std::function: the shape
+// that a double destruction of co_await temporaries turns into a double free.
+struct Waiter : Component {
+  int64_t target = 3;
+  double margin = 0.5;
+  int resumed = 0;
+  Routine WaitInPlace() {
+    const int64_t want = target;
+    const double extra = margin;
+    co_await WaitUntil{[this, want, extra] { return engine().FrameCount() >= want && extra > 0; }};
+    ++resumed;
+  }
+  Routine WaitNamed() {
+    const std::string label(64, 'x');
+    const std::function<bool()> ready = [this, label] { return engine().FrameCount() >= target && !label.empty(); };
+    co_await WaitUntil(ready);
+    ++resumed;
+  }
+  Routine ReadyAtOnce() {
+    co_await WaitUntil{[this] { return target > 0; }};
+    ++resumed;
+  }
+};
+}  // namespace
+
+TEST_F(RoutineTest, ConditionsWithLargeCapturesSurviveTheAwait) {
+  auto* waiter = engine.GetScene().CreateObject("waiter")->AddComponent<Waiter>();
+  waiter->StartCoroutine(waiter->WaitInPlace());
+  waiter->StartCoroutine(waiter->WaitNamed());
+  waiter->StartCoroutine(waiter->ReadyAtOnce());
+  EXPECT_EQ(waiter->resumed, 1);
+  engine.RunFor(0.2);
+  EXPECT_EQ(waiter->resumed, 3);
+}
