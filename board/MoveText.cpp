@@ -15,8 +15,13 @@ void MoveText::ActiveText(const std::string& display_string, MoveTextDirection d
     engine::Log::Error("MoveText text find fail");
     return;
   }
+  text->SetText(display_string);
+  text->SetColor(text_color);
   if (engine::ParticleSystem* coin = coin_.Get()) {
     if (effect == MoveTextEffectType::Coin) {
+      // Just left of the text, however long the amount is.
+      const float width = text->PreferredSize().x;
+      coin->gameObject().transform().localPosition.x = -width / 2 - kCoinGap;
       coin->gameObject().SetActive(true);
       coin->Main().startLifetime = delay;
       coin->Play();
@@ -24,8 +29,6 @@ void MoveText::ActiveText(const std::string& display_string, MoveTextDirection d
       coin->gameObject().SetActive(false);
     }
   }
-  text->SetText(display_string);
-  text->SetColor(text_color);
   display_direction_ = direction;
   display_delay_ = delay;
   active_text_ = true;

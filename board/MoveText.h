@@ -33,6 +33,8 @@ class MoveText : public Phone_Object {
   // World units per physics step; under a world canvas at scale 0.01 that is
   // one canvas unit.
   static constexpr float kDriftPerStep = 0.01f;
+  // From the text's left end to the coin's centre, in the text's units.
+  static constexpr float kCoinGap = 34;
 
   void ActiveText(const std::string& display_string, MoveTextDirection direction, float delay, engine::Color text_color,
                   MoveTextEffectType effect);
