@@ -84,8 +84,13 @@ void SdlRenderer::Draw(const DrawList& list, Color clear) {
     } else {
       SDL_RenderSetClipRect(renderer_, nullptr);
     }
-    SDL_Texture* sdl = Upload(batch.texture);
-    if (!sdl) continue;
+    // Solid shapes go untextured: SDL turns a clipped, stretched 1×1 texture
+    // into nothing when the clip leaves less than one source pixel.
+    SDL_Texture* sdl = nullptr;
+    if (batch.texture != Texture::White()) {
+      sdl = Upload(batch.texture);
+      if (!sdl) continue;
+    }
     SDL_RenderGeometry(renderer_, sdl, scratch_.data(), static_cast<int>(scratch_.size()),
                        indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount));
   }
