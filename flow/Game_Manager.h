@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "flow/SceneSingleton.h"
+
+namespace engine {
+class GameObject;
+}
+
+// The application object: starts the intro a second after the game starts,
+// counts play time, keeps the last-seen time and handles the back key with
+// its exit question.
+class Game_Manager : public SceneSingleton<Game_Manager> {
+ public:
+  // Pending offline earnings.
+  int64_t rest_reward_gold_ = 0;
+  int64_t level_reward_gold_ = 0;
+  int64_t booster_reward_gold_ = 0;
+
+  engine::Ref<engine::GameObject> intro_stage_;  // carries the GameStateIntro
+  engine::Ref<engine::GameObject> ingame_stage_;
+
+  bool game_paused_ = false;
+  double paused_start_time_ = 0;
+  int max_check_minute_ = 2880;
+  bool active_play_game_ = false;  // the game state is entered
+
+  static constexpr double check_time_value_ = 60.0;
+  static constexpr int min_check_second_ = 300;
+  // Play seconds between two local saves.
+  static constexpr int kSaveEverySeconds = 61;
+  static constexpr double kIntroDelaySeconds = 1.0;
+
+  bool NeedSaveLastConnectTime() const { return need_save_last_connect_time_; }
+  void NeedSaveLastConnectTime(bool value) { need_save_last_connect_time_ = value; }
+
+  engine::Routine PlayIntro();
+  engine::Routine CheckPlayTime();
+  void UpdatePlayTime();
+  void OnExitGame();
+  void OnClickExitGame(bool ok);
+  void UpdateGameQulity();
+  // Offline earnings for an absence of elapse_second; they come with their own work.
+  void DormantCheck(double elapse_second);
+
+  // Seconds since 1970 on the game's real-time clock (the server's once it is known).
+  static double ServerTimeSeconds();
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  bool need_save_last_connect_time_ = false;
+  int play_time_counter_ = 0;
+};

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "engine/JsonRecord.h"
+#include "engine/input/Input.h"
+#include "tests/flow/FlowTestScene.h"
+
+namespace {
+
+// The back key as the player presses it: down for the next frame.
+void PressBack(FlowTestScene& s) {
+  engine::Input::PressBack(*s.engine);
+  s.engine->Frame();
+}
+
+bool ButtonShown(const engine::Ref<LocalizedText>& caption) {
+  return caption && caption->gameObject().Parent()->ActiveInHierarchy();
+}
+
+TEST(BackKeyTest, ClosesPopupsOneByOneThenAsksToQuit) {
+  FlowTestScene s;
+  s.StartGame();
+  s.menu->ShowSubMenu(SubMenuPopup::SubMenuPopup_Status);
+  s.normal->OpenPopup("title", "text", Popup_Button_Type::Button_One, "popup_ok", "", "");
+
+  PressBack(s);
+  EXPECT_FALSE(s.subPopup->IsShown());
+  EXPECT_TRUE(s.normal->IsShown());
+  PressBack(s);
+  EXPECT_FALSE(s.normal->IsShown());
+
+  PressBack(s);  // nothing left to close: the exit question
+  ASSERT_TRUE(s.normal->IsShown());
+  EXPECT_EQ(s.normal->text_title_->GetText(), s.texts->GetLocalizedValue("popup_exit_game"));
+  EXPECT_EQ(s.normal->text_content_->GetText(), s.texts->GetLocalizedValue("popup_exit_game_notice"));
+  EXPECT_TRUE(ButtonShown(s.normal->text_yes_));
+  EXPECT_TRUE(ButtonShown(s.normal->text_no_blue_));
+  EXPECT_FALSE(ButtonShown(s.normal->text_ok_));
+  EXPECT_FALSE(ButtonShown(s.normal->text_no_));
+  EXPECT_EQ(s.normal->text_yes_->change_key_, "popup_yes");
+  EXPECT_EQ(s.normal->text_no_blue_->change_key_, "popup_no");
+
+  PressBack(s);  // closes the question; the game goes on
+  EXPECT_FALSE(s.normal->IsShown());
+  s.Run(1);
+  EXPECT_FALSE(s.engine->QuitRequested());
+}
+
+TEST(BackKeyTest, TheExitQuestionSavesAndQuitsOnlyOnYes) {
+  FlowTestScene s;
+  s.StartGame();
+  engine::PrefStore::Instance().DeleteAll();
+
+  PressBack(s);
+  EXPECT_FALSE(EncryptedPrefStore::GetString(s.data->save_game_common_data_key_).empty()) << "saved when asked";
+  s.normal->OnClickBlueNo();
+  EXPECT_FALSE(s.normal->IsShown());
+  s.Run(0.5);
+  EXPECT_FALSE(s.engine->QuitRequested());
+
+  PressBack(s);
+  s.normal->OnClickOK();
+  EXPECT_TRUE(s.engine->QuitRequested());
+}
+
+TEST(PlayTimeTest, CountsValidPlayAndSavesEverySixtyOneSeconds) {
+  FlowTestScene s;
+  s.engine->Frame();
+  s.StoreFirstConnect(false);
+  s.Run(10);  // the title: no record yet
+  EXPECT_EQ(s.data->current_game_data_.play_time_, 0);
+
+  s.intro->ActiveProlog();
+  ASSERT_TRUE(s.RunUntil(Game_State::InGame_Game, 10));
+  auto stored = [&] {
+    auto record =
+        engine::JsonRecord::FromJson<Game_Data>(EncryptedPrefStore::GetString(s.data->save_game_common_data_key_));
+    return record ? record->play_time_ : -1;
+  };
+  const int64_t atStart = s.data->current_game_data_.play_time_;
+  while (stored() <= atStart && s.engine->GameTime() < 200) s.engine->Frame();
+  EXPECT_EQ(stored(), 61);
+  EXPECT_EQ(s.data->current_game_data_.play_time_, 61);
+  EXPECT_EQ(s.data->current_game_data_.accumulate_play_time_, 61);
+}
+
+TEST(PlayTimeTest, LastSeenTimeIsKeptOnlyOnceAllowed) {
+  FlowTestScene s;
+  s.StartGame();
+  Game_Data& record = s.data->current_game_data_;
+  record.last_connect_time_ = 1234.0;
+  s.manager->UpdatePlayTime();
+  EXPECT_EQ(record.last_connect_time_, 1234.0) << "not yet allowed";
+  s.manager->NeedSaveLastConnectTime(true);
+  s.manager->UpdatePlayTime();
+  EXPECT_EQ(record.last_connect_time_, -1.0) << "no server time: the next load counts no absence";
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "ui/ButtonClickedEvent.h"
+#include "ui/Popup_Button_Type.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+class LocalizedText;
+
+// The confirmation popup: a title, a text and up to two buttons chosen by a
+// Popup_Button_Type. A caller sets ad_onclicked_ first, then opens it; a
+// button hides the popup and then answers. One panel, reused by every caller
+// (the last one wins). The icons on the buttons come with the generation
+// pictures; the buttons work without them.
+class NormalPopup : public engine::Component {
+ public:
+  engine::Ref<engine::Text> text_title_;
+  engine::Ref<engine::Text> text_content_;
+  engine::Ref<engine::Text> text_ad_;
+  // Captions; each button is its caption's parent object.
+  engine::Ref<LocalizedText> text_yes_;
+  engine::Ref<LocalizedText> text_no_;
+  engine::Ref<LocalizedText> text_ok_;
+  engine::Ref<LocalizedText> text_no_blue_;
+  engine::Ref<LocalizedText> text_yes_blue_;
+  engine::Ref<engine::GameObject> popup_back_;
+  ButtonClickedEvent ad_onclicked_;
+  bool reopened_ = false;
+
+  static constexpr double kOpenSeconds = 0.2;
+
+  // Texts already localized; ok and cancel are caption keys ("" keeps a caption).
+  void OpenPopup(const std::string& title, const std::string& content, Popup_Button_Type type, const std::string& ok,
+                 const std::string& cancel, const std::string& ad_text);
+  // Hides at once; no answer is given.
+  void HidePopup();
+  void ResetButtons();
+  void OpenEffect();
+  void SetButtonText(LocalizedText* button_text, const std::string& name);
+
+  // Yes, blue yes and OK answer true; no and blue no answer false.
+  void OnClickOK();
+  void OnClickBlueOK();
+  void OnOk();
+  void OnClickNo();
+  void OnClickBlueNo();
+
+  bool IsShown() const;
+
+ private:
+  void Answer(bool ok);
+};
