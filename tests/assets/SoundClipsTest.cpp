@@ -1,0 +1,77 @@
+// The sound folder holds a playable clip for every kind of sound the game
+// plays, in the format the mixer is given (16-bit mono, 22050 Hz).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "engine/AudioClip.h"
+#include "tests/assets/AssetFiles.h"
+
+namespace {
+
+enum class Kind { Effect, Loop, Music };
+
+struct Clip {
+  const char* name;
+  Kind kind;
+};
+
+// AudioType in value order (0 to 22), then the background music.
+const Clip kClips[] = {
+    {"game_start", Kind::Effect},       {"battery_empty", Kind::Effect},       {"battery_fastcharge", Kind::Effect},
+    {"battery_touch", Kind::Effect},    {"module_change", Kind::Effect},       {"module_charge", Kind::Effect},
+    {"module_gold", Kind::Effect},      {"module_upgrade", Kind::Effect},      {"signal_create", Kind::Effect},
+    {"signal_dead", Kind::Effect},      {"bonus_switch", Kind::Effect},        {"break_down", Kind::Effect},
+    {"break_orverheat", Kind::Effect},  {"break_delay", Kind::Effect},         {"break_batteryheat", Kind::Effect},
+    {"break_rust", Kind::Effect},       {"break_water", Kind::Effect},         {"break_glass", Kind::Effect},
+    {"signal_move", Kind::Effect},      {"bonus_switch_appear", Kind::Effect}, {"cartoon_bgm", Kind::Music},
+    {"battery_booster_on", Kind::Loop}, {"battery_booster_loop", Kind::Loop},  {"bgm", Kind::Music},
+};
+
+void PrintTo(const Clip& clip, std::ostream* os) { *os << clip.name; }
+
+class SoundClipTest : public ::testing::TestWithParam<Clip> {};
+
+TEST_P(SoundClipTest, IsAValidClipOfItsKind) {
+  const Clip& clip = GetParam();
+  auto wav = engine::LoadWavFile(ResourcesDir() / "Sounds" / (std::string(clip.name) + ".wav"));
+  ASSERT_TRUE(wav) << clip.name << ".wav is missing or unreadable";
+  EXPECT_EQ(wav->sampleRate, 22050);
+  EXPECT_EQ(wav->channels, 1);
+
+  const double seconds = wav->Length();
+  if (clip.kind == Kind::Music) {
+    EXPECT_GE(seconds, 15.9);
+    EXPECT_LE(seconds, 24.0);
+  } else {
+    EXPECT_GE(seconds, 0.05);
+    EXPECT_LE(seconds, 1.6);
+  }
+
+  const auto& s = wav->samples;
+  ASSERT_GT(s.size(), 2u);
+  int peak = 0;
+  for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+  EXPECT_GT(peak, 3000) << "clip is nearly silent";
+  EXPECT_LT(peak, 32767) << "clip clips";
+  if (clip.kind == Kind::Effect) {
+    // A one-shot starts and stops on silence, or it clicks.
+    EXPECT_LE(std::abs(int(s.front())), 64);
+    EXPECT_LE(std::abs(int(s.back())), 64);
+  } else {
+    // A loop joins its end to its start as smoothly as the samples around the join move.
+    int nearby = 0;
+    for (std::size_t i = 1; i < 32; ++i)
+      nearby = std::max(
+          {nearby, std::abs(int(s[i]) - int(s[i - 1])), std::abs(int(s[s.size() - i]) - int(s[s.size() - i - 1]))});
+    EXPECT_LE(std::abs(int(s.front()) - int(s.back())), nearby * 3 / 2 + 64);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClip, SoundClipTest, ::testing::ValuesIn(kClips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
