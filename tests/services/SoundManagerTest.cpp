@@ -288,3 +288,28 @@ TEST_F(SoundManagerTest, DestroyAudioSourceRemovesEverySource) {
 }
 
 }  // namespace
+
+TEST(SoundManagerClips, EveryKindFindsItsClipAndTheMusicLoops) {
+  engine::Engine engine;
+  auto* sound = engine.GetScene().CreateObject("Sound")->AddComponent<SoundManager>();
+  ASSERT_EQ(sound->audio_.size(), static_cast<std::size_t>(kAudioTypeCount));
+  for (const auto& clip : sound->audio_) EXPECT_EQ(clip, nullptr);
+  sound->LoadClips();
+  for (int32_t i = 0; i < kAudioTypeCount; ++i) {
+    SCOPED_TRACE(kAudioTypeNames[static_cast<std::size_t>(i)]);
+    ASSERT_NE(sound->audio_[static_cast<std::size_t>(i)], nullptr);
+    EXPECT_GT(sound->audio_[static_cast<std::size_t>(i)]->Length(), 0);
+  }
+  sound->SetupSources();
+  ASSERT_TRUE(sound->single_source_ && sound->bgm_source_);
+  EXPECT_NE(sound->single_source_.Get(), sound->bgm_source_.Get());
+  EXPECT_TRUE(sound->bgm_source_->Loop());
+  ASSERT_NE(sound->bgm_source_->Clip(), nullptr);
+  sound->PlayBGM();
+  EXPECT_TRUE(sound->IsPlayBGM());
+  // A second call keeps the sources it has.
+  auto* shared = sound->single_source_.Get();
+  sound->SetupSources();
+  EXPECT_EQ(sound->single_source_.Get(), shared);
+  EXPECT_EQ(sound->gameObject().GetComponents<AudioSource>().size(), 2u);
+}
