@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/AudioClip.h"
+#include "services/AudioType.h"
 #include "tests/assets/AssetFiles.h"
 
 namespace {
@@ -15,21 +18,22 @@ namespace {
 enum class Kind { Effect, Loop, Music };
 
 struct Clip {
-  const char* name;
+  std::string name;
   Kind kind;
 };
 
-// AudioType in value order (0 to 22), then the background music.
-const Clip kClips[] = {
-    {"game_start", Kind::Effect},       {"battery_empty", Kind::Effect},       {"battery_fastcharge", Kind::Effect},
-    {"battery_touch", Kind::Effect},    {"module_change", Kind::Effect},       {"module_charge", Kind::Effect},
-    {"module_gold", Kind::Effect},      {"module_upgrade", Kind::Effect},      {"signal_create", Kind::Effect},
-    {"signal_dead", Kind::Effect},      {"bonus_switch", Kind::Effect},        {"break_down", Kind::Effect},
-    {"break_orverheat", Kind::Effect},  {"break_delay", Kind::Effect},         {"break_batteryheat", Kind::Effect},
-    {"break_rust", Kind::Effect},       {"break_water", Kind::Effect},         {"break_glass", Kind::Effect},
-    {"signal_move", Kind::Effect},      {"bonus_switch_appear", Kind::Effect}, {"cartoon_bgm", Kind::Music},
-    {"battery_booster_on", Kind::Loop}, {"battery_booster_loop", Kind::Loop},  {"bgm", Kind::Music},
-};
+// Every AudioType clip the sound manager loads, then the background music.
+std::vector<Clip> Clips() {
+  std::vector<Clip> clips;
+  for (std::string_view name : kAudioTypeNames) {
+    Kind kind = name == "cartoon_bgm"                                            ? Kind::Music
+                : name == "battery_booster_on" || name == "battery_booster_loop" ? Kind::Loop
+                                                                                 : Kind::Effect;
+    clips.push_back({std::string(name), kind});
+  }
+  clips.push_back({"bgm", Kind::Music});
+  return clips;
+}
 
 void PrintTo(const Clip& clip, std::ostream* os) { *os << clip.name; }
 
@@ -37,7 +41,7 @@ class SoundClipTest : public ::testing::TestWithParam<Clip> {};
 
 TEST_P(SoundClipTest, IsAValidClipOfItsKind) {
   const Clip& clip = GetParam();
-  auto wav = engine::LoadWavFile(ResourcesDir() / "Sounds" / (std::string(clip.name) + ".wav"));
+  auto wav = engine::LoadWavFile(ResourcesDir() / "Sounds" / (clip.name + ".wav"));
   ASSERT_TRUE(wav) << clip.name << ".wav is missing or unreadable";
   EXPECT_EQ(wav->sampleRate, 22050);
   EXPECT_EQ(wav->channels, 1);
@@ -71,7 +75,7 @@ TEST_P(SoundClipTest, IsAValidClipOfItsKind) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryClip, SoundClipTest, ::testing::ValuesIn(kClips),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryClip, SoundClipTest, ::testing::ValuesIn(Clips()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
