@@ -38,11 +38,18 @@ void Text::DrawGraphic(DrawList& out, const Affine2D& m, float alpha) {
     key_ = std::move(key);
   }
   const float inv = 1.f / ppu;
+  // Unturned text lands on whole pixels, so the glyphs stay sharp.
+  Vec2 snap{};
+  if (m.b == 0 && m.c == 0) {
+    Vec2 origin = m.Apply({r.x, r.YMax()});
+    snap = {std::round(origin.x) - origin.x, std::round(origin.y) - origin.y};
+  }
   for (const auto& g : layout_.glyphs) {
     const Glyph& glyph = *g.glyph;
     float x0 = r.x + g.x * inv, x1 = x0 + glyph.cell.width * inv;
     float y0 = r.YMax() - g.y * inv, y1 = y0 - glyph.cell.height * inv;
-    const Vec2 corners[4] = {m.Apply({x0, y0}), m.Apply({x1, y0}), m.Apply({x1, y1}), m.Apply({x0, y1})};
+    const Vec2 corners[4] = {m.Apply({x0, y0}) + snap, m.Apply({x1, y0}) + snap, m.Apply({x1, y1}) + snap,
+                             m.Apply({x0, y1}) + snap};
     float pw = float(glyph.page->Width()), ph = float(glyph.page->Height());
     float u0 = glyph.cell.x / pw, u1 = glyph.cell.XMax() / pw, v0 = glyph.cell.y / ph, v1 = glyph.cell.YMax() / ph;
     const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};

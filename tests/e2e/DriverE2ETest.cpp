@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // A private data and config home per test, so runs never touch the user's.
+// The binary shows its engine showcase (ZORVIK_SHOWCASE=1), whose objects
+// these tests know; the game's own scene is tested by its own suites.
 class E2E : public ::testing::Test {
  protected:
   E2E() {
@@ -33,7 +35,7 @@ class E2E : public ::testing::Test {
     args.push_back((dir / "data").string());
     return ChildProcess(args,
                         {"XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "share").string(),
-                         "ASAN_OPTIONS=detect_leaks=1"},
+                         "ASAN_OPTIONS=detect_leaks=1", "ZORVIK_SHOWCASE=1"},
                         (dir / "stderr.txt").string());
   }
   std::string Stderr() const {
