@@ -198,6 +198,19 @@ TEST_F(ControlsTest, ListGlidesAfterADragAndSlowsDown) {
   EXPECT_EQ(list->Velocity(), (Vec2{0, 0}));
 }
 
+TEST_F(ControlsTest, ImageTakesItsSpritesNativeSize) {
+  auto pixels = std::make_shared<Image>();
+  pixels->width = 120, pixels->height = 80;
+  pixels->pixels.assign(120 * 80, 0xFFFFFFFF);
+  UiImage* image = Ui::CreateImage(root, "Module_Image", {1, 1, 1, 1}, Sprite::FromImage(pixels));
+  image->SetNativeSize();
+  EXPECT_EQ(Ui::RectOf(*image).Size(), (Vec2{120, 80}));
+  // A sprite of 200 pixels per unit is half as big on the canvas.
+  image->SetSprite(Sprite::FromImage(pixels, {0.5f, 0.5f}, 200));
+  image->SetNativeSize();
+  EXPECT_EQ(Ui::RectOf(*image).Size(), (Vec2{60, 40}));
+}
+
 TEST_F(ControlsTest, ButtonListenersCanBeRemoved) {
   Button* button = Ui::CreateButton(root, "B", "b");
   int a = 0, b = 0;

@@ -90,6 +90,20 @@ TEST_F(PointerRoutingTest, LaterAndHigherCanvasesAreOnTop) {
   EXPECT_EQ(Hit(At(0, 0)), "Canvas/Low");
 }
 
+TEST_F(PointerRoutingTest, WorldCanvasesAreTouchedWhereTheCameraShowsThem) {
+  // Default camera: 100 reference pixels per world unit, origin at the screen centre.
+  Canvas* board = Ui::CreateCanvas(scene, "ModuleCanvas");
+  board->SetMode(CanvasMode::World);
+  Ui::RectOf(*board).SetSizeDelta({4, 4});
+  GameObject* slot = Box(&board->gameObject(), "Slot", {1, 1}, {1, 1});
+  EXPECT_EQ(Hit(At(100, 100)), "ModuleCanvas/Slot");
+  EXPECT_EQ(Hit(At(-100, -100)), "");
+  // Screen canvases lie over the world.
+  Box(root, "Hud", {100, 100}, {50, 50});
+  EXPECT_EQ(Hit(At(100, 100)), "Canvas/Hud");
+  (void)slot;
+}
+
 TEST_F(PointerRoutingTest, MaskClipsTouches) {
   GameObject* view = Box(root, "View", {0, 0}, {200, 200});
   view->AddComponent<RectMask>();
