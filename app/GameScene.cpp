@@ -1,0 +1,473 @@
+#include "app/GameScene.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/App.h"
+#include "app/DriverState.h"
+#include "app/IntroSequence.h"
+#include "app/RunFont.h"
+#include "board/BoardImages.h"
+#include "board/Board_Manager.h"
+#include "board/EffectTemplates.h"
+#include "board/GenerationImage.h"
+#include "board/MainBoard.h"
+#include "board/MainBoardLoader.h"
+#include "board/Module_Manager.h"
+#include "board/Object_Manager.h"
+#include "data/EncryptedPrefStore.h"
+#include "data/Game_Data_Manager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/render/Camera2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiImage.h"
+#include "events/Event_Manager.h"
+#include "flow/GameStateIngame.h"
+#include "flow/GameStateIntro.h"
+#include "flow/Game_Manager.h"
+#include "services/AchievementsMgr.h"
+#include "services/AdvertManager.h"
+#include "services/BadUserController.h"
+#include "services/GameSvcMgr.h"
+#include "services/Time_Manager.h"
+#include "ui/BatteryInfoPopup.h"
+#include "ui/BoardPopup.h"
+#include "ui/Epilogue.h"
+#include "ui/LevelUpPopup.h"
+#include "ui/ListViewHelpBoard.h"
+#include "ui/LocalizationManager.h"
+#include "ui/LocalizedText.h"
+#include "ui/MainMenu.h"
+#include "ui/ModuleInfoPopup.h"
+#include "ui/NormalPopup.h"
+#include "ui/NoticeAutoHidePopup.h"
+#include "ui/Prolog.h"
+#include "ui/ReassemblePopup.h"
+#include "ui/RewardPopup.h"
+#include "ui/TutorialWindow.h"
+#include "ui/UI_Manager.h"
+#include "ui/WarningPopup.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::TextAnchor;
+using engine::Ui;
+using engine::UiImage;
+
+namespace {
+
+// The board's pictures are 720 × 1280; in the world they are 9 × 16 units,
+// a little below the middle to leave the top for the heads-up display.
+constexpr engine::Vec2 kBoardSize{720, 1280};
+constexpr float kBoardScale = 9.f / 720.f;
+constexpr engine::Vec3 kBoardPosition{0, -0.6f, 0};
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kInk{0.16f, 0.18f, 0.24f, 1};
+constexpr Color kNight{0.09f, 0.13f, 0.22f, 1};
+
+// A picture under resources/Textures; null when it is not there, and the
+// caller draws a plain colour instead.
+engine::SpritePtr Picture(const std::string& path, float left = 0, float bottom = 0, float right = 0, float top = 0) {
+  if (path.empty()) return nullptr;
+  auto image = engine::Resources::LoadImage("Textures/" + path);
+  if (!image) return nullptr;
+  auto sprite = engine::Sprite::FromImage(image);
+  sprite->border[0] = left, sprite->border[1] = bottom, sprite->border[2] = right, sprite->border[3] = top;
+  return sprite;
+}
+
+UiImage* Image(GameObject* parent, const std::string& name, const std::string& picture, Color fallback) {
+  engine::SpritePtr sprite = Picture(picture);
+  UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : fallback, sprite);
+  image->SetPreserveAspect(false);
+  return image;
+}
+
+UiImage* FullImage(GameObject* parent, const std::string& name, const std::string& picture, Color fallback) {
+  UiImage* image = Image(parent, name, picture, fallback);
+  Ui::RectOf(*image).Stretch();
+  return image;
+}
+
+engine::Text* Label(GameObject* parent, const std::string& name, const std::string& key, float size, Color color,
+                    TextAnchor alignment = TextAnchor::MiddleCenter) {
+  engine::Text* text = Ui::CreateText(parent, name, "", size, color, alignment);
+  text->SetRaycastTarget(false);
+  if (!key.empty()) text->gameObject().AddComponent<LocalizedText>()->key = key;
+  return text;
+}
+
+void Spin(GameObject* object) { engine::Tweens::Rotate(object, -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1); }
+
+// A sliced button image with a localized caption; the caption's parent is the button.
+engine::Button* CaptionButton(GameObject* parent, const std::string& name, const std::string& picture,
+                              const std::string& key, engine::Vec2 anchor, engine::Vec2 position) {
+  engine::SpritePtr sprite = Picture(picture, 40, 40, 40, 40);
+  UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : Color{0.3f, 0.6f, 0.9f, 1}, sprite);
+  image->SetType(engine::ImageType::Sliced);
+  Ui::RectOf(*image).Place(anchor, position, {360, 130});
+  engine::Text* caption = Label(&image->gameObject(), "Text", key, 50, kWhite);
+  Ui::RectOf(*caption).Stretch(16, 8, 16, 8);
+  return image->gameObject().AddComponent<engine::Button>();
+}
+
+// ---- templates ----
+
+void RegisterBoardTemplates() {
+  for (int generation = 1; generation <= 5; ++generation) {
+    const std::string path = MainBoardLoader::BoardImagesPath(generation);
+    if (engine::Resources::HasTemplate(path)) continue;
+    engine::Resources::RegisterTemplate(path, [generation](engine::Scene&, GameObject* parent) {
+      GameObject* root = Ui::CreateObject(parent, "BoardImages");
+      Ui::RectOf(*root).Stretch();
+      auto* images = root->AddComponent<BoardImages>();
+      const std::string base = "Board/Board_G_" + std::to_string(generation);
+      auto layer = [&](const char* name, const std::string& picture, Color fallback) {
+        UiImage* image = FullImage(root, name, picture, fallback);
+        image->SetRaycastTarget(false);
+        return image;
+      };
+      images->board_ = layer("Board", base, {0.16f, 0.45f, 0.26f, 1});
+      images->board_line_ = layer("Line", base + "_line", {0, 0, 0, 0});
+      images->board_booster_ = layer("Booster", base + "_booster", {0, 0, 0, 0});
+      images->ShowBoardBoosterLine(false);
+      return root;
+    });
+  }
+}
+
+// The epilogue pictures: a viewer over one full-screen page that a tap turns;
+// the second picture after them only shows.
+void RegisterEpilogueTemplates() {
+  struct Entry {
+    const char* name;
+    const char* picture;
+    bool viewer;
+  };
+  for (const Entry& e :
+       {Entry{"Epilogue_01", "Story/epilogue_1", true}, Entry{"Epilogue_02", "Story/epilogue_2", true},
+        Entry{"Epilogue_03", "Story/epilogue_3", true}, Entry{"Epilogue_upgrade", "Story/epilogue_upgrade", false}}) {
+    const std::string path = std::string(GameStateIngame::kEpilogueFolder) + e.name;
+    if (engine::Resources::HasTemplate(path)) continue;
+    engine::Resources::RegisterTemplate(path, [e](engine::Scene&, GameObject* parent) {
+      GameObject* root = Ui::CreateObject(parent, e.name);
+      Ui::RectOf(*root).Stretch();
+      UiImage* page = FullImage(root, "Page1", e.picture, kNight);
+      if (e.viewer) root->AddComponent<Epilogue>()->prolog_imgs_.push_back(&page->gameObject());
+      return root;
+    });
+  }
+}
+
+// ---- the scene's parts ----
+
+struct Parts {
+  GameStateIngame* ingame = nullptr;
+  UI_Manager* ui = nullptr;
+};
+
+GameObject* BuildBoard(engine::Scene& scene) {
+  GameObject* camera = scene.CreateObject("Main Camera");
+  camera->AddComponent<engine::Camera2D>()->SetBackground({0.07f, 0.09f, 0.13f, 1});
+
+  auto world = [&](const char* name, int order) {
+    engine::Canvas* canvas = Ui::CreateCanvas(scene, name, order);
+    canvas->SetMode(engine::CanvasMode::World);
+    canvas->SetReferenceResolution(kBoardSize);
+    Ui::RectOf(*canvas).SetSizeDelta(kBoardSize);
+    canvas->gameObject().transform().localPosition = kBoardPosition;
+    canvas->gameObject().transform().localScale = {kBoardScale, kBoardScale};
+    return &canvas->gameObject();
+  };
+  GameObject* board = world("MainBoard", 0);
+  Board_Manager::Instance()->main_board_ = board->AddComponent<MainBoard>();
+  board->SetActive(false);  // the loading screen shows it
+  return board;
+}
+
+void BuildInGame(GameObject* canvas, GameObject* board, Parts& parts) {
+  engine::Scene& scene = canvas->scene();
+  GameObject* object = Ui::CreateObject(canvas, "InGame");
+  Ui::RectOf(*object).Stretch();
+  auto* ingame = object->AddComponent<GameStateIngame>();
+  parts.ingame = ingame;
+  ingame->main_cancas_ = canvas;
+
+  // Modules and effects are drawn over the board, in its place.
+  auto over = [&](const char* name, int order) {
+    engine::Canvas* c = Ui::CreateCanvas(scene, name, order);
+    c->SetMode(engine::CanvasMode::World);
+    c->SetReferenceResolution(kBoardSize);
+    Ui::RectOf(*c).SetSizeDelta(kBoardSize);
+    c->gameObject().transform() = board->transform();
+    c->gameObject().SetActive(false);
+    return &c->gameObject();
+  };
+  ingame->module_canvas_ = over("ModuleCanvas", 1);
+  ingame->effect_canvas_ = over("EffectCanvas", 2);
+
+  // Loading: the first text under the panel shows a tip.
+  GameObject* loading = &FullImage(object, "LoadingPanel", "UI/loading_panel", kNight)->gameObject();
+  engine::Text* tip = Label(loading, "Tip", "", 46, kWhite);
+  tip->SetWrap(true);
+  Ui::RectOf(*tip).Place({0.5f, 0}, {0, 360}, {900, 260});
+  engine::Text* caption = Label(loading, "Caption", "ui_loading", 56, {0.85f, 0.92f, 1, 1});
+  Ui::RectOf(*caption).Place({0.5f, 0.5f}, {0, -180}, {900, 90});
+  UiImage* spinner = Image(loading, "Spinner", "Effects/spinner", {0.6f, 0.8f, 1, 1});
+  Ui::RectOf(*spinner).Place({0.5f, 0.5f}, {0, 0}, {160, 160});
+  Spin(&spinner->gameObject());
+
+  // The board-upgrade cartoon: "first" with its tip, then "second".
+  GameObject* upgrade = Ui::CreateObject(object, "UpgradePanel");
+  Ui::RectOf(*upgrade).Stretch();
+  ingame->upgrade_panel_ = upgrade;
+  GameObject* first = &FullImage(upgrade, "first", "Story/upgrade_first", {0.1f, 0.25f, 0.5f, 1})->gameObject();
+  GameObject* tipBox = &Image(first, "Tip", "UI/panel", {1, 1, 1, 0.9f})->gameObject();
+  Ui::RectOf(*tipBox).Place({0.5f, 1}, {0, -120}, {960, 300});
+  engine::Text* tipText = Label(tipBox, "Text", "", 50, kInk);
+  Ui::RectOf(*tipText).Stretch(190, 20, 30, 20);
+  GameObject* badge = Ui::CreateObject(tipBox, "Generation");
+  Ui::RectOf(*badge).Place({0, 0.5f}, {100, 0}, {150, 150});
+  auto* generation = badge->AddComponent<GenerationImage>();
+  for (int g = 2; g <= 5; ++g) {
+    UiImage* picture = FullImage(badge, "G" + std::to_string(g), "UI/generation_" + std::to_string(g), kNight);
+    generation->images_.push_back(&picture->gameObject());
+  }
+  FullImage(upgrade, "second", "Story/upgrade_second", {0.1f, 0.3f, 0.55f, 1});
+
+  // Play fades in from black; the fade never takes a touch.
+  UiImage* fade = FullImage(object, "FadePanel", "", {0, 0, 0, 0});
+  fade->SetRaycastTarget(false);
+  ingame->fade_panel_ = fade;
+}
+
+void BuildUi(GameObject* canvas, Parts& parts) {
+  GameObject* root = Ui::CreateObject(canvas, "UI");
+  Ui::RectOf(*root).Stretch();
+  root->AddComponent<engine::CanvasGroup>();
+  auto* ui = root->AddComponent<UI_Manager>();
+  parts.ui = ui;
+
+  GameObject* lobby = &FullImage(root, "LobbyUI", "UI/loading_panel", kNight)->gameObject();
+  engine::Text* signIn = Label(lobby, "Text", "ui_login", 56, {0.85f, 0.92f, 1, 1});
+  Ui::RectOf(*signIn).Place({0.5f, 0.5f}, {0, -180}, {900, 90});
+  ui->lobby_ui_ = lobby;
+
+  // The heads-up display and the menu grow here.
+  GameObject* hud = Ui::CreateObject(root, "IngameUI");
+  Ui::RectOf(*hud).Stretch();
+  ui->ingame_ui_ = hud;
+  GameObject* menuObject = Ui::CreateObject(hud, "MainMenu");
+  Ui::RectOf(*menuObject).Stretch();
+  auto* menu = menuObject->AddComponent<MainMenu>();
+  GameObject* slide = Ui::CreateObject(menuObject, "Menu");
+  Ui::RectOf(*slide).Stretch();
+  menu->move_target_ = slide;
+
+  GameObject* loadingUi = &FullImage(root, "LoadingUI", "UI/loading_panel", kNight)->gameObject();
+  ui->loading_ui_ = loadingUi;
+}
+
+// The shared popups live on a canvas over everything, so that the exit
+// question shows on any screen.
+void BuildPopups(engine::Scene& scene, UI_Manager& ui) {
+  GameObject* canvas = &Ui::CreateCanvas(scene, "PopupCanvas", 10)->gameObject();
+
+  UiImage* back = FullImage(canvas, "PopupBack", "", {0, 0, 0, 0.55f});
+  back->gameObject().SetActive(false);
+
+  engine::SpritePtr frame = Picture("UI/popup_frame", 40, 40, 40, 100);
+  UiImage* panel = Ui::CreateImage(canvas, "NormalPopup", frame ? kWhite : Color{0.98f, 0.95f, 0.88f, 1}, frame);
+  panel->SetType(engine::ImageType::Sliced);
+  Ui::RectOf(*panel).Place({0.5f, 0.5f}, {0, 0}, {900, 640});
+  GameObject* p = &panel->gameObject();
+  p->AddComponent<engine::CanvasGroup>();
+  auto* normal = p->AddComponent<NormalPopup>();
+  normal->popup_back_ = &back->gameObject();
+  engine::Text* title = Label(p, "Title", "", 54, kWhite);
+  Ui::RectOf(*title).SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-60, 100});
+  normal->text_title_ = title;
+  engine::Text* content = Label(p, "Content", "", 46, kInk);
+  Ui::RectOf(*content).Stretch(50, 200, 50, 130);
+  normal->text_content_ = content;
+  engine::Text* adText = Label(p, "AdText", "", 40, kInk);
+  Ui::RectOf(*adText).Place({0.5f, 0}, {0, 175}, {600, 50});
+  normal->text_ad_ = adText;
+
+  auto button = [&](const char* name, const char* picture, const char* key, float x, void (NormalPopup::*click)()) {
+    engine::Button* b = CaptionButton(p, name, picture, key, {0.5f, 0}, {x, 100});
+    b->OnClick().AddListener([popup = engine::Ref<NormalPopup>(normal), click] {
+      if (NormalPopup* n = popup.Get()) (n->*click)();
+    });
+    b->gameObject().SetActive(false);
+    return b->gameObject().GetComponentInChildren<LocalizedText>(true);
+  };
+  normal->text_yes_ = button("Yes", "UI/button_green", "popup_yes", -200, &NormalPopup::OnClickOK);
+  normal->text_no_ = button("No", "UI/button_gray", "popup_no", 200, &NormalPopup::OnClickNo);
+  normal->text_ok_ = button("Ok", "UI/button_green", "popup_ok", 0, &NormalPopup::OnOk);
+  normal->text_no_blue_ = button("NoBlue", "UI/button_blue", "popup_no", 200, &NormalPopup::OnClickBlueNo);
+  normal->text_yes_blue_ = button("YesBlue", "UI/button_blue", "popup_yes", -200, &NormalPopup::OnClickBlueOK);
+  p->SetActive(false);
+  ui.popup_normal = normal;
+
+  // The other popups show and hide; their contents come with them.
+  auto plain = [&]<class T>(const char* name, engine::Ref<T>& field) {
+    GameObject* object = Ui::CreateObject(canvas, name);
+    Ui::RectOf(*object).Stretch();
+    field = object->AddComponent<T>();
+    object->SetActive(false);
+  };
+  plain.operator()<WarningPopup>("WarningPopup", ui.popup_warning);
+  plain.operator()<ModuleInfoPopup>("ModuleInfoPopup", ui.popup_module_info);
+  plain.operator()<RewardPopup>("RewardPopup", ui.popup_reward_);
+  plain.operator()<BoardPopup>("BoardPopup", ui.popup_board);
+  plain.operator()<LevelUpPopup>("LevelUpPopup", ui.popup_levelup_);
+  plain.operator()<ListViewHelpBoard>("HelpBoard", ui.help_board_);
+  plain.operator()<NoticeAutoHidePopup>("NoticeAutoHidePopup", ui.popup_notice_);
+  plain.operator()<BatteryInfoPopup>("BatteryInfoPopup", ui.popup_battery_);
+  plain.operator()<TutorialWindow>("TutorialWindow", ui.tutorial_);
+  plain.operator()<ReassemblePopup>("ReassemblePopup", ui.popup_reassemble_);
+}
+
+// The intro: title, loading animation and the story, drawn over the game
+// until it goes.
+GameObject* BuildIntro(GameObject* canvas, GameStateIngame* ingame) {
+  GameObject* object = Ui::CreateObject(canvas, "Intro");
+  Ui::RectOf(*object).Stretch();
+  auto* intro = object->AddComponent<GameStateIntro>();
+  object->AddComponent<IntroSequence>();
+  intro->ingame_ = ingame;
+
+  intro->company_img_ = &FullImage(object, "CompanyImage", "", kNight)->gameObject();
+  intro->game_img_ = &FullImage(object, "GameImage", "UI/title", kNight)->gameObject();
+  UiImage* spinner = Image(object, "LoadingEffect", "Effects/spinner", {1, 0.85f, 0.3f, 1});
+  Ui::RectOf(*spinner).Place({0.5f, 0}, {0, 170}, {130, 130});
+  Spin(&spinner->gameObject());
+  intro->loding_effect_ = &spinner->gameObject();
+
+  GameObject* story = Ui::CreateObject(object, "Prolog");
+  Ui::RectOf(*story).Stretch();
+  auto* prolog = story->AddComponent<Prolog>();
+  for (int page = 1; page <= 3; ++page)
+    prolog->prolog_imgs_.push_back(
+        &FullImage(story, "Page" + std::to_string(page), "Story/prolog_" + std::to_string(page), kNight)->gameObject());
+  // A tap anywhere turns the page; the small button goes back.
+  UiImage* next = FullImage(story, "Next", "", {0, 0, 0, 0});
+  auto* nextButton = next->gameObject().AddComponent<engine::Button>();
+  nextButton->OnClick().AddListener([viewer = engine::Ref<Prolog>(prolog)] {
+    if (Prolog* p = viewer.Get()) p->OnNext();
+  });
+  engine::Text* hint = Label(&next->gameObject(), "Text", "ui_tutorial_next", 46, kWhite, TextAnchor::MiddleRight);
+  Ui::RectOf(*hint).Place({1, 0}, {-60, 60}, {400, 80}).SetPivot({1, 0});
+  engine::Button* before = CaptionButton(story, "Before", "UI/button_gray", "ui_tutorial_back", {0, 0}, {230, 100});
+  before->OnClick().AddListener([viewer = engine::Ref<Prolog>(prolog)] {
+    if (Prolog* p = viewer.Get()) p->OnBefore();
+  });
+  intro->prolog_ = prolog;
+  return object;
+}
+
+// ---- what the driver reports ----
+
+nlohmann::json SavedText(const std::string& key) {
+  // Before the localization manager installs the check keys nothing protected is read.
+  if (EncryptedPrefStore::keys.empty()) return nullptr;
+  const std::string text = EncryptedPrefStore::GetString(key);
+  if (text.empty()) return nullptr;
+  auto json = nlohmann::json::parse(text, nullptr, false);
+  return json.is_discarded() ? nlohmann::json(text) : json;
+}
+
+nlohmann::json LocalSettings() {
+  auto* data = Game_Data_Manager::Existing();
+  if (!data) return nullptr;
+  const Game_Local_Save_Data& s = data->local_save_data_;
+  return {{"selected_language_", s.selected_language_},
+          {"connected_longin_", s.connected_longin_},
+          {"load_cloud_data_", s.load_cloud_data_},
+          {"owner_id_", s.owner_id_},
+          {"play_sound_", s.play_sound_},
+          {"active_notication_", s.active_notication_},
+          {"first_connect_", s.first_connect_},
+          {"banner_close_day_", s.banner_close_day_},
+          {"boost_banner_close_day_", s.boost_banner_close_day_},
+          {"help_view_", s.help_view_},
+          {"qulity_high_", s.qulity_high_},
+          {"bonus_combo_", s.bonus_combo_},
+          {"bonus_combo_time_", Game_Local_Save_Data::DateTimeText(s.bonus_combo_time_)},
+          {"epilogue_type_", s.epilogue_type_},
+          {"reassemble_reward_gold_", s.reassemble_reward_gold_}};
+}
+
+// The running chain's state: the in-game object's once it has begun, else the intro's.
+std::string FlowStateName() {
+  auto* engine = engine::Engine::CurrentOrNull();
+  if (!engine) return Game_StateName(Game_State::State_None);
+  auto& scene = engine->GetScene();
+  auto* ingame = scene.FindObjectOfType<GameStateIngame>(true);
+  if (ingame && ingame->CurrentState() != Game_State::State_None) return Game_StateName(ingame->CurrentState());
+  auto* intro = scene.FindObjectOfType<GameStateIntro>(true);
+  return Game_StateName(intro ? intro->CurrentState() : Game_State::State_None);
+}
+
+void RegisterDriverState() {
+  DriverState::Add("game_state", [] { return nlohmann::json(FlowStateName()); });
+  DriverState::Add("progress", [] {
+    auto* data = Game_Data_Manager::Existing();
+    return data ? SavedText(data->save_game_common_data_key_) : nlohmann::json(nullptr);
+  });
+  DriverState::Add("modules", [] {
+    auto* data = Game_Data_Manager::Existing();
+    return data ? SavedText(data->save_game_module_data_key_) : nlohmann::json(nullptr);
+  });
+  DriverState::Add("settings", [] { return LocalSettings(); });
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene& scene) {
+  RegisterBoardTemplates();
+  RegisterEpilogueTemplates();
+  EffectTemplates::Register();
+
+  // Components start in creation order: the texts (and the preference check
+  // keys they install) first, then the managers, then the screens.
+  scene.CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
+  scene.CreateObject("RunFont")->AddComponent<RunFont>();
+  scene.CreateObject("Time_Manager")->AddComponent<Time_Manager>();
+  scene.CreateObject("Game_Data_Manager")->AddComponent<Game_Data_Manager>();
+  scene.CreateObject("Board_Manager")->AddComponent<Board_Manager>();
+  scene.CreateObject("Module_Manager")->AddComponent<Module_Manager>();
+  scene.CreateObject("Event_Manager")->AddComponent<Event_Manager>();
+  scene.CreateObject("Object_Manager")->AddComponent<Object_Manager>();
+  scene.CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
+  scene.CreateObject("AdvertManager")->AddComponent<AdvertManager>();
+  scene.CreateObject("AchievementsMgr")->AddComponent<AchievementsMgr>();
+  scene.CreateObject("BadUserController")->AddComponent<BadUserController>();
+  auto* manager = scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
+
+  GameObject* board = BuildBoard(scene);
+  GameObject* canvas = &Ui::CreateCanvas(scene, "Canvas", 5)->gameObject();
+  Parts parts;
+  BuildInGame(canvas, board, parts);
+  BuildUi(canvas, parts);
+  BuildPopups(scene, *parts.ui);
+  GameObject* intro = BuildIntro(canvas, parts.ingame);
+
+  manager->intro_stage_ = intro;
+  manager->ingame_stage_ = &parts.ingame->gameObject();
+  RegisterDriverState();
+}
+
+void BuildGameScene(App& app) { BuildGameScene(app.GetEngine().GetScene()); }
