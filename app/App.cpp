@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/WebRequests.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/MixerAudio.h"
 #include "engine/input/SdlInput.h"
@@ -43,6 +44,7 @@ App::App(CommandLine line) : line_(std::move(line)) {
 }
 
 App::~App() {
+  web_.reset();  // aborts what is in flight before the engine goes
   engine::PrefStore::Instance().Detach();
   events_.reset();
   engine_.reset();
@@ -57,6 +59,7 @@ void App::Configure() {
   engine::Fonts::SetLanguage(engine::Device::Language());
 
   const Settings& settings = Settings::Get();
+  web_ = std::make_unique<engine::WebRequests>(*engine_, settings.WebConfig());
   if (engine::DataDirectory::Ensure(settings.DataDir())) {
     auto& prefs = engine::PrefStore::Instance();
     prefs.Open(settings.PreferenceFile());

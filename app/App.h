@@ -9,6 +9,7 @@
 namespace engine {
 class Engine;
 class EventSystem;
+class WebRequests;
 struct Image;
 }  // namespace engine
 
@@ -46,4 +47,5 @@ class App {
   CommandLine line_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::EventSystem> events_;
+  std::unique_ptr<engine::WebRequests> web_;
 };
