@@ -200,9 +200,6 @@ void BuildInGame(GameObject* canvas, GameObject* board, Parts& parts) {
   engine::Scene& scene = canvas->scene();
   GameObject* object = Ui::CreateObject(canvas, "InGame");
   Ui::RectOf(*object).Stretch();
-  auto* ingame = object->AddComponent<GameStateIngame>();
-  parts.ingame = ingame;
-  ingame->main_cancas_ = canvas;
 
   // Modules and effects are drawn over the board, in its place.
   auto over = [&](const char* name, int order) {
@@ -214,8 +211,8 @@ void BuildInGame(GameObject* canvas, GameObject* board, Parts& parts) {
     c->gameObject().SetActive(false);
     return &c->gameObject();
   };
-  ingame->module_canvas_ = over("ModuleCanvas", 1);
-  ingame->effect_canvas_ = over("EffectCanvas", 2);
+  GameObject* moduleCanvas = over("ModuleCanvas", 1);
+  GameObject* effectCanvas = over("EffectCanvas", 2);
 
   // Loading: the first text under the panel shows a tip.
   GameObject* loading = &FullImage(object, "LoadingPanel", "UI/loading_panel", kNight)->gameObject();
@@ -231,9 +228,11 @@ void BuildInGame(GameObject* canvas, GameObject* board, Parts& parts) {
   // The board-upgrade cartoon: "first" with its tip, then "second".
   GameObject* upgrade = Ui::CreateObject(object, "UpgradePanel");
   Ui::RectOf(*upgrade).Stretch();
-  ingame->upgrade_panel_ = upgrade;
   GameObject* first = &FullImage(upgrade, "first", "Story/upgrade_first", {0.1f, 0.25f, 0.5f, 1})->gameObject();
-  GameObject* tipBox = &Image(first, "Tip", "UI/panel", {1, 1, 1, 0.9f})->gameObject();
+  engine::SpritePtr plate = Picture("UI/panel", 36, 36, 36, 36);
+  UiImage* tipPlate = Ui::CreateImage(first, "Tip", plate ? kWhite : Color{1, 0.97f, 0.9f, 1}, plate);
+  tipPlate->SetType(engine::ImageType::Sliced);
+  GameObject* tipBox = &tipPlate->gameObject();
   Ui::RectOf(*tipBox).Place({0.5f, 1}, {0, -120}, {960, 300});
   engine::Text* tipText = Label(tipBox, "Text", "", 50, kInk);
   Ui::RectOf(*tipText).Stretch(190, 20, 30, 20);
@@ -249,6 +248,15 @@ void BuildInGame(GameObject* canvas, GameObject* board, Parts& parts) {
   // Play fades in from black; the fade never takes a touch.
   UiImage* fade = FullImage(object, "FadePanel", "", {0, 0, 0, 0});
   fade->SetRaycastTarget(false);
+
+  // The state object comes after its panels, so that their parts start (the
+  // generation badge sets itself up) before it hides them.
+  auto* ingame = object->AddComponent<GameStateIngame>();
+  parts.ingame = ingame;
+  ingame->main_cancas_ = canvas;
+  ingame->module_canvas_ = moduleCanvas;
+  ingame->effect_canvas_ = effectCanvas;
+  ingame->upgrade_panel_ = upgrade;
   ingame->fade_panel_ = fade;
 }
 

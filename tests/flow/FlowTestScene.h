@@ -164,9 +164,9 @@ struct FlowTestScene {
     reward = Popup<RewardPopup>(uiRoot, "RewardPopup");
     ui->popup_reward_ = reward;
 
-    // The in-game state object.
+    // The in-game state object, after its panels as in the game's scene, so
+    // that their parts start before it hides them.
     GameObject* ingameObject = Ui::CreateObject(canvas, "InGame");
-    ingame = ingameObject->AddComponent<RecordingIngame>();
     loadingPanel = Ui::CreateObject(ingameObject, "LoadingPanel");
     loadingTip = Ui::CreateText(loadingPanel, "Tip", "");
     upgradePanel = Ui::CreateObject(ingameObject, "UpgradePanel");
@@ -177,12 +177,13 @@ struct FlowTestScene {
     generation = badge->AddComponent<GenerationImage>();
     for (int g = 0; g < 4; ++g) generation->images_.push_back(Ui::CreateObject(badge, "G" + std::to_string(g + 2)));
     second = &Ui::CreateImage(upgradePanel, "second")->gameObject();
-    ingame->upgrade_panel_ = upgradePanel;
     moduleCanvas = Ui::CreateObject(ingameObject, "ModuleCanvas");
     effectCanvas = Ui::CreateObject(ingameObject, "EffectCanvas");
+    fade = Ui::CreateImage(ingameObject, "Fade", {0, 0, 0, 0});
+    ingame = ingameObject->AddComponent<RecordingIngame>();
+    ingame->upgrade_panel_ = upgradePanel;
     ingame->module_canvas_ = moduleCanvas;
     ingame->effect_canvas_ = effectCanvas;
-    fade = Ui::CreateImage(ingameObject, "Fade", {0, 0, 0, 0});
     ingame->fade_panel_ = fade;
 
     // The intro stage.

@@ -349,6 +349,7 @@ TEST(UpgradeFlowTest, CartoonShowsTheNewGenerationForTwelveThenEightSeconds) {
     EXPECT_FALSE(s.Shown(s.second));
     EXPECT_EQ(s.tipText->GetText(), English(s, c.tip_key));
     EXPECT_EQ(s.generation->drawindex_, c.picture);
+    s.engine->Frame();
     EXPECT_TRUE(s.Shown(s.generation->images_[c.picture].Get()));
     EXPECT_FALSE(s.Shown(s.ingameUi));
     EXPECT_TRUE(s.Shown(&s.board->gameObject()));
