@@ -39,6 +39,7 @@
 #include "services/AdvertManager.h"
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
+#include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/BatteryInfoPopup.h"
 #include "ui/BoardPopup.h"
@@ -457,6 +458,9 @@ void BuildGameScene(engine::Scene& scene) {
   scene.CreateObject("Game_Data_Manager")->AddComponent<Game_Data_Manager>();
   scene.CreateObject("Board_Manager")->AddComponent<Board_Manager>();
   scene.CreateObject("Module_Manager")->AddComponent<Module_Manager>();
+  auto* sound = scene.CreateObject("SoundManager")->AddComponent<SoundManager>();
+  sound->LoadClips();
+  sound->SetupSources();
   scene.CreateObject("Event_Manager")->AddComponent<Event_Manager>();
   scene.CreateObject("Object_Manager")->AddComponent<Object_Manager>();
   scene.CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();

@@ -16,12 +16,12 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "flow/FlowSound.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
 #include "services/AchievementsMgr.h"
 #include "services/AdvertManager.h"
 #include "services/BadUserController.h"
+#include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/Epilogue.h"
 #include "ui/LocalizationManager.h"
@@ -183,7 +183,7 @@ void GameStateIngame::EnableEpilogue() {
           if (GameStateIngame* ingame = self.Get()) ingame->ActiveEpilogueUpgrade();
         };
         epilogue_obj_ = object;
-        cartoon_bgm_ = FlowSound::PlayCartoonMusic();
+        cartoon_bgm_ = SoundManager::Instance()->PlaySound(AudioType::cartoon_bgm, true, kCartoonVolume);
         return;
       }
       scene().Destroy(object);
@@ -211,7 +211,7 @@ void GameStateIngame::DisableEpilogueUpgrade() {
   if (engine::GameObject* object = epilogue_upgrade_obj_.Get()) scene().Destroy(object);
   epilogue_upgrade_obj_.Reset();
   if (cartoon_bgm_ > 0) {
-    FlowSound::StopSound(cartoon_bgm_);
+    SoundManager::Instance()->StopSound(cartoon_bgm_);
     cartoon_bgm_ = -1;
   }
 }
@@ -270,7 +270,7 @@ void GameStateIngame::OnMessageReceived(const std::string& sender, const PushMes
 // ---- loading ----
 
 void GameStateIngame::EnableLoading() {
-  FlowSound::PlayBGM();
+  SoundManager::Instance()->PlayBGM();
   MainBoard* board = Board();
   if (!board) {
     engine::Log::Error(kNoBoardLoading);
@@ -305,7 +305,7 @@ void GameStateIngame::ExecuteStateLoading() {
 
 void GameStateIngame::DisableLoading() {
   if (engine::GameObject* panel = LoadingPanel()) panel->SetActive(false);
-  FlowSound::StopBGM();
+  SoundManager::Instance()->StopBGM();
 }
 
 // ---- board upgrade ----
@@ -316,8 +316,8 @@ void GameStateIngame::EnableUpgrade() {
     engine::Log::Error(kNoBoardLoading);
     return;
   }
-  if (cartoon_bgm_ > 0) FlowSound::StopSound(cartoon_bgm_);
-  cartoon_bgm_ = FlowSound::PlayCartoonMusic();
+  if (cartoon_bgm_ > 0) SoundManager::Instance()->StopSound(cartoon_bgm_);
+  cartoon_bgm_ = SoundManager::Instance()->PlaySound(AudioType::cartoon_bgm, true, kCartoonVolume);
   Show(upgrade_panel_, true);
 
   engine::GameObject* panel = upgrade_panel_.Get();
@@ -369,7 +369,7 @@ void GameStateIngame::ExecuteStateUpgrade() {
 void GameStateIngame::DisableUpgrade() {
   Show(upgrade_panel_, false);
   if (cartoon_bgm_ > 0) {
-    FlowSound::StopSound(cartoon_bgm_);
+    SoundManager::Instance()->StopSound(cartoon_bgm_);
     cartoon_bgm_ = -1;
   }
 }

@@ -5,9 +5,9 @@
 #include "data/Game_Data_Manager.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "flow/FlowSound.h"
 #include "flow/GameStateIngame.h"
 #include "flow/Game_Manager.h"
+#include "services/SoundManager.h"
 #include "ui/Prolog.h"
 
 namespace {
@@ -34,11 +34,12 @@ void GameStateIntro::ExecuteBeginState() {
 
   auto& settings = Game_Data_Manager::Instance()->local_save_data_;
   settings.LoadData();
+  auto* sound = SoundManager::Instance();
   if (settings.play_sound_ != 0) {
-    FlowSound::SetSoundEnabled(true);
-    FlowSound::PlayBGM();
+    sound->Enbale_Sound(true);
+    sound->PlayBGM();
   } else {
-    FlowSound::SetSoundEnabled(false);
+    sound->Enbale_Sound(false);
   }
   Game_Manager::Instance()->UpdateGameQulity();
   Board_Manager::Instance()->LoadData();
@@ -70,7 +71,7 @@ void GameStateIntro::ChangeState(Game_State new_State) {
       // Without a story to show there is nothing to wait for either.
       if (Game_Data_Manager::Instance()->local_save_data_.first_connect_ && viewer) {
         viewer->gameObject().SetActive(true);
-        cartoon_bgm_ = FlowSound::PlayCartoonMusic();
+        cartoon_bgm_ = SoundManager::Instance()->PlaySound(AudioType::cartoon_bgm, true, kCartoonVolume);
       } else {
         ChangeState(Game_State::Intro_End);
       }
@@ -97,6 +98,6 @@ void GameStateIntro::ActiveIntroGame() { ChangeState(Game_State::Intro_Game); }
 void GameStateIntro::ActiveProlog() { ChangeState(Game_State::Intro_Prolog); }
 
 void GameStateIntro::PrologEndCallback() {
-  if (cartoon_bgm_ > 0) FlowSound::StopSound(cartoon_bgm_);
+  if (cartoon_bgm_ > 0) SoundManager::Instance()->StopSound(cartoon_bgm_);
   ChangeState(Game_State::Intro_End);
 }

@@ -22,6 +22,7 @@ class GameStateIntro : public GameState {
 
   // Seconds between the end of the intro and its object going.
   static constexpr double kDestroyDelaySeconds = 1.0;
+  static constexpr float kCartoonVolume = 0.2f;
 
   void ExecuteBeginState() override;
   void ChangeState(Game_State new_State) override;

@@ -6,8 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/input/Input.h"
-#include "flow/FlowSound.h"
 #include "flow/GameStateIntro.h"
+#include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NormalPopup.h"
@@ -76,7 +76,7 @@ void Game_Manager::OnExitGame() {
 
 void Game_Manager::OnClickExitGame(bool ok) {
   if (!ok) return;
-  FlowSound::DestroyAudioSource();
+  SoundManager::Instance()->DestroyAudioSource();
   engine().Quit();
 }
 

@@ -26,6 +26,7 @@
 #include "flow/GameStateIngame.h"
 #include "flow/GameStateIntro.h"
 #include "flow/Game_Manager.h"
+#include "services/SoundManager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/MainMenu.h"
@@ -71,6 +72,7 @@ struct FlowTestScene {
   engine::Scene* scene = nullptr;
   LocalizationManager* texts = nullptr;
   Game_Data_Manager* data = nullptr;
+  SoundManager* sound = nullptr;
   Game_Manager* manager = nullptr;
   CountingIntro* intro = nullptr;
   RecordingIngame* ingame = nullptr;
@@ -111,6 +113,9 @@ struct FlowTestScene {
 
     texts = scene->CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
     data = scene->CreateObject("Game_Data_Manager")->AddComponent<Game_Data_Manager>();
+    sound = scene->CreateObject("SoundManager")->AddComponent<SoundManager>();
+    sound->LoadClips();
+    sound->SetupSources();
     auto* boards = scene->CreateObject("Board_Manager")->AddComponent<Board_Manager>();
     scene->CreateObject("Module_Manager")->AddComponent<Module_Manager>();
     if (options.mainBoard) {

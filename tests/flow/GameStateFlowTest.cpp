@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Resources.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/UiFactory.h"
 #include "services/AdvertManager.h"
 #include "tests/flow/FlowTestScene.h"
@@ -370,6 +371,38 @@ TEST(UpgradeFlowTest, CartoonShowsTheNewGenerationForTwelveThenEightSeconds) {
     EXPECT_EQ(s.Loader().play_count_, 2);
     EXPECT_TRUE(s.Loader().last_play_upgrade_);
   }
+}
+
+// ---- music ----
+
+TEST(FlowMusicTest, CartoonMusicPlaysWithTheStoryAndTheUpgradeOnly) {
+  FlowTestScene s;  // a first start, sound on
+  auto playing = [&](int key) {
+    auto it = s.sound->audio_map.find(key);
+    return key > 0 && it != s.sound->audio_map.end() && it->second && it->second->IsPlaying();
+  };
+  s.Run(1.1);
+  EXPECT_TRUE(s.sound->IsPlayBGM());
+
+  s.intro->ActiveProlog();
+  const int story = s.intro->cartoon_bgm_;
+  EXPECT_TRUE(playing(story));
+  s.prolog->OnNext();
+  s.prolog->OnNext();
+  EXPECT_FALSE(s.sound->audio_map.count(story)) << "still playing after the story";
+
+  ASSERT_EQ(s.ingame->CurrentState(), Game_State::InGame_Loading);
+  EXPECT_TRUE(s.sound->IsPlayBGM());
+  ASSERT_TRUE(s.RunUntil(Game_State::InGame_Game, 10));
+  EXPECT_FALSE(s.sound->IsPlayBGM()) << "the loading screen's music goes with it";
+
+  s.data->current_game_data_.board_key_ = 2;
+  s.ingame->ChangeState(Game_State::InGame_Board_Upgrade);
+  const int upgrade = s.ingame->cartoon_bgm_;
+  EXPECT_TRUE(playing(upgrade));
+  ASSERT_TRUE(s.RunUntil(Game_State::InGame_Game, 25));
+  EXPECT_FALSE(s.sound->audio_map.count(upgrade));
+  EXPECT_EQ(s.ingame->cartoon_bgm_, -1);
 }
 
 }  // namespace
