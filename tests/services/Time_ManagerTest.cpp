@@ -266,9 +266,10 @@ TEST_F(Time_ManagerTest, AnErrorStatusChangesNothingAndTheNextReadTriesAgain) {
   auto* manager = StartedAndAnswered(Url("/date"));
   EXPECT_FALSE(Time_Manager::IsReady());
   EXPECT_EQ(manager->fail_count_, 0);
-  EXPECT_EQ(manager->GetRealTime(), kDevice);
 
+  // The next read sends a request at once, so the source must be mended first.
   Serve(HttpDate(kDevice - minutes{30}));
+  EXPECT_EQ(manager->GetRealTime(), kDevice);
   ASSERT_TRUE(manager->time_routine_);
   AwaitDownload(manager);
   EXPECT_TRUE(Time_Manager::IsReady());
