@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -46,9 +47,19 @@ void ParticleSystem::Play() {
   playing_ = emitting_ = true;
   time_ = 0;
   pendingEmission_ = 0;
-  // Bursts at time 0 go out at once.
+  // Bursts at time 0 go out at once; a system playing on awake gets its
+  // bursts only after that, so they also go out on the first step if none did.
+  zeroBurstsPending_ = !EmitZeroBursts();
+}
+
+bool ParticleSystem::EmitZeroBursts() {
+  bool any = false;
   for (const auto& b : emission_.bursts)
-    if (b.time <= 0) Emit(b.count);
+    if (b.time <= 0) {
+      Emit(b.count);
+      any = true;
+    }
+  return any;
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -91,6 +102,7 @@ void ParticleSystem::Simulate(float dt) {
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
   if (!playing_ || !emitting_) return;
+  if (std::exchange(zeroBurstsPending_, false)) EmitZeroBursts();
   float before = time_;
   time_ += dt;
   if (main_.duration > 0) {

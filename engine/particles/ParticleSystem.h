@@ -96,9 +96,12 @@ class ParticleSystem : public Component, public Drawable {
   SpritePtr sprite_;
   int sortingOrder_ = 0;
   std::vector<Particle> particles_;
+  bool EmitZeroBursts();
+
   Random random_;
   float time_ = 0, pendingEmission_ = 0;
   bool playing_ = false, paused_ = false, emitting_ = false;
+  bool zeroBurstsPending_ = false;
 };
 
 }  // namespace engine

@@ -96,6 +96,20 @@ TEST_F(ParticleTest, OneShotSystemsEndAndBurstsFireOncePerCycle) {
   EXPECT_EQ(looping->ParticleCount(), 6);
 }
 
+TEST_F(ParticleTest, BurstAtStartSetUpAfterPlayOnAwakeStillGoesOut) {
+  // The usual way to build an effect: the component plays on awake, then the
+  // builder gives it its bursts.
+  GameObject* o = scene.CreateObject("fx");
+  auto* ps = o->AddComponent<ParticleSystem>();
+  ps->Main().startLifetime = 1;
+  ps->Emission().rateOverTime = 0;
+  ps->Emission().bursts = {{0, 6}};
+  engine.Frame();
+  EXPECT_EQ(ps->ParticleCount(), 6);
+  engine.RunFor(0.5);
+  EXPECT_EQ(ps->ParticleCount(), 6);  // once, not every step
+}
+
 TEST_F(ParticleTest, InactiveSystemsStandStill) {
   ParticleSystem* ps = Make();
   engine.RunFor(0.5);
