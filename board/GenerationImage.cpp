@@ -9,7 +9,9 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on) {
 }  // namespace
 
 void GenerationImage::Start() {
-  if (!images_.empty()) Reset();
+  // A picture drawn before the first step stays: resetting then would blank
+  // a badge that a panel set up as it was built.
+  if (!images_.empty() && drawindex_ < 0) Reset();
 }
 
 void GenerationImage::Reset() {

@@ -67,6 +67,13 @@ TEST_F(GenerationImageTest, ShowsOnePictureAndTheOverlaysAskedFor) {
   }
 }
 
+TEST_F(GenerationImageTest, APictureDrawnBeforeTheFirstStepStaysShown) {
+  badge->DrawImage(0, false, false);
+  engine.Frame();
+  EXPECT_EQ(Shown(badge->images_), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(badge->drawindex_, 0);
+}
+
 TEST_F(GenerationImageTest, WorksWithoutOverlays) {
   badge->front_.Reset();
   badge->back_.Reset();
