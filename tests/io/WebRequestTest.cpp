@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/WebRequest.h"
 #include "engine/WebRequests.h"
+#include "tests/support/LoopbackServer.h"
 
 using namespace engine;
 
@@ -75,9 +76,8 @@ class WebRequestTest : public ::testing::Test {
       seenContentType = req.get_header_value("Content-Type");
       res.set_content("{\"message\":\"sucess\"}", "application/json");
     });
-    port = server.bind_to_any_port("127.0.0.1");
+    port = ServeOnLoopback(server, serverThread);
     ASSERT_GT(port, 0);
-    serverThread = std::thread([this] { server.listen_after_bind(); });
   }
   void TearDown() override {
     server.stop();

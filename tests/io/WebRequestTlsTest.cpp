@@ -12,6 +12,7 @@
 #include "engine/WebRequest.h"
 #include "engine/WebRequests.h"
 #include "tests/io/TempDir.h"
+#include "tests/support/LoopbackServer.h"
 
 using namespace engine;
 
@@ -62,8 +63,9 @@ TEST(WebRequestTlsTest, PeersAndHostNamesAreVerified) {
   ASSERT_TRUE(server.is_valid());
   server.Get("/hello",
              [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { server.listen_after_bind(); });
+  std::thread serving;
+  const int port = ServeOnLoopback(server, serving);
+  ASSERT_GT(port, 0);
   const std::string port_text = std::to_string(port);
 
   struct Case {

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/WebRequests.h"
 #include "services/Time_Manager.h"
+#include "tests/support/LoopbackServer.h"
 
 using namespace std::chrono;
 using DateTime = Time_Manager::DateTime;
@@ -79,9 +80,8 @@ class Time_ManagerTest : public ::testing::Test {
       res.status = status;
     });
     server.set_keep_alive_max_count(1);  // no idle connection holds up stop()
-    port = server.bind_to_any_port("127.0.0.1");
+    port = ServeOnLoopback(server, serverThread);
     ASSERT_GT(port, 0);
-    serverThread = std::thread([this] { server.listen_after_bind(); });
     engine::Log::Clear();
   }
   void TearDown() override {
