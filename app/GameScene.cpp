@@ -414,7 +414,7 @@ nlohmann::json LocalSettings() {
           {"help_view_", s.help_view_},
           {"qulity_high_", s.qulity_high_},
           {"bonus_combo_", s.bonus_combo_},
-          {"bonus_combo_time_", Game_Local_Save_Data::DateTimeText(s.bonus_combo_time_)},
+          {"bonus_combo_time_", DateTimeText::Format(s.bonus_combo_time_)},
           {"epilogue_type_", s.epilogue_type_},
           {"reassemble_reward_gold_", s.reassemble_reward_gold_}};
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/DateTimeText.h"
 #include "data/OrderedMap.h"
 #include "data/Save_Module_Data.h"
 
@@ -12,7 +13,7 @@
 // the default data. Written as one JSON object, keys in declaration order.
 struct Game_Data {
   // Text of the smallest date-time: "no board development running".
-  static constexpr std::string_view MinDateTimeText = "0001-01-01 00:00:00";
+  static constexpr std::string_view MinDateTimeText = DateTimeText::kMin;
 
   bool vailde_data = false;  // complete, may be saved
   int64_t gold_ = -1;

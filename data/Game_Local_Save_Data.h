@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/DateTimeText.h"
 #include "engine/Clocks.h"
 
 // Bit set of the help hints already shown (help_view_); Nix::IsState and
@@ -50,7 +51,7 @@ class Game_Local_Save_Data {
   int32_t help_view_ = 0;  // HelpViewType bits
   bool qulity_high_ = false;
   int32_t bonus_combo_ = 0;
-  engine::DeviceTime bonus_combo_time_ = MinDateTime();
+  engine::DeviceTime bonus_combo_time_ = DateTimeText::MinDateTime();
   // Memory only.
   int32_t epilogue_type_ = -1;
   int64_t reassemble_reward_gold_ = -1;
@@ -72,14 +73,4 @@ class Game_Local_Save_Data {
   // engine's device clock; the time manager installs its server time here.
   static engine::DeviceTime RealTime();
   static void SetRealTimeSource(std::function<engine::DeviceTime()> source);
-
-  // Date-time text: "YYYY-MM-DD HH:MM:SS" in UTC, followed by "." and up to
-  // nine digits when there is a fraction of a second. Independent of locale
-  // and time zone, and exact: parsing the text gives back the same time. The
-  // smallest time (year 1 in the game's terms) is "0001-01-01 00:00:00".
-  static engine::DeviceTime MinDateTime() { return engine::DeviceTime::min(); }
-  static std::string DateTimeText(engine::DeviceTime time);
-  // Nothing when the text is not of that form. Times before the clock's
-  // range read as MinDateTime(), after it as the largest time.
-  static std::optional<engine::DeviceTime> ParseDateTimeText(std::string_view text);
 };

@@ -45,7 +45,7 @@ TEST_F(Game_Local_Save_DataTest, NewRecordAndFirstStartOnAnEmptyDevice) {
   EXPECT_EQ(fresh.play_sound_, 0);
   EXPECT_FALSE(fresh.active_notication_);
   EXPECT_TRUE(fresh.first_connect_);
-  EXPECT_EQ(fresh.bonus_combo_time_, Local::MinDateTime());
+  EXPECT_EQ(fresh.bonus_combo_time_, DateTimeText::MinDateTime());
   EXPECT_EQ(fresh.epilogue_type_, -1);
   EXPECT_EQ(fresh.reassemble_reward_gold_, -1);
 
@@ -251,7 +251,7 @@ TEST_F(Game_Local_Save_DataTest, UnreadableComboTimeKeepsTheCurrentTime) {
 TEST(DateTimeTextTest, FixedFormThatReadsBackExactly) {
   const engine::DeviceTime epoch{};
   const std::pair<engine::DeviceTime, const char*> cases[] = {
-      {Local::MinDateTime(), "0001-01-01 00:00:00"},
+      {DateTimeText::MinDateTime(), "0001-01-01 00:00:00"},
       {epoch, "1970-01-01 00:00:00"},
       {kNow, "2025-06-03 10:20:30"},
       {kNow + milliseconds(500), "2025-06-03 10:20:30.5"},
@@ -262,18 +262,18 @@ TEST(DateTimeTextTest, FixedFormThatReadsBackExactly) {
   };
   for (const auto& [time, text] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(Local::DateTimeText(time), text);
-    EXPECT_EQ(Local::ParseDateTimeText(text), time);
+    EXPECT_EQ(DateTimeText::Format(time), text);
+    EXPECT_EQ(DateTimeText::Parse(text), time);
   }
   // Outside the clock's range: the ends of it. A UTC marker is accepted.
-  EXPECT_EQ(Local::ParseDateTimeText("1000-05-05 12:00:00"), Local::MinDateTime());
-  EXPECT_EQ(Local::ParseDateTimeText("9999-12-31 23:59:59"), engine::DeviceTime::max());
-  EXPECT_EQ(Local::ParseDateTimeText("2025-06-03 10:20:30Z"), kNow);
+  EXPECT_EQ(DateTimeText::Parse("1000-05-05 12:00:00"), DateTimeText::MinDateTime());
+  EXPECT_EQ(DateTimeText::Parse("9999-12-31 23:59:59"), engine::DeviceTime::max());
+  EXPECT_EQ(DateTimeText::Parse("2025-06-03 10:20:30Z"), kNow);
 
   std::mt19937_64 random(7);
   for (int i = 0; i < 10000; ++i) {
     engine::DeviceTime t{engine::DeviceTime::duration{static_cast<int64_t>(random())}};
-    ASSERT_EQ(Local::ParseDateTimeText(Local::DateTimeText(t)), t) << Local::DateTimeText(t);
+    ASSERT_EQ(DateTimeText::Parse(DateTimeText::Format(t)), t) << DateTimeText::Format(t);
   }
 }
 
@@ -282,5 +282,5 @@ TEST(DateTimeTextTest, OtherFormsAreRefused) {
        {"", "2025-06-03", "2025-06-03T10:20:30", "2025-13-01 00:00:00", "2025-02-29 00:00:00", "2025-06-03 24:00:00",
         "2025-06-03 10:60:00", "2025-06-03 10:20:61", "2025-06-03 10:20:30.", "2025-06-03 10:20:30.1234567891",
         "0000-01-01 00:00:00", "6/3/2025 10:20:30 AM", "2025-06-03 10:20:30 +09:00", " 2025-06-03 10:20:30"})
-    EXPECT_FALSE(Local::ParseDateTimeText(text)) << text;
+    EXPECT_FALSE(DateTimeText::Parse(text)) << text;
 }
