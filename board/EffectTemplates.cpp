@@ -82,9 +82,7 @@ ParticleSystem* Particles(GameObject* parent, const char* name, const ParticleLo
   main.gravity = look.gravity;
   main.maxParticles = 200;
   system->Emission().rateOverTime = look.rate;
-  // Just after the cycle starts: a burst at the very start of the first
-  // cycle would be skipped by the particle system.
-  if (look.burst > 0) system->Emission().bursts.push_back({0.001f, look.burst});
+  if (look.burst > 0) system->Emission().bursts.push_back({0, look.burst});
   system->Shape().radius = look.radius;
   system->Shape().spread = look.spread;
   system->OverLifetime().fadeOut = look.fadeOut;
