@@ -191,7 +191,7 @@ GenerationImage* IconSwitcher(GameObject* button) {
   GameObject* badge = CornerBadge(button, "Icon");
   auto* switcher = badge->AddComponent<GenerationImage>();
   for (const char* picture : {"UI/icon_ad", "UI/icon_gem"}) {
-    UiImage* image = Picture(badge, picture + 8, picture, {1, 1, 1, 1});
+    UiImage* image = Picture(badge, picture + 3, picture, {1, 1, 1, 1});
     Ui::RectOf(*image).Stretch();
     switcher->images_.push_back(&image->gameObject());
   }
@@ -304,21 +304,21 @@ NoticeAutoHidePopup* BuildNotice(GameObject* canvas) {
 }
 
 RewardPopup* BuildReward(GameObject* canvas) {
-  constexpr float kHeight = 920;
+  constexpr float kHeight = 940;
   Panel panel = MakePanel(canvas, "RewardPopup", "UI/popup_frame_gold", kHeight);
   GameObject* p = panel.object;
   auto* reward = p->AddComponent<RewardPopup>();
   reward->popup_back_ = panel.back;
   BandTitle(p, "ui_reward_title");
   UiImage* coin = Picture(p, "Coin", "Effects/coin", {1, 0.8f, 0.2f, 1});
-  Ui::RectOf(*coin).Place({0.5f, 1}, {0, -138}, {96, 96});
-  reward->content_text_ = BodyText(p, "Content", "", 40, 240, 116);
+  Ui::RectOf(*coin).Place({0.5f, 1}, {0, -132}, {80, 80});
+  reward->content_text_ = BodyText(p, "Content", "", 40, 218, 130);
   UiImage* bonus = Plate(p, "Bonus", "UI/list_row", kRowBorder, kWhite);
-  Ui::RectOf(*bonus).SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * kMargin, 150});
-  Ui::RectOf(*bonus).SetAnchoredPosition({0, -366});
+  Ui::RectOf(*bonus).SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * kMargin, 180});
+  Ui::RectOf(*bonus).SetAnchoredPosition({0, -360});
   reward->add_gold_text_ = Label(&bonus->gameObject(), "Text", "", 32, kInk, TextAnchor::MiddleCenter,
                                  [](engine::RectTransform& r) { r.Stretch(24, 10, 24, 10); });
-  reward->ad_text_ = BodyText(p, "AdText", "", 32, 526, 52, kSoftInk);
+  reward->ad_text_ = BodyText(p, "AdText", "", 32, 550, 50, kSoftInk);
 
   const float lower = 40 + kButton.y / 2, upper = lower + kButton.y + 30;
   ButtonParts gem = MakeButton(p, "Gem", "UI/button_blue", "point_use", {kLeft, upper},
@@ -364,8 +364,8 @@ LevelUpPopup* BuildLevelUp(GameObject* canvas) {
   UiImage* star = Picture(f, "Star", "UI/level_star", {1, 0.8f, 0.2f, 1});
   Ui::RectOf(*star).Place({0.5f, 1}, {0, -kBand - 24}, {250, 250});
   levelup->text_level_ =
-      Label(&star->gameObject(), "Level", "", 84, kLevelInk, TextAnchor::MiddleCenter, [](engine::RectTransform& r) {
-        r.Place({0.5f, 0.5f}, {0, -6}, {150, 110});
+      Label(&star->gameObject(), "Level", "", 76, kLevelInk, TextAnchor::MiddleCenter, [](engine::RectTransform& r) {
+        r.Place({0.5f, 0.5f}, {0, -8}, {170, 130});
       });
   levelup->text_level_->SetWrap(false);
 

@@ -13,6 +13,7 @@ bool AdvertManager::ShowADVideo(AD_VideoInterface* target) {
   receiver_ = target;
   auto* component = dynamic_cast<engine::Component*>(target);
   receiver_life_ = component ? component->Life() : nullptr;
+  if (hold_video_results_) return true;
   SendReceiver(Nix::IsTestClient() ? RewardedVideoCloseType::complete : RewardedVideoCloseType::load_fail);
   return true;
 }

@@ -20,8 +20,12 @@ class AdvertManager : public SceneSingleton<AdvertManager> {
   // Shows a rewarded video for target, which hears the result once. Without
   // network it hears load_fail and the answer is false. With no advertisement
   // network connected a development build completes at once and any other
-  // build hears load_fail.
+  // build hears load_fail; with hold_video_results_ the target waits for
+  // FinishADVideo (or CloseADVideo) instead, as it would for a real video.
   bool ShowADVideo(AD_VideoInterface* target);
+  // Ends the video being watched with `type` (the stand-in's network).
+  void FinishADVideo(RewardedVideoCloseType type) { SendReceiver(type); }
+  bool hold_video_results_ = false;
   // Gives the receiver still waiting (if any) the result close; type is not used.
   bool CloseADVideo(AD_Video_Type type);
 
