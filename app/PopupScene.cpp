@@ -30,6 +30,7 @@
 #include "ui/ModuleInfoPopup.h"
 #include "ui/NormalPopup.h"
 #include "ui/NoticeAutoHidePopup.h"
+#include "ui/PressShrink.h"
 #include "ui/ReassemblePopup.h"
 #include "ui/RewardPopup.h"
 #include "ui/TutorialWindow.h"
@@ -168,6 +169,7 @@ ButtonParts MakeButton(GameObject* panel, const std::string& name, const std::st
   caption->SetWrap(false);
   auto* button = object->AddComponent<engine::Button>();
   button->SetTargetGraphic(plate);
+  object->AddComponent<PressShrink>();
   button->OnClick().AddListener(std::move(click));
   return {button, object, caption->gameObject().GetComponent<LocalizedText>()};
 }

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/SceneView.h"
 #include "engine/ui/Text.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/FitText.h"
+#include "ui/PressShrink.h"
 #include "ui/Rotate.h"
 
 namespace {
@@ -46,6 +48,26 @@ TEST_F(FitTextTest, ALongTextShrinksButNeverBelowEightyFivePercent) {
     EXPECT_FLOAT_EQ(text->FontSize(), 40);
     EXPECT_TRUE(fit->Fits());
   }
+}
+
+class PressShrinkTest : public UiFixture {};
+
+TEST_F(PressShrinkTest, AHeldButtonShrinksAndComesBackWhenLetGo) {
+  engine::GameObject* object = Box(root, "Button", {0, 0}, {320, 130});
+  auto* button = object->AddComponent<engine::Button>();
+  object->AddComponent<PressShrink>();
+  engine.Frame();
+  events.PointerDown(At(0, 0));
+  engine.Frame();
+  EXPECT_FLOAT_EQ(object->transform().localScale.x, PressShrink::kPressedScale);
+  events.PointerUp(At(0, 0));
+  engine.Frame();
+  EXPECT_FLOAT_EQ(object->transform().localScale.x, 1);
+  // A button that does not work does not answer the finger.
+  button->SetInteractable(false);
+  events.PointerDown(At(0, 0));
+  engine.Frame();
+  EXPECT_FLOAT_EQ(object->transform().localScale.x, 1);
 }
 
 class RotateTest : public UiFixture {};
