@@ -30,6 +30,7 @@
 #include "ui/ModuleInfoPopup.h"
 #include "ui/NormalPopup.h"
 #include "ui/NoticeAutoHidePopup.h"
+#include "ui/PlateForText.h"
 #include "ui/PressShrink.h"
 #include "ui/ReassemblePopup.h"
 #include "ui/RewardPopup.h"
@@ -320,6 +321,7 @@ RewardPopup* BuildReward(GameObject* canvas) {
   Ui::RectOf(*bonus).SetAnchoredPosition({0, -360});
   reward->add_gold_text_ = Label(&bonus->gameObject(), "Text", "", 32, kInk, TextAnchor::MiddleCenter,
                                  [](engine::RectTransform& r) { r.Stretch(24, 10, 24, 10); });
+  bonus->gameObject().AddComponent<PlateForText>()->text_ = reward->add_gold_text_;
   reward->ad_text_ = BodyText(p, "AdText", "", 32, 550, 50, kSoftInk);
 
   const float lower = 40 + kButton.y / 2, upper = lower + kButton.y + 30;
