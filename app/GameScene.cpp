@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/DriverState.h"
 #include "app/IntroSequence.h"
+#include "app/PopupScene.h"
 #include "app/RunFont.h"
 #include "board/BoardImages.h"
 #include "board/Board_Manager.h"
@@ -41,23 +42,12 @@
 #include "services/GameSvcMgr.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
-#include "ui/BatteryInfoPopup.h"
-#include "ui/BoardPopup.h"
 #include "ui/Epilogue.h"
-#include "ui/LevelUpPopup.h"
-#include "ui/ListViewHelpBoard.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/MainMenu.h"
-#include "ui/ModuleInfoPopup.h"
-#include "ui/NormalPopup.h"
-#include "ui/NoticeAutoHidePopup.h"
 #include "ui/Prolog.h"
-#include "ui/ReassemblePopup.h"
-#include "ui/RewardPopup.h"
-#include "ui/TutorialWindow.h"
 #include "ui/UI_Manager.h"
-#include "ui/WarningPopup.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -288,67 +278,6 @@ void BuildUi(GameObject* canvas, Parts& parts) {
   ui->loading_ui_ = loadingUi;
 }
 
-// The shared popups live on a canvas over everything, so that the exit
-// question shows on any screen.
-void BuildPopups(engine::Scene& scene, UI_Manager& ui) {
-  GameObject* canvas = &Ui::CreateCanvas(scene, "PopupCanvas", 10)->gameObject();
-
-  UiImage* back = FullImage(canvas, "PopupBack", "", {0, 0, 0, 0.55f});
-  back->gameObject().SetActive(false);
-
-  engine::SpritePtr frame = Picture("UI/popup_frame", 40, 40, 40, 100);
-  UiImage* panel = Ui::CreateImage(canvas, "NormalPopup", frame ? kWhite : Color{0.98f, 0.95f, 0.88f, 1}, frame);
-  panel->SetType(engine::ImageType::Sliced);
-  Ui::RectOf(*panel).Place({0.5f, 0.5f}, {0, 0}, {900, 640});
-  GameObject* p = &panel->gameObject();
-  p->AddComponent<engine::CanvasGroup>();
-  auto* normal = p->AddComponent<NormalPopup>();
-  normal->popup_back_ = &back->gameObject();
-  engine::Text* title = Label(p, "Title", "", 54, kWhite);
-  Ui::RectOf(*title).SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-60, 100});
-  normal->text_title_ = title;
-  engine::Text* content = Label(p, "Content", "", 46, kInk);
-  Ui::RectOf(*content).Stretch(50, 200, 50, 130);
-  normal->text_content_ = content;
-  engine::Text* adText = Label(p, "AdText", "", 40, kInk);
-  Ui::RectOf(*adText).Place({0.5f, 0}, {0, 175}, {600, 50});
-  normal->text_ad_ = adText;
-
-  auto button = [&](const char* name, const char* picture, const char* key, float x, void (NormalPopup::*click)()) {
-    engine::Button* b = CaptionButton(p, name, picture, key, {0.5f, 0}, {x, 100});
-    b->OnClick().AddListener([popup = engine::Ref<NormalPopup>(normal), click] {
-      if (NormalPopup* n = popup.Get()) (n->*click)();
-    });
-    b->gameObject().SetActive(false);
-    return b->gameObject().GetComponentInChildren<LocalizedText>(true);
-  };
-  normal->text_yes_ = button("Yes", "UI/button_green", "popup_yes", -200, &NormalPopup::OnClickOK);
-  normal->text_no_ = button("No", "UI/button_gray", "popup_no", 200, &NormalPopup::OnClickNo);
-  normal->text_ok_ = button("Ok", "UI/button_green", "popup_ok", 0, &NormalPopup::OnOk);
-  normal->text_no_blue_ = button("NoBlue", "UI/button_blue", "popup_no", 200, &NormalPopup::OnClickBlueNo);
-  normal->text_yes_blue_ = button("YesBlue", "UI/button_blue", "popup_yes", -200, &NormalPopup::OnClickBlueOK);
-  p->SetActive(false);
-  ui.popup_normal = normal;
-
-  // The other popups show and hide; their contents come with them.
-  auto plain = [&]<class T>(const char* name, engine::Ref<T>& field) {
-    GameObject* object = Ui::CreateObject(canvas, name);
-    Ui::RectOf(*object).Stretch();
-    field = object->AddComponent<T>();
-    object->SetActive(false);
-  };
-  plain.operator()<WarningPopup>("WarningPopup", ui.popup_warning);
-  plain.operator()<ModuleInfoPopup>("ModuleInfoPopup", ui.popup_module_info);
-  plain.operator()<RewardPopup>("RewardPopup", ui.popup_reward_);
-  plain.operator()<BoardPopup>("BoardPopup", ui.popup_board);
-  plain.operator()<LevelUpPopup>("LevelUpPopup", ui.popup_levelup_);
-  plain.operator()<ListViewHelpBoard>("HelpBoard", ui.help_board_);
-  plain.operator()<NoticeAutoHidePopup>("NoticeAutoHidePopup", ui.popup_notice_);
-  plain.operator()<BatteryInfoPopup>("BatteryInfoPopup", ui.popup_battery_);
-  plain.operator()<TutorialWindow>("TutorialWindow", ui.tutorial_);
-  plain.operator()<ReassemblePopup>("ReassemblePopup", ui.popup_reassemble_);
-}
-
 // The intro: title, loading animation and the story, drawn over the game
 // until it goes.
 GameObject* BuildIntro(GameObject* canvas, GameStateIngame* ingame) {
@@ -474,7 +403,7 @@ void BuildGameScene(engine::Scene& scene) {
   Parts parts;
   BuildInGame(canvas, board, parts);
   BuildUi(canvas, parts);
-  BuildPopups(scene, *parts.ui);
+  BuildPopupScene(scene, *parts.ui);  // over everything, so the exit question shows on any screen
   GameObject* intro = BuildIntro(canvas, parts.ingame);
 
   manager->intro_stage_ = intro;

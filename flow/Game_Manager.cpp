@@ -5,6 +5,7 @@
 #include "data/Game_Data_Manager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/input/Input.h"
 #include "flow/GameStateIntro.h"
 #include "services/SoundManager.h"
@@ -85,3 +86,8 @@ void Game_Manager::UpdateGameQulity() {
 }
 
 void Game_Manager::DormantCheck(double /*elapse_second*/) {}
+
+void Game_Manager::OnReassemble() {
+  ++reassemble_count_;
+  engine::Log::Info("Game_Manager OnReassemble: not built yet");
+}

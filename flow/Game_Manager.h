@@ -45,6 +45,10 @@ class Game_Manager : public SceneSingleton<Game_Manager> {
   void UpdateGameQulity();
   // Offline earnings for an absence of elapse_second; they come with their own work.
   void DormantCheck(double elapse_second);
+  // The restart with a permanent bonus. Stand-in until the whole-game
+  // operations are built: it only writes a log line and counts the calls.
+  void OnReassemble();
+  int reassemble_count_ = 0;
 
   // Seconds since 1970 on the game's real-time clock (the server's once it is known).
   static double ServerTimeSeconds();

@@ -1,12 +1,23 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include <string>
 
-// The help board listing the one-time hints already shown.
-// So far it only shows and hides.
-class ListViewHelpBoard : public engine::Component {
+#include "ui/ListView.h"
+
+enum class HelpViewType : int32_t;
+
+// The help board: hint cards that other parts post while the game runs. It
+// shows when a card is posted and hides itself, on the next physics step,
+// once its last card has been closed.
+class ListViewHelpBoard : public ListView {
  public:
+  // title and value already localized.
+  bool AddHelpData(const std::string& title, const std::string& value, HelpViewType type);
+
   bool IsShown() const { return gameObject().ActiveInHierarchy(); }
-  void HidePopup() { gameObject().SetActive(false); }
+  // Cards on the board, not counting one being closed this frame.
+  int CardCount() const;
+
+ protected:
+  void FixedUpdate() override;
 };

@@ -1,16 +1,24 @@
 #include "ui/NormalPopup.h"
 
+#include "board/GenerationImage.h"
 #include "engine/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "ui/LocalizedText.h"
+#include "ui/PopupEffect.h"
 
 namespace {
 
 void ShowButton(const engine::Ref<LocalizedText>& caption, bool show) {
   if (LocalizedText* text = caption.Get())
     if (engine::GameObject* button = text->gameObject().Parent()) button->SetActive(show);
+}
+
+void ShowIcon(const engine::Ref<GenerationImage>& icon, bool show, int picture = 0) {
+  GenerationImage* image = icon.Get();
+  if (!image) return;
+  image->gameObject().SetActive(show);
+  if (show) image->DrawImage(picture, false, false);
 }
 
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
@@ -23,12 +31,8 @@ bool NormalPopup::IsShown() const { return gameObject().ActiveInHierarchy(); }
 
 void NormalPopup::OpenPopup(const std::string& title, const std::string& content, Popup_Button_Type type,
                             const std::string& ok, const std::string& cancel, const std::string& ad_text) {
-  if (engine::GameObject* back = popup_back_.Get()) {
-    back->SetActive(true);
-    back->SetAsLastSibling();
-  }
   gameObject().SetActive(true);
-  gameObject().SetAsLastSibling();
+  PopupEffect::BringToFront(gameObject(), popup_back_.Get());
   SetText(text_title_, title);
   SetText(text_content_, content);
   SetText(text_ad_, ad_text);
@@ -41,21 +45,31 @@ void NormalPopup::OpenPopup(const std::string& title, const std::string& content
       positive = text_ok_.Get();
       break;
     case Popup_Button_Type::Button_Two:
+      positive = text_yes_.Get();
+      negative = text_no_.Get();
+      break;
     case Popup_Button_Type::Button_Two_Ad:
     case Popup_Button_Type::Button_Two_Gem:
       positive = text_yes_.Get();
       negative = text_no_.Get();
+      ShowIcon(image_yes_ad_, true, type == Popup_Button_Type::Button_Two_Ad ? kAdIcon : kGemIcon);
       break;
     case Popup_Button_Type::Button_Two_No_Blue:
       positive = text_yes_.Get();
       negative = text_no_blue_.Get();
       break;
     case Popup_Button_Type::Button_Two_Yes_Blue:
-    case Popup_Button_Type::Button_Two_Gem_AD:
       positive = text_yes_blue_.Get();
       negative = text_no_.Get();
       break;
+    case Popup_Button_Type::Button_Two_Gem_AD:
+      positive = text_yes_blue_.Get();
+      negative = text_no_.Get();
+      ShowIcon(image_yes_blue_ad_, true, kGemIcon);
+      ShowIcon(image_no_ad_, true, kAdIcon);
+      break;
   }
+  // Any other value shows no button; the popup still opens.
   if (positive) {
     ShowButton(positive, true);
     SetButtonText(positive, ok);
@@ -69,17 +83,12 @@ void NormalPopup::OpenPopup(const std::string& title, const std::string& content
 
 void NormalPopup::ResetButtons() {
   for (auto* caption : {&text_yes_, &text_yes_blue_, &text_no_, &text_no_blue_, &text_ok_}) ShowButton(*caption, false);
+  for (auto* icon : {&image_yes_blue_ad_, &image_yes_ad_, &image_no_blue_ad_, &image_no_ad_}) ShowIcon(*icon, false);
 }
 
 void NormalPopup::OpenEffect() {
-  engine::GameObject* panel = &gameObject();
-  engine::Tweens::Kill(panel, true);
-  if (auto* group = panel->GetComponent<engine::CanvasGroup>()) {
-    group->SetAlpha(0);
-    engine::Tweens::Alpha(group, 1, kOpenSeconds);
-  }
-  panel->transform().localScale = {0, 0};
-  engine::Tweens::Scale(panel, {1, 1, 1}, kOpenSeconds);
+  PopupEffect::PopIn(gameObject());
+  if (engine::GameObject* back = popup_back_.Get()) back->SetActive(true);
 }
 
 void NormalPopup::SetButtonText(LocalizedText* button_text, const std::string& name) {
@@ -87,6 +96,7 @@ void NormalPopup::SetButtonText(LocalizedText* button_text, const std::string& n
 }
 
 void NormalPopup::HidePopup() {
+  // The blue captions keep the last key they were given.
   for (auto* caption : {&text_yes_, &text_no_, &text_ok_})
     if (LocalizedText* text = caption->Get()) text->Resetkey();
   ad_onclicked_ = nullptr;

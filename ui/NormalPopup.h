@@ -11,13 +11,13 @@ namespace engine {
 class GameObject;
 class Text;
 }  // namespace engine
+class GenerationImage;
 class LocalizedText;
 
 // The confirmation popup: a title, a text and up to two buttons chosen by a
 // Popup_Button_Type. A caller sets ad_onclicked_ first, then opens it; a
 // button hides the popup and then answers. One panel, reused by every caller
-// (the last one wins). The icons on the buttons come with the generation
-// pictures; the buttons work without them.
+// (the last one wins).
 class NormalPopup : public engine::Component {
  public:
   engine::Ref<engine::Text> text_title_;
@@ -32,8 +32,14 @@ class NormalPopup : public engine::Component {
   engine::Ref<engine::GameObject> popup_back_;
   ButtonClickedEvent ad_onclicked_;
   bool reopened_ = false;
+  // Icons on the buttons: picture 0 is the advertisement, 1 the gem.
+  engine::Ref<GenerationImage> image_yes_blue_ad_;
+  engine::Ref<GenerationImage> image_yes_ad_;
+  engine::Ref<GenerationImage> image_no_blue_ad_;
+  engine::Ref<GenerationImage> image_no_ad_;
 
-  static constexpr double kOpenSeconds = 0.2;
+  static constexpr int kAdIcon = 0;
+  static constexpr int kGemIcon = 1;
 
   // Texts already localized; ok and cancel are caption keys ("" keeps a caption).
   void OpenPopup(const std::string& title, const std::string& content, Popup_Button_Type type, const std::string& ok,

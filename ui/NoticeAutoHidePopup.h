@@ -1,12 +1,21 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include <string>
 
-// A short notice that hides itself after a given time.
-// So far it only shows and hides.
-class NoticeAutoHidePopup : public engine::Component {
+#include "engine/Handle.h"
+#include "ui/FlyOutPopup.h"
+
+namespace engine {
+class Text;
+}
+
+// A short notice that pops in and, after a given time, flies away to a given
+// place and hides. A new notice replaces one still showing or flying.
+class NoticeAutoHidePopup : public FlyOutPopup {
  public:
-  bool IsShown() const { return gameObject().ActiveInHierarchy(); }
-  void HidePopup() { gameObject().SetActive(false); }
+  engine::Ref<engine::Text> text_content_;
+
+  // text already localized; hide_time in seconds; pos the local position the
+  // panel flies to while hiding.
+  void OpenPopup(const std::string& text, float hide_time, engine::Vec3 pos);
 };

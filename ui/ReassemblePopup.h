@@ -1,12 +1,37 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include <cstdint>
+#include <string>
 
-// The confirmation of a reassemble (a restart with a permanent bonus).
-// So far it only shows and hides.
+#include "engine/Component.h"
+#include "engine/Handle.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+class LocalizedText;
+
+// The confirmation of a reassemble (a restart with a permanent bonus): the
+// bonus this reassemble adds and the total so far. OK reassembles; the close
+// button only hides.
 class ReassemblePopup : public engine::Component {
  public:
-  bool IsShown() const { return gameObject().ActiveInHierarchy(); }
-  void HidePopup() { gameObject().SetActive(false); }
+  engine::Ref<engine::Text> text_bonus_;
+  engine::Ref<engine::Text> text_total_bonus_;
+  engine::Ref<engine::GameObject> popup_back_;
+
+  void OpenPopup();
+  void HidePopup();
+  void OnClickOK();
+  void OpenEffect();
+  // Same rule as the normal popup: an empty name keeps the caption.
+  void SetButtonText(LocalizedText* button_text, const std::string& name);
+
+  bool IsShown() const;
+
+  // The bonus percent a reassemble now would add. Stand-in for the board
+  // manager's GetCurrentReassembleRewardValue until the board carries it:
+  // the TP gathered in this run / 1,000.
+  static int32_t CurrentReassembleRewardValue();
 };

@@ -68,7 +68,18 @@ inline std::vector<ArtRecipe> ArtRecipes() {
   list.push_back({"UI/button_gray", [] { return DrawButton(Hex(0x9AA3AD)); }});
   list.push_back({"UI/button_close", DrawCloseButton});
   list.push_back({"UI/panel", DrawPanel});
-  list.push_back({"UI/popup_frame", DrawPopupFrame});
+  list.push_back({"UI/popup_frame", [] { return DrawPopupFrame(kBlueBand); }});
+  list.push_back({"UI/popup_frame_red", [] { return DrawPopupFrame(kRedBand); }});
+  list.push_back({"UI/popup_frame_gold", [] { return DrawPopupFrame(kGoldBand); }});
+  list.push_back({"UI/popup_frame_green", [] { return DrawPopupFrame(kGreenBand); }});
+  list.push_back({"UI/icon_gem", DrawGemIcon});
+  list.push_back({"UI/icon_ad", DrawAdIcon});
+  list.push_back({"UI/help_card", DrawHelpCard});
+  for (int kind = 0; kind < 5; ++kind)
+    list.push_back({Numbered("UI/help_icon_", kind), [kind] { return DrawHelpIcon(kind); }});
+  list.push_back({"UI/list_row", DrawListRow});
+  list.push_back({"UI/notice_plate", DrawNoticePlate});
+  list.push_back({"UI/level_star", DrawLevelStar});
   for (int g = 1; g <= 5; ++g) list.push_back({Numbered("UI/generation_", g), [g] { return DrawGenerationBadge(g); }});
   for (int level = 0; level < 5; ++level)
     list.push_back({Numbered("UI/battery_level_", level), [level] { return DrawBatteryLevel(level); }});

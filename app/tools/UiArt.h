@@ -35,18 +35,30 @@ inline Canvas DrawPanel() {
   return c;
 }
 
-// A popup: white rim, warm body, and a blue title band across the top.
-inline Canvas DrawPopupFrame() {
-  Canvas c(320, 320);
-  Shape body = shape::RoundRect(160, 156, 296, 292, 40);
-  c.Fill(shape::Move(body, 0, 6), Color{0, 0, 0, 0.32}, 8);
+// A popup frame: white rim, cream body and a title band across the top, with
+// a shadow below. The band is 110 px high from the body's top edge (at y 8),
+// so with the nine-slice borders 40, 54, 40, 130 it is 110 canvas units high
+// at any popup size.
+struct FrameBand {
+  Color top, bottom, edge;
+};
+inline const FrameBand kBlueBand{Hex(0x5AA8F2), Hex(0x3D8FE0), Hex(0x2F6DB8)};
+inline const FrameBand kRedBand{Hex(0xFF7F7F), Hex(0xFF5A5F), Hex(0xC23A40)};
+inline const FrameBand kGoldBand{Hex(0xFFC94A), Hex(0xF59A2A), Hex(0xC46A10)};
+inline const FrameBand kGreenBand{Hex(0x7AD67F), Hex(0x4CB85A), Hex(0x2F8A3C)};
+
+inline Canvas DrawPopupFrame(const FrameBand& band = kBlueBand) {
+  Canvas c(320, 336);
+  const double top = 8, bottom = 312, bandHeight = 110;
+  Shape body = shape::RoundRect(160, (top + bottom) / 2, 296, bottom - top, 28);
+  c.Fill(shape::Move(body, 0, 12), Color{0, 0, 0, 0.34}, 9);
   c.Fill(shape::Grow(body, 5), Hex(0xFFFFFF));
-  c.Fill(shape::Grow(body, 2), Hex(0x2F6DB8));
-  c.Fill(body, paint::Vertical(10, Hex(0xFFFBF2), 302, Hex(0xF3E3C6)));
-  Shape band = shape::Intersect(body, shape::RoundRect(160, 52, 320, 84, 0));
-  c.Fill(band, paint::Vertical(10, Hex(0x5AA8F2), 94, Hex(0x3A82D6)));
-  c.Fill(shape::Intersect(body, shape::RoundRect(160, 95, 320, 4, 0)), Hex(0x2F6DB8));
-  c.Fill(shape::Intersect(shape::Grow(body, -6), shape::RoundRect(160, 24, 320, 20, 0)), Color{1, 1, 1, 0.22});
+  c.Fill(shape::Grow(body, 2), band.edge);
+  c.Fill(body, paint::Vertical(top, Hex(0xFFFBF0), bottom, Hex(0xF3E6CC)));
+  Shape strip = shape::Intersect(body, shape::RoundRect(160, top + bandHeight / 2, 320, bandHeight, 0));
+  c.Fill(strip, paint::Vertical(top, band.top, top + bandHeight, band.bottom));
+  c.Fill(shape::Intersect(body, shape::RoundRect(160, top + bandHeight + 1.5, 320, 3, 0)), band.edge);
+  c.Fill(shape::Intersect(shape::Grow(body, -6), shape::RoundRect(160, top + 16, 320, 22, 0)), Color{1, 1, 1, 0.22});
   return c;
 }
 
@@ -72,6 +84,119 @@ inline Canvas DrawGenerationBadge(int generation) {
   c.Fill(TextShape(text, 56, 46, ts), Hex(0xFFFFFF));
   for (int i = 0; i < generation; ++i)
     c.Fill(shape::Star(56 - (generation - 1) * 7 + i * 14, 76, 6, 2.6, 5), Hex(0xFFF3A6));
+  return c;
+}
+
+// A faceted gem in the gems' colour.
+inline Canvas DrawGemIcon() {
+  Canvas c(64, 64);
+  auto gem = [](double dx, double dy, double k) {
+    return shape::Polygon({{32 + dx - 22 * k, 24 + dy - 0 * k},
+                           {32 + dx - 12 * k, 12 + dy},
+                           {32 + dx + 12 * k, 12 + dy},
+                           {32 + dx + 22 * k, 24 + dy},
+                           {32 + dx, 54 + dy}});
+  };
+  c.Fill(shape::Move(gem(0, 0, 1), 0, 3), Color{0, 0, 0, 0.3}, 3);
+  c.Fill(shape::Grow(gem(0, 0, 1), 2.5), Hex(0x0B5C80));
+  c.Fill(gem(0, 0, 1), paint::Vertical(12, Hex(0xA8EEFF), 54, Hex(0x22A8E0)));
+  c.Fill(shape::Polygon({{10, 24}, {54, 24}, {52, 26}, {12, 26}}), Hex(0x0B5C80, 0.5));
+  c.Fill(shape::Polygon({{20, 12}, {26, 12}, {22, 24}, {14, 24}}), Color{1, 1, 1, 0.55});
+  c.Fill(shape::Polygon({{24, 26}, {32, 26}, {32, 50}}), Color{1, 1, 1, 0.3});
+  return c;
+}
+
+// A video badge: a rounded screen with a play triangle.
+inline Canvas DrawAdIcon() {
+  Canvas c(64, 64);
+  Shape screen = shape::RoundRect(32, 31, 52, 40, 10);
+  c.Sticker(screen, Hex(0xFF8A3D), 2.5, 3, Hex(0xFFFFFF));
+  Shape play = shape::Polygon({{25, 20}, {44, 31}, {25, 42}});
+  c.Fill(shape::Move(play, 0, 1.5), Color{0.4, 0.15, 0, 0.4}, 1.2);
+  c.Fill(play, Hex(0xFFFFFF));
+  return c;
+}
+
+// A hint card: a white-cream card with a soft shadow (nine-slice 36, 40, 36, 36).
+inline Canvas DrawHelpCard() {
+  Canvas c(160, 160);
+  Shape card = shape::RoundRect(80, 76, 144, 136, 24);
+  c.Fill(shape::Move(card, 0, 6), Color{0, 0, 0, 0.3}, 6);
+  c.Fill(shape::Grow(card, 2.5), Hex(0xD8BE92));
+  c.Fill(card, paint::Vertical(8, Hex(0xFFFDF7), 144, Hex(0xF8EEDC)));
+  return c;
+}
+
+// The icon of a hint by kind: 0 add, 1 breakdown, 2 change, 3 upgrade, 4 anything else.
+inline Canvas DrawHelpIcon(int kind) {
+  Canvas c(96, 96);
+  const Color colors[] = {Hex(0x4CC75E), Hex(0xFF5A5F), Hex(0x3D8FE8), Hex(0xF59A2A), Hex(0xA98BFF)};
+  const Color color = colors[std::clamp(kind, 0, 4)];
+  const Color white = Hex(0xFFFFFF);
+  if (kind == 1) {
+    Shape sign = shape::Polygon({{48, 12}, {86, 80}, {10, 80}});
+    c.Fill(shape::Move(shape::Grow(sign, 4), 0, 4), Color{0, 0, 0, 0.28}, 4);
+    c.Fill(shape::Grow(sign, 4), white);
+    c.Fill(sign, paint::Vertical(12, Lighter(color, 0.2), 80, Darker(color, 0.1)));
+    c.Fill(shape::Capsule(48, 36, 48, 56, 5), white);
+    c.Fill(shape::Circle(48, 69, 5.5), white);
+    return c;
+  }
+  Shape disc = shape::Circle(48, 46, 38);
+  c.Sticker(disc, color, 4, 4, white);
+  switch (kind) {
+    case 0:
+      c.Fill(shape::Capsule(48, 28, 48, 64, 7), white);
+      c.Fill(shape::Capsule(30, 46, 66, 46, 7), white);
+      break;
+    case 2:
+      c.Fill(shape::Capsule(28, 36, 62, 36, 5), white);
+      c.Fill(shape::Polygon({{60, 24}, {74, 36}, {60, 48}}), white);
+      c.Fill(shape::Capsule(34, 58, 68, 58, 5), white);
+      c.Fill(shape::Polygon({{36, 46}, {22, 58}, {36, 70}}), white);
+      break;
+    case 3:
+      c.Fill(shape::Polygon({{48, 20}, {70, 44}, {57, 44}, {57, 70}, {39, 70}, {39, 44}, {26, 44}}), white);
+      break;
+    default:
+      c.Fill(shape::Circle(48, 29, 6.5), white);
+      c.Fill(shape::Capsule(48, 42, 48, 66, 6), white);
+      break;
+  }
+  return c;
+}
+
+// A plate for one line of a list (nine-slice 30, 30, 30, 30).
+inline Canvas DrawListRow() {
+  Canvas c(128, 96);
+  Shape row = shape::RoundRect(64, 46, 116, 80, 20);
+  c.Fill(shape::Move(row, 0, 3), Color{0, 0, 0, 0.16}, 3);
+  c.Fill(shape::Grow(row, 2), Hex(0xE2CDA6));
+  c.Fill(row, paint::Vertical(6, Hex(0xFFFFFF), 86, Hex(0xFBF3E3)));
+  return c;
+}
+
+// A dark glass plate for short notices (nine-slice 40, 40, 40, 40).
+inline Canvas DrawNoticePlate() {
+  Canvas c(160, 128);
+  Shape plate = shape::RoundRect(80, 62, 144, 108, 30);
+  c.Fill(shape::Move(plate, 0, 5), Color{0, 0, 0, 0.3}, 6);
+  c.Fill(shape::Grow(plate, 3), Hex(0x5FC8FF, 0.75));
+  c.Fill(plate, paint::Vertical(8, Hex(0x1A2E46, 0.93), 116, Hex(0x0D1B2A, 0.93)));
+  c.Fill(shape::Intersect(shape::Grow(plate, -5), shape::RoundRect(80, 18, 160, 18, 0)), Color{1, 1, 1, 0.1});
+  return c;
+}
+
+// A big gold star that carries the level number.
+inline Canvas DrawLevelStar() {
+  Canvas c(240, 240);
+  Shape round = shape::Grow(shape::Star(120, 124, 96, 58, 5), 8);
+  c.Glow(round, Hex(0xFFE36A, 0.5), 10);
+  c.Fill(shape::Move(shape::Grow(round, 5), 0, 6), Color{0, 0, 0, 0.3}, 6);
+  c.Fill(shape::Grow(round, 5), Hex(0xFFFFFF));
+  c.Fill(round, Hex(0xC46A10));
+  c.Fill(shape::Grow(round, -4), paint::Vertical(30, Hex(0xFFF08A), 210, Hex(0xF5A623)));
+  c.Fill(shape::Intersect(shape::Grow(round, -10), shape::RoundRect(120, 70, 240, 70, 0)), Color{1, 1, 1, 0.3});
   return c;
 }
 

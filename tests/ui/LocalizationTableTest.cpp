@@ -11,7 +11,9 @@
 //   - OpenPopup(title, content, type, "ok", "cancel", …): the literal fourth
 //     and fifth arguments are caption keys (NormalPopup, and the fourth of
 //     WarningPopup's); an empty literal means "keep the caption" and is skipped;
-//   - obj.key = "key" / obj->key = "key" (a LocalizedText's key set in code).
+//   - obj.key = "key" / obj->key = "key" (a LocalizedText's key set in code);
+//   - HelpTip::ShowOnce("title", "text", …) and HelpTip::Show("title", "text", …):
+//     a help tip's title and text keys.
 // A key built at run time (from a format or a variable) is not seen; the
 // families the game builds that way are listed in the catalogue below.
 // Format arguments are counted where the lookup is the first argument of a call
@@ -280,7 +282,10 @@ std::vector<KeyUse> ScanText(std::string_view original, const std::string& file)
       if (valueEnd != value) add(at, Literal(s.substr(value, valueEnd - value)));
       continue;
     }
-    if (word != "GetLocalizedValue" && word != "UpdateKey" && word != "SetButtonText" && word != "OpenPopup") continue;
+    const bool helpTip = word == "ShowOnce" || (word == "Show" && at >= 9 && s.substr(at - 9, 9) == "HelpTip::");
+    if (word != "GetLocalizedValue" && word != "UpdateKey" && word != "SetButtonText" && word != "OpenPopup" &&
+        !helpTip)
+      continue;
     std::size_t open = SkipSpace(s, wordEnd);
     if (open >= s.size() || s[open] != '(') continue;
     std::size_t close = 0;
@@ -302,6 +307,9 @@ std::vector<KeyUse> ScanText(std::string_view original, const std::string& file)
     } else if (word == "UpdateKey" && args.size() == 1) {
       add(at, Literal(args[0]));
     } else if (word == "SetButtonText" && args.size() == 2) {
+      add(at, Literal(args[1]));
+    } else if (helpTip && args.size() >= 2) {
+      add(at, Literal(args[0]));
       add(at, Literal(args[1]));
     } else if (word == "OpenPopup" && args.size() >= 4) {
       add(at, Literal(args[3]));
@@ -362,6 +370,9 @@ TEST(LocalizationScanTest, RecognisesTheLookupPatterns) {
     popup->SetButtonText(text_ok_, "ok_caption");
     popup_normal->OpenPopup(title, content, Popup_Button_Type::Button_Two, "yes_caption", "no_caption", "");
     popup_normal->OpenPopup(title, content, Popup_Button_Type::Button_One, "", "", "");
+    HelpTip::ShowOnce("tip_title", "tip_text", HelpViewType::upgrade);
+    HelpTip::Show("tip_title_2", "tip_text_2", HelpViewType::none);
+    panel.Show("not_a_tip");
     label->key = "scene_key";
     label.key="dot_key";
     std::string key = "not_a_text_key";
@@ -371,7 +382,8 @@ TEST(LocalizationScanTest, RecognisesTheLookupPatterns) {
   std::vector<KeyUse> expected = {
       {"", "spread_over_lines", -1}, {"", "two_arguments", 2}, {"", "given_language", 1}, {"", "empty_list", 0},
       {"", "argument_vector", -1},   {"", "caption", -1},      {"", "ok_caption", -1},    {"", "yes_caption", -1},
-      {"", "no_caption", -1},        {"", "scene_key", -1},    {"", "dot_key", -1},
+      {"", "no_caption", -1},        {"", "tip_title", -1},    {"", "tip_text", -1},      {"", "tip_title_2", -1},
+      {"", "tip_text_2", -1},        {"", "scene_key", -1},    {"", "dot_key", -1},
   };
   std::vector<KeyUse> found = ScanText(code, "fixture.cpp");
   EXPECT_EQ(found, expected);

@@ -1,0 +1,148 @@
+#include "app/PopupGallery.h"
+
+#include <string>
+
+#include "data/Game_Local_Save_Data.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/TextFormat.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiFactory.h"
+#include "flow/Game_Manager.h"
+#include "flow/Nix.h"
+#include "ui/GemShopScreen.h"
+#include "ui/LevelUpPopup.h"
+#include "ui/ListViewHelpBoard.h"
+#include "ui/LocalizationManager.h"
+#include "ui/NormalPopup.h"
+#include "ui/NoticeAutoHidePopup.h"
+#include "ui/ReassemblePopup.h"
+#include "ui/RewardPopup.h"
+#include "ui/UI_Manager.h"
+#include "ui/WarningPopup.h"
+
+namespace {
+
+std::string Text(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
+
+void OpenNormal(UI_Manager& ui, int type) {
+  NormalPopup* popup = ui.popup_normal.Get();
+  if (!popup) return;
+  popup->ad_onclicked_ = [type](bool ok) {
+    engine::Log::Info("gallery: normal:" + std::to_string(type) + " answered " + (ok ? "true" : "false"));
+  };
+  const auto kind = static_cast<Popup_Button_Type>(type);
+  switch (type) {
+    case 0:
+      popup->OpenPopup(Text("popup_save_title"), Text("save_msg_complete"), kind, "popup_ok", "", "");
+      break;
+    case 1:
+      popup->OpenPopup(Text("popup_load_title"), Text("popup_load_msg"), kind, "popup_yes", "popup_no", "");
+      break;
+    case 2:
+      popup->OpenPopup(Text("battery_charge_title"), Text("battery_charge_message"), kind, "watch_ad", "popup_close",
+                       "");
+      break;
+    case 3:
+      popup->OpenPopup(Text("battery_charge_title"), Text("battery_charge_message"), kind, "point_use", "popup_close",
+                       engine::FormatIndexed(Text("jewel_ad_message_02"), {"250"}));
+      break;
+    case 4:
+      popup->ad_onclicked_ = nullptr;
+      popup->OpenPopup(Text("popup_exit_game"), Text("popup_exit_game_notice"), kind, "popup_yes", "popup_no", "");
+      break;
+    case 5:
+      popup->OpenPopup(Text("loan_title"), engine::FormatIndexed(Text("loan_text"), {Nix::ConvertGold(1250000)}), kind,
+                       "loan_botton", "popup_cancel", "");
+      break;
+    default:
+      popup->OpenPopup(Text("boosting_gold"), engine::FormatIndexed(Text("boosting_gold_notice"), {"4"}), kind,
+                       "point_use", "watch_ad", engine::FormatIndexed(Text("jewel_ad_message_03"), {"300"}));
+      break;
+  }
+}
+
+void OpenReward(UI_Manager& ui, bool bonus) {
+  RewardPopup* popup = ui.popup_reward_.Get();
+  if (!popup) return;
+  std::string notice;
+  if (bonus)
+    notice = Text("idle_bonus_notice_") + "\n" +
+             engine::FormatIndexed(Text("idle_level_bonus_"), {Nix::ConvertGold(61728)}) + "\n" +
+             engine::FormatIndexed(Text("idle_boost_bonus_"), {Nix::ConvertGold(1234567)});
+  popup->OpenPopup(engine::FormatIndexed(Text("idle_gold_"), {Nix::ConvertGold(1234567)}), notice);
+  popup->ad_onclicked_ = [](bool doubled) {
+    engine::Log::Info(std::string("gallery: reward answered ") + (doubled ? "true" : "false"));
+  };
+}
+
+void OpenLevelUp(UI_Manager& ui, bool lines) {
+  LevelUpPopup* popup = ui.popup_levelup_.Get();
+  if (!popup) return;
+  Level_Data from{9, 5000, "level_title_01", 10, 0, 0, 0};
+  Level_Data to = from;
+  to.key_ = 10;
+  if (lines) to = {10, 7000, "level_title_02", 12, 5, 5, 10};
+  popup->OpenPopup(from, to);
+}
+
+void OpenHelp(UI_Manager& ui) {
+  ListViewHelpBoard* board = ui.help_board_.Get();
+  if (!board) return;
+  board->AddHelpData(Text("tutorial_tip_title_01"), Text("tutorial_tip_text_01"), HelpViewType::upgrade);
+  board->AddHelpData(Text("tutorial_tip_title_04"), Text("tutorial_tip_text_04"), HelpViewType::breakdown);
+  board->AddHelpData(Text("tutorial_tip_title_06"), Text("tutorial_tip_text_06"), HelpViewType::discharge);
+}
+
+void Open(UI_Manager& ui, const std::string& name) {
+  if (name.starts_with("normal:") && name.size() == 8 && name[7] >= '0' && name[7] <= '6') {
+    OpenNormal(ui, name[7] - '0');
+  } else if (name == "exit") {
+    Game_Manager::Instance()->OnExitGame();
+  } else if (name == "warning") {
+    if (WarningPopup* popup = ui.popup_warning.Get()) {
+      popup->gemcallback_ = [] { engine::Log::Info("gallery: warning gem"); };
+      popup->adcallback = [] { engine::Log::Info("gallery: warning ad"); };
+      popup->normalcallback = [] { engine::Log::Info("gallery: warning normal"); };
+      popup->OpenPopup(Text("breakdown_module_type_001"),
+                       Text("breakdown_module_text_001") + "\n" + Text("breakdown_module_description_001"), 1,
+                       "popup_repair_normal_button");
+    }
+  } else if (name == "notice" || name == "notice-buff") {
+    if (NoticeAutoHidePopup* popup = ui.popup_notice_.Get()) {
+      if (name == "notice")
+        popup->OpenPopup(Text("network_fail"), 3.f, {0, 0, 0});
+      else
+        popup->OpenPopup(engine::FormatIndexed(Text("bonus_switch_popup_text01"), {"20"}), 1.5f, {-517, 733, 0});
+    }
+  } else if (name == "reward" || name == "reward-plain") {
+    OpenReward(ui, name == "reward");
+  } else if (name.starts_with("reward-ad:") && name.size() == 11 && name[10] >= '1' && name[10] <= '3') {
+    OpenReward(ui, true);
+    if (RewardPopup* popup = ui.popup_reward_.Get())
+      popup->AD_VideoResult(static_cast<RewardedVideoCloseType>(name[10] - '0'));
+  } else if (name == "levelup" || name == "levelup-0") {
+    OpenLevelUp(ui, name == "levelup");
+  } else if (name == "reassemble") {
+    if (ReassemblePopup* popup = ui.popup_reassemble_.Get()) popup->OpenPopup();
+  } else if (name == "help") {
+    OpenHelp(ui);
+  } else if (name == "gemshop") {
+    GemShopScreen::Open();
+  } else if (!name.empty()) {
+    engine::Log::Warning("gallery: no popup named \"" + name + "\"");
+  }
+}
+
+}  // namespace
+
+void BuildPopupGallery(engine::GameObject* canvas, UI_Manager& ui) {
+  engine::InputField* field = engine::Ui::CreateInputField(canvas, "DevPopups");
+  field->OnValueChanged().AddListener(
+      [manager = engine::Ref<UI_Manager>(&ui), self = engine::Ref<engine::InputField>(field)](const std::string& name) {
+        if (UI_Manager* m = manager.Get()) Open(*m, name);
+        // Emptied, so that the same name opens its popup again.
+        if (engine::InputField* f = self.Get()) f->SetTextWithoutNotify("");
+      });
+  field->gameObject().SetActive(false);
+}

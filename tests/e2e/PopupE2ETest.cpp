@@ -1,0 +1,155 @@
+// The popups in the real binary, opened through the development gallery
+// (ZORVIK_DEV_POPUPS=1) and answered by taps through the driver: the buttons
+// are wired to their answers, and the back key closes stacked popups in turn
+// before it asks to quit.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ChildProcess.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class PopupGame {
+ public:
+  explicit PopupGame(const fs::path& dir) {
+    fs::create_directories(dir);
+    const fs::path config = dir / "settings.json";
+    std::ofstream(config) << "{}";
+    child_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{ZORVIK_BINARY, "--headless", "--driver", "--seed", "3", "--lang", "en", "--data-dir",
+                                 (dir / "data").string(), "--config", config.string()},
+        std::vector<std::string>{"ZORVIK_DEV_POPUPS=1", "XDG_DATA_HOME=" + (dir / "share").string(),
+                                 "ASAN_OPTIONS=detect_leaks=1"},
+        (dir / "stderr.txt").string());
+    EXPECT_TRUE(child_->Started());
+  }
+
+  json Ok(const json& request) {
+    json answer = json{{"ok", false}};
+    if (child_->Send(request.dump()))
+      if (auto line = child_->ReadLine()) answer = json::parse(*line, nullptr, false);
+    EXPECT_EQ(answer.value("ok", false), true) << request.dump() << " -> " << answer.dump();
+    return answer;
+  }
+  void Advance(double seconds) { Ok({{"cmd", "advance"}, {"seconds", seconds}}); }
+  json Tap(const std::string& path) { return Ok({{"cmd", "tap"}, {"path", path}}); }
+  void Back() {
+    Ok({{"cmd", "key"}, {"name", "back"}});
+    Advance(0.1);
+  }
+  void Open(const std::string& popup) {
+    Ok({{"cmd", "type"}, {"path", "PopupCanvas/DevPopups"}, {"text", popup}});
+    Advance(1.1);
+  }
+  bool Active(const std::string& path) {
+    json answer = Ok({{"cmd", "tree"}, {"path", path}});
+    return !answer["nodes"].empty() && answer["nodes"][0]["active"].get<bool>();
+  }
+  std::string Text(const std::string& path) {
+    json answer = Ok({{"cmd", "tree"}, {"path", path}});
+    return answer["nodes"].empty() || !answer["nodes"][0]["text"].is_string()
+               ? ""
+               : answer["nodes"][0]["text"].get<std::string>();
+  }
+  std::vector<std::string> LogLines(const std::string& prefix) {
+    std::vector<std::string> out;
+    const json log = Ok({{"cmd", "log"}});
+    for (auto& line : log["lines"])
+      if (line["text"].get<std::string>().starts_with(prefix)) out.push_back(line["text"]);
+    return out;
+  }
+  // Past the title and the first start's story, into play.
+  void Play() {
+    Advance(3.2);
+    for (int page = 0; page < 3; ++page) {
+      Tap("Canvas/Intro/Prolog/Next");
+      Advance(2.2);
+    }
+    Advance(8);
+    EXPECT_EQ(Ok({{"cmd", "state"}})["game_state"], "InGame_Game");
+  }
+  int Finish() {
+    child_->CloseInput();
+    return child_->Wait().value_or(-1);
+  }
+
+ private:
+  std::unique_ptr<ChildProcess> child_;
+};
+
+class PopupE2ETest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(ZORVIK_HELPER_DIR) /
+           ("popup_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(PopupE2ETest, TappedButtonsGiveTheirAnswers) {
+  PopupGame game(dir_);
+  game.Play();
+  struct Case {
+    const char* popup;
+    const char* button;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"normal:1", "PopupCanvas/NormalPopup/No", "gallery: normal:1 answered false"},
+      {"normal:6", "PopupCanvas/NormalPopup/YesBlue", "gallery: normal:6 answered true"},
+      {"warning", "PopupCanvas/WarningPopup/Ad", "gallery: warning ad"},
+      {"reward", "PopupCanvas/RewardPopup/Normal", "gallery: reward answered false"},
+      // A development build's advertisement completes at once.
+      {"reward", "PopupCanvas/RewardPopup/Ad", "gallery: reward answered true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.popup + std::string(" ") + c.button);
+    const std::size_t before = game.LogLines("gallery:").size();
+    game.Open(c.popup);
+    EXPECT_EQ(game.Tap(c.button)["hit"], c.button);
+    game.Advance(1);
+    std::vector<std::string> heard = game.LogLines("gallery:");
+    ASSERT_EQ(heard.size(), before + 1);
+    EXPECT_EQ(heard.back(), c.heard);
+  }
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+TEST_F(PopupE2ETest, TheBackKeyClosesStackedPopupsThenAsksToQuit) {
+  PopupGame game(dir_);
+  game.Play();
+  game.Open("reward");
+  game.Open("warning");
+  game.Open("normal:1");
+  game.Back();
+  EXPECT_FALSE(game.Active("PopupCanvas/NormalPopup"));
+  EXPECT_TRUE(game.Active("PopupCanvas/WarningPopup"));
+  game.Back();
+  EXPECT_FALSE(game.Active("PopupCanvas/WarningPopup"));
+  EXPECT_TRUE(game.Active("PopupCanvas/RewardPopup"));
+  game.Back();
+  game.Advance(1);
+  EXPECT_FALSE(game.Active("PopupCanvas/RewardPopup"));
+  EXPECT_TRUE(game.LogLines("gallery:").empty()) << "closing answers nobody";
+  game.Back();
+  EXPECT_TRUE(game.Active("PopupCanvas/NormalPopup"));
+  EXPECT_EQ(game.Text("PopupCanvas/NormalPopup/Title"), "Quit Game");
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#include "ui/PressShrink.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Selectable.h"
+
+void PressShrink::Update() {
+  auto* control = gameObject().GetComponent<engine::Selectable>();
+  const float scale = control && control->IsPressed() && control->IsInteractable() ? kPressedScale : 1.f;
+  gameObject().transform().localScale = {scale, scale};
+}
+
+// A button hidden while held comes back at full size.
+void PressShrink::OnDisable() { gameObject().transform().localScale = {1, 1}; }
