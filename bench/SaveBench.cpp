@@ -35,8 +35,9 @@ void Fill(engine::PrefStore& store) {
   for (int i = 0; i < 50; ++i) store.SetInt("setting_" + std::to_string(i), i);
 }
 
-// One frame's commit after a small change: encode, write, fsync, rename, fsync the directory.
-void CommitAfterSmallChange(benchmark::State& state) {
+// A commit that waits for the disk (shutdown, tools): encode, write, fsync,
+// rename, fsync the directory.
+void DurableCommitAfterSmallChange(benchmark::State& state) {
   BenchDir dir;
   engine::PrefStore store;
   store.Open(dir.path / "preferences");
@@ -50,7 +51,24 @@ void CommitAfterSmallChange(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(std::filesystem::file_size(dir.path / "preferences")));
 }
-BENCHMARK(CommitAfterSmallChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DurableCommitAfterSmallChange)->Unit(benchmark::kMicrosecond);
+
+// What a frame pays for its commit: the snapshot handed to the writer thread,
+// which does the disk work meanwhile.
+void FrameCommitAfterSmallChange(benchmark::State& state) {
+  BenchDir dir;
+  engine::PrefStore store;
+  store.Open(dir.path / "preferences");
+  Fill(store);
+  store.Commit();
+  int n = 0;
+  for (auto _ : state) {
+    store.SetInt("setting_0", ++n);
+    store.CommitInBackground();
+  }
+  if (!store.Flush()) state.SkipWithError("commit failed");
+}
+BENCHMARK(FrameCommitAfterSmallChange)->Unit(benchmark::kMicrosecond);
 
 // The encoding part alone, without the disk.
 void EncodeOnly(benchmark::State& state) {
@@ -65,7 +83,8 @@ void EncodeOnly(benchmark::State& state) {
 BENCHMARK(EncodeOnly)->Unit(benchmark::kMicrosecond);
 
 // A whole local save as the game makes it: both texts and the settings keys
-// through the protected store (digests included), then the frame's commit.
+// through the protected store (digests included), then the frame's commit;
+// the frame's side only.
 void ProtectedSaveAndCommit(benchmark::State& state) {
   BenchDir dir;
   engine::Engine engine;
@@ -80,8 +99,9 @@ void ProtectedSaveAndCommit(benchmark::State& state) {
     EncryptedPrefStore::SetString("zorvik_my_data_v1.5_", info + std::to_string(++n));
     EncryptedPrefStore::SetString("zorvik_modules_data_v1.5_", modules);
     for (int i = 0; i < 13; ++i) EncryptedPrefStore::SetInt("setting_" + std::to_string(i), n + i);
-    store.Commit();
+    store.CommitInBackground();
   }
+  if (!store.Flush()) state.SkipWithError("commit failed");
   store.Close();
   store.DeleteAll();
 }

@@ -4,18 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PrefStoreFiles.h"
+#include "engine/PrefStoreWriter.h"
 
 namespace engine {
 namespace {
@@ -55,51 +56,6 @@ std::optional<float> ParseFloat(std::string_view text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-bool FsyncDirectory(const std::filesystem::path& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-// Writes `data` to `file` so that a crash at any point leaves either the old
-// file or the whole new one.
-std::string AtomicWrite(const std::filesystem::path& file, std::string_view data) {
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return std::string("cannot create ") + temp.string() + ": " + std::strerror(errno);
-  std::string error;
-  if (!WriteAll(fd, data))
-    error = std::string("cannot write ") + temp.string() + ": " + std::strerror(errno);
-  else if (::fsync(fd) != 0)
-    error = std::string("cannot flush ") + temp.string() + ": " + std::strerror(errno);
-  ::close(fd);
-  if (error.empty() && ::rename(temp.c_str(), file.c_str()) != 0)
-    error = std::string("cannot replace ") + file.string() + ": " + std::strerror(errno);
-  if (!error.empty()) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  // The rename is only durable once the directory entry is on disk.
-  if (!FsyncDirectory(file.parent_path()))
-    Log::Warning("Preference directory of " + file.string() + " could not be flushed: " + std::strerror(errno));
-  return {};
 }
 
 bool ValidUtf8(std::string_view text) {
@@ -154,6 +110,8 @@ struct PrefStore::AttachToken {
   }
 };
 
+PrefStore::PrefStore() : writer_(std::make_unique<PrefStoreWriter>()), files_(&PrefStoreFiles::System()) {}
+
 PrefStore::~PrefStore() {
   Detach();
   Commit();
@@ -169,7 +127,9 @@ void PrefStore::Open(std::filesystem::path file) {
   file_ = std::move(file);
   values_.clear();
   dirty_ = false;
+  waiting_ = false;
   writeFailing_ = false;
+  lastWriteOk_ = true;
   Load();
 }
 
@@ -179,25 +139,66 @@ void PrefStore::Close() {
 }
 
 void PrefStore::Load() {
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  std::optional<Map> decoded;
-  if (in) decoded = Decode(text.str());
-  if (decoded) {
-    values_ = std::move(*decoded);
+  // Not blocking: a FIFO put in the file's place must not hang the start.
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return;  // no file yet, or a link to nothing
+    SetAside(std::string("cannot be opened (") + std::strerror(errno) + ")");
     return;
   }
-  // Keep the unreadable file for a person to look at; never write over it.
+  // The file opened, after following links, is what is checked.
+  struct stat info {};
+  std::string text;
+  std::string why;
+  if (::fstat(fd, &info) != 0) {
+    why = std::string("cannot be examined (") + std::strerror(errno) + ")";
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "is not a regular file";
+  } else if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
+    why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  } else {
+    // Read at most one byte past the limit, in case the file grew meanwhile.
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t length = 0;
+    for (;;) {
+      if (length == text.size()) {
+        if (text.size() > kMaxFileBytes) break;
+        text.resize(std::min<std::size_t>(text.size() * 2, kMaxFileBytes + 1));
+      }
+      const ssize_t n = ::read(fd, text.data() + length, text.size() - length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        break;
+      }
+      if (n == 0) break;
+      length += static_cast<std::size_t>(n);
+    }
+    text.resize(length);
+    if (why.empty() && length > kMaxFileBytes) why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  }
+  ::close(fd);
+  if (why.empty()) {
+    if (std::optional<Map> decoded = Decode(text)) {
+      values_ = std::move(*decoded);
+      return;
+    }
+    why = "is unreadable";
+  }
+  SetAside(why);
+}
+
+void PrefStore::SetAside(const std::string& why) {
+  // Keep the file for a person to look at; never write over it. A link is
+  // moved, never what it points to.
+  std::error_code ec;
   std::filesystem::path aside = AsideName(file_);
   std::filesystem::rename(file_, aside, ec);
   if (ec)
-    Log::Warning("Preference file " + file_.string() + " is unreadable and could not be moved aside (" + ec.message() +
+    Log::Warning("Preference file " + file_.string() + " " + why + " and could not be moved aside (" + ec.message() +
                  "); starting with empty preferences");
   else
-    Log::Warning("Preference file " + file_.string() + " is unreadable; moved it to " + aside.string() +
+    Log::Warning("Preference file " + file_.string() + " " + why + "; moved it to " + aside.string() +
                  " and started with empty preferences");
 }
 
@@ -208,7 +209,8 @@ void PrefStore::Attach(Engine& engine) {
   token_ = token;
   engine_ = &engine;
   hook_ = engine.AddHook(Phase::EndOfFrame, [this, token] {
-    if (dirty_) Commit();
+    if (waiting_) TakeWriterResult();
+    if (dirty_) CommitInBackground();
   });
 }
 
@@ -299,25 +301,50 @@ void PrefStore::DeleteAll() {
   dirty_ = true;
 }
 
-bool PrefStore::Commit() {
-  if (!dirty_) return true;
-  if (!IsOpen()) {
-    // A store without a file (tests, tools) lives in memory only.
-    dirty_ = false;
-    return true;
-  }
-  std::string error = AtomicWrite(file_, Encode(values_));
-  if (!error.empty()) {
-    // Say it once per run of failures, not every frame.
-    if (!writeFailing_) Log::Warning("Preferences not saved: " + error);
-    writeFailing_ = true;
-    return false;
-  }
-  if (writeFailing_) Log::Info("Preferences saved again to " + file_.string());
-  writeFailing_ = false;
+void PrefStore::CommitInBackground() {
+  if (!dirty_) return;
   dirty_ = false;
+  if (!IsOpen()) return;  // a store without a file (tests, tools) lives in memory only
+  // The copy is what this frame committed, whatever later frames change.
+  posted_ = writer_->Post(file_, values_, *files_);
+  waiting_ = true;
   ++commits_;
-  return true;
+}
+
+bool PrefStore::Flush() {
+  writer_->Flush();
+  TakeWriterResult();
+  return lastWriteOk_;
+}
+
+bool PrefStore::Commit() {
+  CommitInBackground();
+  return Flush() && !dirty_;
+}
+
+void PrefStore::UseFiles(PrefStoreFiles& files) {
+  Flush();
+  files_ = &files;
+}
+
+void PrefStore::TakeWriterResult() {
+  std::optional<PrefStoreWriter::Result> result = writer_->TakeResult();
+  if (!result) return;
+  if (result->serial == posted_) waiting_ = false;
+  if (!result->warning.empty()) Log::Warning(result->warning);
+  if (result->ok) {
+    if (writeFailing_) Log::Info("Preferences saved again to " + file_.string());
+    writeFailing_ = false;
+    lastWriteOk_ = true;
+    return;
+  }
+  // Say it once per run of failures, not every frame.
+  if (!writeFailing_) Log::Warning("Preferences not saved: " + result->error);
+  writeFailing_ = true;
+  // Only the latest snapshot matters; a newer one still on its way replaces it.
+  if (result->serial != posted_) return;
+  lastWriteOk_ = false;
+  if (!result->refused) dirty_ = true;
 }
 
 std::string PrefStore::Encode(const Map& values) {

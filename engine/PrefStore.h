@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -13,19 +14,28 @@ namespace engine {
 
 class Engine;
 
+class PrefStoreFiles;
+class PrefStoreWriter;
+
 // The preference store: 32-bit ints, floats and strings under text keys, kept
-// in one file. Changes are held in memory and written by Commit(), which the
-// engine calls at the end of every frame that changed something (Attach), so
-// the values set during one frame reach the disk together or not at all.
+// in one file. Changes are held in memory; at the end of every frame that
+// changed something (Attach) a snapshot of the whole store goes to a writer
+// thread, so the values set during one frame reach the disk together or not
+// at all, and the frame never waits for the disk.
 //
-// The file is written to a temporary beside it, flushed, fsynced and renamed
-// over the old one, then the directory is fsynced: a kill at any moment
-// leaves either the previous or the new file. The file carries a magic line
-// and a checksum; a truncated, corrupt or foreign file is renamed aside with a
-// warning and the store starts empty. Main thread only.
+// The file is written to a temporary beside it, fsynced and renamed over the
+// old one, then the directory is fsynced: a kill at any moment leaves either
+// the previous or a newer whole file. A snapshot still waiting when a newer
+// one comes is dropped for it. The file carries a magic line and a checksum;
+// a truncated, corrupt or foreign file, anything but a regular file, or a file
+// larger than kMaxFileBytes is renamed aside with a warning and the store
+// starts empty. Main thread only (the writer thread is the store's own).
 class PrefStore {
  public:
-  PrefStore() = default;
+  // Larger preference files are not read (and never written).
+  static constexpr std::size_t kMaxFileBytes = 8u << 20;
+
+  PrefStore();
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
@@ -33,8 +43,8 @@ class PrefStore {
   // The game's store.
   static PrefStore& Instance();
 
-  // Loads `file` (a missing file is an empty store). Commits pending changes
-  // to the previously open file first.
+  // Loads `file` (a missing file, or a dangling link, is an empty store).
+  // Commits pending changes to the previously open file first.
   void Open(std::filesystem::path file);
   // Forgets the file; values stay in memory, later changes are not written.
   void Close();
@@ -63,12 +73,26 @@ class PrefStore {
   void DeleteAll();
   std::size_t Size() const { return values_.size(); }
 
-  // Writes the file atomically if anything changed since the last commit.
-  // False when the write failed (the changes stay pending for the next try).
+  // Writes the file atomically if anything changed since the last commit,
+  // and waits until it is on disk with everything committed before. False
+  // when the write failed (the changes stay pending for the next try).
   bool Commit();
+  // The frame's commit: hands a snapshot to the writer thread if anything
+  // changed, and returns at once. A failed write is tried again by the next
+  // one.
+  void CommitInBackground();
+  // Waits until every commit made so far is on disk (or has failed) and ends
+  // the writer thread. True when the latest write landed.
+  bool Flush();
+  // Changes not yet committed.
   bool Dirty() const { return dirty_; }
-  // Number of successful writes; lets tests and benches see commits happen.
+  // Number of commits made (snapshots handed to the disk); lets tests and
+  // benches see commits happen.
   uint64_t CommitCount() const { return commits_; }
+
+  // The file calls the writer makes (tests watch them); the system's by
+  // default. Waits for the writer first.
+  void UseFiles(PrefStoreFiles& files);
 
   // The on-disk form, exposed for tests and tools.
   using Value = std::variant<int32_t, float, std::string>;
@@ -80,8 +104,12 @@ class PrefStore {
  private:
   struct AttachToken;
   void Load();
+  void SetAside(const std::string& why);
   void Set(std::string_view key, Value value);
   void EngineGone();
+  // Takes in what the writer reports; a failed latest write makes the store
+  // dirty again so that the next commit tries once more.
+  void TakeWriterResult();
 
   std::filesystem::path file_;
   Map values_;
@@ -90,7 +118,12 @@ class PrefStore {
   Engine* engine_ = nullptr;
   uint64_t hook_ = 0;
   std::weak_ptr<AttachToken> token_;
+  std::unique_ptr<PrefStoreWriter> writer_;
+  PrefStoreFiles* files_;
+  uint64_t posted_ = 0;   // serial of the latest snapshot handed over
+  bool waiting_ = false;  // the writer owes the outcome of a snapshot
   bool writeFailing_ = false;
+  bool lastWriteOk_ = true;
 };
 
 }  // namespace engine

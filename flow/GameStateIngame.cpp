@@ -16,11 +16,13 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "flow/BoardLoading.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
 #include "services/AchievementsMgr.h"
 #include "services/AdvertManager.h"
 #include "services/BadUserController.h"
+#include "services/GameSvcMgr.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/Epilogue.h"
@@ -158,6 +160,21 @@ MainBoard* GameStateIngame::Board() {
   return boards ? boards->main_board_.Get() : nullptr;
 }
 
+void GameStateIngame::LoadBoard(MainBoard& board) {
+  if (board_loading_)
+    board_loading_->BoardLoad();
+  else
+    MainBoardLoader::Of(board).BoardLoad();
+}
+
+bool GameStateIngame::BoardIsLoading(MainBoard& board) const {
+  return board_loading_ ? board_loading_->IsLoading() : MainBoardLoader::Of(board).IsLoading();
+}
+
+bool GameStateIngame::BoardIsLoaded(MainBoard& board) const {
+  return board_loading_ ? board_loading_->IsLoaded() : MainBoardLoader::Of(board).IsLoaded();
+}
+
 engine::GameObject* GameStateIngame::LoadingPanel() const { return gameObject().Find("LoadingPanel"); }
 
 // ---- epilogue ----
@@ -239,9 +256,9 @@ void GameStateIngame::RequestLogin() {
 }
 
 void GameStateIngame::SignInGameService() {
-  // No games service is connected yet, so a sign-in cannot succeed; it
-  // answers at once, as the service does when it cannot be reached.
-  LoginCallBack(false);
+  GameSvcMgr::Instance()->Login([self = engine::Ref<GameStateIngame>(this)](bool result) {
+    if (GameStateIngame* ingame = self.Get()) ingame->LoginCallBack(result);
+  });
 }
 
 void GameStateIngame::LoginCallBack(bool result) {
@@ -294,12 +311,11 @@ void GameStateIngame::ExecuteStateLoading() {
   if (!data->IsLoadedSaveData()) return;
   MainBoard* board = Board();
   if (!board) return;
-  MainBoardLoader& loader = MainBoardLoader::Of(*board);
   if (!data->current_game_data_.vailde_data) {
     data->LoadGameData();
-    loader.BoardLoad();
+    LoadBoard(*board);
   }
-  if (loader.IsLoading()) return;
+  if (BoardIsLoading(*board)) return;
   if (engine().GameTime() - time_check_ >= kLoadingSeconds) ChangeState(Game_State::InGame_Game);
 }
 
@@ -340,12 +356,12 @@ void GameStateIngame::EnableUpgrade() {
   }
   time_check_ = static_cast<float>(engine().GameTime());
   board->gameObject().SetActive(true);
-  MainBoardLoader::Of(*board).BoardLoad();
+  LoadBoard(*board);
 }
 
 void GameStateIngame::ExecuteStateUpgrade() {
   MainBoard* board = Board();
-  if (!board || !MainBoardLoader::Of(*board).IsLoaded()) return;
+  if (!board || !BoardIsLoaded(*board)) return;
   if (engine().GameTime() - time_check_ < kUpgradeFirstSeconds) return;
 
   engine::GameObject* panel = upgrade_panel_.Get();

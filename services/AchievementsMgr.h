@@ -7,5 +7,8 @@
 class AchievementsMgr : public SceneSingleton<AchievementsMgr> {
  public:
   // After a sign-in at the login step.
-  void LoadAchievements() {}
+  void LoadAchievements() { ++load_count_; }
+
+  // How often LoadAchievements ran (the flow's tests read it).
+  int load_count_ = 0;
 };

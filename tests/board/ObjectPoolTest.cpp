@@ -27,7 +27,8 @@ class ObjectPoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (T type : {T::Object_Effect_Water, T::Object_Effect_Smoke, T::Object_MoveText})
-      Register(type, [](engine::Scene& scene, GameObject* parent) {
+      Register(type, [this](engine::Scene& scene, GameObject* parent) {
+        ++built;
         GameObject* root = scene.CreateObject("Fx", parent);
         root->AddComponent<CountingObject>();
         return root;
@@ -58,6 +59,7 @@ class ObjectPoolTest : public ::testing::Test {
   engine::Engine engine;
   Object_Manager* pool = nullptr;
   std::vector<std::string> registered;
+  int built = 0;  // instances the templates made
 };
 
 TEST_F(ObjectPoolTest, KeysAreNeverHandedOutTwice) {
@@ -182,13 +184,17 @@ TEST_F(ObjectPoolTest, FindObjectAfterTheParentWasDestroyedForgetsTheKey) {
   // A parked instance destroyed with its parent is skipped when reusing.
   GameObject* other = engine.GetScene().CreateObject("Other");
   const int32_t parkedKey = pool->AttachEffect(T::Object_Effect_Smoke, other, -1, false);
-  auto* parked = pool->FindObject(parkedKey);
+  engine::Ref<Phone_Object> parked = pool->FindObject(parkedKey);
   pool->DeleteObject(parkedKey, false);
   engine.GetScene().Destroy(other);
   engine.Frame();
+  ASSERT_FALSE(parked);
+  // Its memory may hold the next object, so identity is told by what the template built.
+  const int builtBefore = built;
   auto* fresh = Make(T::Object_Effect_Smoke);
   ASSERT_NE(fresh, nullptr);
-  EXPECT_NE(static_cast<Phone_Object*>(fresh), parked);
+  EXPECT_EQ(built, builtBefore + 1) << "the destroyed instance was handed out again";
+  EXPECT_TRUE(fresh->gameObject().ActiveSelf());
   EXPECT_TRUE(pool->recycle_list.empty());
   EXPECT_FALSE(engine::Log::Contains("GetRecycleObject gameobject null"));
 }

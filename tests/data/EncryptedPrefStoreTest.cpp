@@ -10,6 +10,12 @@
 
 namespace {
 
+// The int 41 under each built-in check key, worked out once by another tool
+// (md5sum): what every earlier version stored.
+const char* const kDigestsOf41[] = {"8fa026a8bd16efd477b7803cd23af411", "a0b20c512b34c85bd0267fa5904e9574",
+                                    "e6e8cb43f7843f909daaf906b3d5627e", "267151b5489d24e1c6772a7c92c65d34",
+                                    "9a32b8bcd444392a5b1b44ba04cae0bd"};
+
 class EncryptedPrefStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,6 +78,8 @@ TEST_F(EncryptedPrefStoreTest, BrokenDigestEntriesReadAsTheDefault) {
          for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
          store.SetString("k_encryption_check", d);
        }},
+      // Exactly one past the last key (an off-by-one reads past the list;
+      // Debug builds check every index into it).
       {"index past the keys", [&] { store.SetInt("k_used_key", 5); }},
       {"negative index", [&] { store.SetInt("k_used_key", -1); }},
       {"another key's index", [&] { store.SetInt("k_used_key", (store.GetInt("k_used_key") + 1) % 5); }},
@@ -82,6 +90,19 @@ TEST_F(EncryptedPrefStoreTest, BrokenDigestEntriesReadAsTheDefault) {
     EncryptedPrefStore::SetInt("k", 41);
     ASSERT_EQ(EncryptedPrefStore::GetInt("k", -3), 41);
     c.damage();
+    EXPECT_EQ(EncryptedPrefStore::GetInt("k", -3), -3);
+  }
+}
+
+TEST_F(EncryptedPrefStoreTest, EveryCheckKeyUpToTheLastReads) {
+  for (int index = 0; index < 5; ++index) {
+    SCOPED_TRACE(index);
+    store.SetInt("k", 41);
+    store.SetString("k_encryption_check", kDigestsOf41[index]);
+    store.SetInt("k_used_key", index);
+    EXPECT_EQ(EncryptedPrefStore::GetInt("k", -3), 41);
+    // The same digest under another index does not pass.
+    store.SetInt("k_used_key", (index + 1) % 5);
     EXPECT_EQ(EncryptedPrefStore::GetInt("k", -3), -3);
   }
 }
@@ -125,16 +146,12 @@ TEST_F(EncryptedPrefStoreTest, DeleteKeyRemovesAllThreeEntries) {
 TEST_F(EncryptedPrefStoreTest, DigestEntriesHaveTheirStoredForm) {
   std::set<int> used;
   for (int i = 0; i < 200; ++i) {
-    EncryptedPrefStore::SetInt("v", i);
+    EncryptedPrefStore::SetInt("v", 41);
     const int index = store.GetInt("v_used_key", -1);
     ASSERT_GE(index, 0);
     ASSERT_LT(index, 5);
     used.insert(index);
-    const std::string digest = store.GetString("v_encryption_check");
-    ASSERT_EQ(digest.size(), 32u);
-    EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(digest, EncryptedPrefStore::Md5("int_" + Settings::Get().pref_private_key + "_" +
-                                              EncryptedPrefStore::keys[index] + "_" + std::to_string(i)));
+    EXPECT_EQ(store.GetString("v_encryption_check"), kDigestsOf41[index]) << "key " << index;
   }
   EXPECT_EQ(used.size(), 5u);  // every key gets used
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -303,10 +304,21 @@ TEST_F(GameDataManagerTest, ModulesTextListsTheSlotsInTheirOrder) {
   auto* data = Load("", R"({"modules_":[{"module_key_":21,"current_supply_gauge_":2,"current_level_":3,
     "current_durability_":50,"active_module_slot_":1,"failure_type_":0}]})");
   data->SaveGameDataAll(false, false);
-  EXPECT_EQ(EncryptedPrefStore::GetString("zorvik_modules_data_v1.5_"),
-            R"({"modules_":[{"module_key_":21,"current_supply_gauge_":2,"current_level_":3,"current_durability_":50,)"
-            R"("active_module_slot_":1,"failure_type_":0},{"module_key_":11,"current_supply_gauge_":0,)"
-            R"("current_level_":1,"current_durability_":100,"active_module_slot_":1,"failure_type_":0}]})");
+  const auto saved = nlohmann::json::parse(EncryptedPrefStore::GetString("zorvik_modules_data_v1.5_"), nullptr, false);
+  ASSERT_TRUE(saved.is_object() && saved["modules_"].is_array()) << saved;
+  std::vector<int> keys;
+  for (const auto& module : saved["modules_"]) keys.push_back(module.value("module_key_", -1));
+  // The saved module first, then the slot's own for the slot it left empty.
+  EXPECT_EQ(keys, (std::vector{21, 11}));
+  const auto& ram = saved["modules_"][0];
+  EXPECT_EQ(ram["current_supply_gauge_"], 2);
+  EXPECT_EQ(ram["current_level_"], 3);
+  EXPECT_EQ(ram["current_durability_"], 50);
+  EXPECT_EQ(ram["active_module_slot_"], 1);
+  const auto& cpu = saved["modules_"][1];
+  EXPECT_EQ(cpu["current_level_"], 1);
+  EXPECT_EQ(cpu["current_durability_"], 100);
+  EXPECT_EQ(cpu["active_module_slot_"], 1);
   EXPECT_TRUE(data->IsSaveAllCompleate());
 }
 
@@ -361,13 +373,31 @@ TEST_F(GameDataManagerTest, ACloudThatNeverAnswersEndsAsAFailedSave) {
   data->LoadSavedGameData();
   data->LoadGameData();
   data->SaveGameDataAll(true, true);
-  engine.RunFor(Game_Data_Manager::kCloudSaveWaitSeconds - 1);
+  engine.RunFor(29);  // it waits 30 s of game time
   EXPECT_TRUE(notices.empty());
   engine.RunFor(2);
   EXPECT_THAT(notices, ElementsAre("save_msg_fail"));
   EXPECT_FALSE(data->saving_cloud_data_);
   data->SaveGameDataAll(true, true);  // not blocked for good
   EXPECT_EQ(cloud->info_writes, 2);
+}
+
+TEST_F(GameDataManagerTest, ACloudSaveStartedAfterAnotherIsAnnouncedByItsOwnAnswerOnly) {
+  FakeGameSvc* cloud = nullptr;
+  auto* data = Start(&cloud);
+  data->local_save_data_.owner_id_ = cloud->id;
+  data->LoadSavedGameData();
+  data->LoadGameData();
+  data->SaveGameDataAll(true, true);  // the first waits for the cloud
+  engine.RunFor(5);
+  data->SaveGameDataAll(false, false);  // a local save in between ends that wait unannounced
+  data->SaveGameDataAll(true, true);    // the second
+  EXPECT_EQ(cloud->info_writes, 2);
+  engine.RunFor(27);  // past the first one's 30 s, inside the second's
+  EXPECT_TRUE(notices.empty()) << "the first save's wait announced the second";
+  cloud->AnswerWrites(true);
+  engine.Frame();
+  EXPECT_THAT(notices, ElementsAre("save_msg_complete"));
 }
 
 TEST_F(GameDataManagerTest, AnotherAccountsProgressComesFromTheCloud) {

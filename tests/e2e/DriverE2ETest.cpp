@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // A private data and config home per test, so runs never touch the user's.
-// The binary shows its engine showcase (ZORVIK_SHOWCASE=1), whose objects
-// these tests know; the game's own scene is tested by its own suites.
+// The driver's own requests are tried on the engine showcase
+// (ZORVIK_SHOWCASE=1), whose objects these tests know; runs that say what
+// the game does run the game.
 class E2E : public ::testing::Test {
  protected:
   E2E() {
@@ -29,14 +30,15 @@ class E2E : public ::testing::Test {
   ~E2E() override {
     if (!HasFailure()) fs::remove_all(dir);
   }
-  ChildProcess Start(std::vector<std::string> args) {
+  enum class Scene { Showcase, Game };
+  ChildProcess Start(std::vector<std::string> args, Scene scene = Scene::Showcase) {
     args.insert(args.begin(), ZORVIK_BINARY);
     args.push_back("--data-dir");
     args.push_back((dir / "data").string());
-    return ChildProcess(args,
-                        {"XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "share").string(),
-                         "ASAN_OPTIONS=detect_leaks=1", "ZORVIK_SHOWCASE=1"},
-                        (dir / "stderr.txt").string());
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                    "XDG_DATA_HOME=" + (dir / "share").string(), "ASAN_OPTIONS=detect_leaks=1"};
+    if (scene == Scene::Showcase) env.push_back("ZORVIK_SHOWCASE=1");
+    return ChildProcess(args, env, (dir / "stderr.txt").string());
   }
   std::string Stderr() const {
     std::ifstream in(dir / "stderr.txt");
@@ -166,24 +168,52 @@ TEST_F(E2E, EndOfInputQuits) {
   EXPECT_EQ(child.Wait(), 0) << Stderr();
 }
 
-TEST_F(E2E, HeadlessRunWritesAPortraitScreenshot) {
+TEST_F(E2E, HeadlessRunWritesAPortraitScreenshotOfTheGame) {
   fs::path shot = dir / "s.png";
-  ChildProcess child = Start({"--headless", "--seconds", "2", "--screenshot", shot.string()});
-  ASSERT_TRUE(child.Started());
-  EXPECT_EQ(child.Wait(), 0) << Stderr();
-  auto image = engine::LoadImageFile(shot);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->width, 540);
-  EXPECT_EQ(image->height, 960);
-}
-
-TEST_F(E2E, AnHourOfHeadlessGameRunsThrough) {
-  ChildProcess child = Start({"--headless", "--seconds", "3600"});
+  ChildProcess child = Start({"--headless", "--seconds", "2", "--screenshot", shot.string()}, Scene::Game);
   ASSERT_TRUE(child.Started());
   auto line = child.ReadLine();
   EXPECT_EQ(child.Wait(), 0) << Stderr();
   ASSERT_TRUE(line);
-  EXPECT_NE(line->find("ran 3600.0 s"), std::string::npos) << *line;
+  EXPECT_NE(line->find("ran 2.0 s"), std::string::npos) << *line;
+  auto image = engine::LoadImageFile(shot);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 540);
+  EXPECT_EQ(image->height, 960);
+  // The title screen: its orange name across the upper part, the green board in the middle.
+  auto count = [&](int y0, int y1, auto&& wanted) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < image->width; ++x) {
+        const uint32_t p = image->At(x, y);
+        if (wanted(int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF))) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(count(150, 330, [](int r, int g, int b) { return r > 220 && g > 110 && g < 230 && b < 120; }), 5000)
+      << "no title";
+  EXPECT_GT(count(400, 800, [](int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 10; }), 20000)
+      << "no board";
+}
+
+TEST_F(E2E, AnHourOfHeadlessPlay) {
+  ChildProcess child = Start({"--headless", "--driver", "--seed", "3"}, Scene::Game);
+  ASSERT_TRUE(child.Started());
+  Session s(child);
+  s.Ask({{"cmd", "advance"}, {"seconds", 3.4}});
+  ASSERT_EQ(s.Ask({{"cmd", "state"}})["game_state"], "Intro_Prolog");
+  for (int page = 0; page < 3; ++page) s.Ask({{"cmd", "tap"}, {"path", "Canvas/Intro/Prolog/Next"}});
+  json after = s.Ask({{"cmd", "advance"}, {"seconds", 3600}});
+  EXPECT_GE(after["time"].get<double>(), 3600.0);
+  json state = s.Ask({{"cmd", "state"}});
+  EXPECT_EQ(state["game_state"], "InGame_Game");
+  // Play time counted all along, saved every 61 s.
+  ASSERT_TRUE(state["progress"].is_object()) << state.dump();
+  const int64_t played = state["progress"]["play_time_"].get<int64_t>();
+  EXPECT_EQ(played % 61, 0) << played;
+  EXPECT_GT(played, 3600 - 61 - 10);
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(), 0) << Stderr();
 }
 
 TEST_F(E2E, BadCommandLinesAreRefused) {

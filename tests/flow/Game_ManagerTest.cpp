@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <thread>
+
 #include "engine/JsonRecord.h"
+#include "engine/WebRequests.h"
 #include "engine/input/Input.h"
+#include "services/Time_Manager.h"
 #include "tests/flow/FlowTestScene.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -93,6 +100,77 @@ TEST(PlayTimeTest, LastSeenTimeIsKeptOnlyOnceAllowed) {
   s.manager->NeedSaveLastConnectTime(true);
   s.manager->UpdatePlayTime();
   EXPECT_EQ(record.last_connect_time_, -1.0) << "no server time: the next load counts no absence";
+}
+
+// A time source on loopback whose "date" is the device clock's now, read by
+// a Time_Manager in the scene before play begins.
+struct ServerTimeScene {
+  FlowTestScene s;
+  engine::WebRequests client{*s.engine};
+  httplib::Server server;
+  std::thread thread;
+
+  ServerTimeScene() {
+    server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
+      const std::time_t now = std::chrono::system_clock::to_time_t(device_now);
+      std::tm utc{};
+      gmtime_r(&now, &utc);
+      char date[64];
+      std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+      res.set_header("Date", date);
+    });
+    server.set_keep_alive_max_count(1);
+    const int port = ServeOnLoopback(server, thread);
+    EXPECT_GT(port, 0);
+    device_now = s.engine->GetClocks().DeviceNow();
+    engine::Device::OverrideReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
+    auto* time = s.scene->CreateObject("Time_Manager")->AddComponent<Time_Manager>();
+    time->url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    s.engine->Frame();  // starts the download
+    for (int i = 0; i < 1000 && !Time_Manager::IsReady(); ++i) {
+      client.WaitForResults(std::chrono::seconds(20));
+      s.engine->Frame();
+    }
+    EXPECT_TRUE(Time_Manager::IsReady());
+  }
+  ~ServerTimeScene() {
+    server.stop();
+    thread.join();
+  }
+  engine::DeviceTime device_now;
+};
+
+TEST(PlayTimeTest, WithServerTimeTheLastSeenTimeOnlyMovesForward) {
+  struct Case {
+    const char* name;
+    double (*before)(double now);
+    bool moves;
+  };
+  const Case cases[] = {
+      {"never seen", [](double) { return -1.0; }, true},
+      {"an hour ago", [](double now) { return now - 3600; }, true},
+      {"an hour ahead (the clock went back)", [](double now) { return now + 3600; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerTimeScene scene;
+    FlowTestScene& s = scene.s;
+    s.StartGame();
+    ASSERT_EQ(s.ingame->CurrentState(), Game_State::InGame_Game);
+    EXPECT_TRUE(s.manager->NeedSaveLastConnectTime()) << "allowed once play began on server time";
+
+    Game_Data& record = s.data->current_game_data_;
+    const double now = Game_Manager::ServerTimeSeconds();
+    const double before = c.before(now);
+    record.last_connect_time_ = before;
+    s.manager->UpdatePlayTime();
+    if (c.moves) {
+      EXPECT_GE(record.last_connect_time_, now);
+      EXPECT_LT(record.last_connect_time_, now + 1);
+    } else {
+      EXPECT_EQ(record.last_connect_time_, before);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "flow/Nix.h"
 
@@ -68,11 +69,15 @@ TEST(NixTest, ConvertTimeReadsFormatsThroughTheLookup) {
 }
 
 TEST(NixTest, ResultsAreCopiesOfTheSharedBuilder) {
-  std::string first = Nix::ConvertGold(1234);
-  std::string second = Nix::ConvertTime(5, Type::normal);
+  // Held as the callers hold them: a result that were the shared builder
+  // itself would change under the later calls.
+  const auto& first = Nix::ConvertGold(1234);
+  const auto& second = Nix::ConvertTime(5, Type::normal);
   EXPECT_EQ(first, "1,234");
   Nix::ClearString();
   EXPECT_EQ(second, "05s");
+  static_assert(std::is_same_v<decltype(Nix::ConvertGold(0)), std::string>);
+  static_assert(std::is_same_v<decltype(Nix::ConvertTime(0, Type::normal)), std::string>);
 }
 
 TEST(NixTest, BitSets) {

@@ -38,9 +38,9 @@ int CheckConsistent(const PrefStore& store) {
   return frame;
 }
 
-// The child: only this thread, only the store and an engine driving frames.
-// It reports each finished commit's frame number on the pipe and never exits
-// on its own.
+// The child: the store and an engine driving frames; every frame commits in
+// the background, and every third frame the child waits until that frame is
+// on disk and reports its number on the pipe. It never exits on its own.
 [[noreturn]] void RunSaver(const std::filesystem::path& file, int reportFd) {
   engine::Log::SetEcho(false);
   engine::Engine engine;
@@ -51,9 +51,10 @@ int CheckConsistent(const PrefStore& store) {
   for (;;) {
     ++frame;
     WriteFrame(store, frame);
-    const auto before = store.CommitCount();
     engine.Frame();
-    if (store.CommitCount() != before && ::write(reportFd, &frame, sizeof frame) != sizeof frame) ::_exit(3);
+    if (frame % 3 != 0) continue;
+    if (!store.Flush()) ::_exit(4);
+    if (::write(reportFd, &frame, sizeof frame) != sizeof frame) ::_exit(3);
   }
 }
 
@@ -68,12 +69,13 @@ TEST(PrefStoreKillTest, KilledAtRandomMomentsTheStoreHoldsOneWholeFrame) {
   constexpr int kKills = 220;
   // fork() copies only this thread; with no others alive, no lock can be
   // left held in the child.
-  const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                     std::filesystem::directory_iterator());
+  const auto threads =
+      std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
   ASSERT_EQ(threads, 1) << "other threads are running; the child could inherit a held lock";
 
   int lastFrame = 0;
   int killedMidWrite = 0;  // kills that left a temporary file behind
+  int pastReported = 0;    // kills after which a frame not yet reported had landed
   for (int kill = 0; kill < kKills; ++kill) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -108,11 +110,16 @@ TEST(PrefStoreKillTest, KilledAtRandomMomentsTheStoreHoldsOneWholeFrame) {
     // A commit the child reported is on disk; nothing goes backwards.
     ASSERT_GE(frame, reported) << "after kill " << kill;
     ASSERT_GE(frame, lastFrame);
+    if (frame > reported) ++pastReported;
     lastFrame = frame;
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "prefs.corrupt"));
   EXPECT_GT(lastFrame, kKills);
-  // Shows the kills really landed inside writes, not only between them.
+  // The kills really landed inside writes, not only between them, and frames
+  // committed in the background reached the disk without anyone waiting.
   RecordProperty("killed_mid_write", killedMidWrite);
-  std::printf("kills: %d, inside a write: %d, last frame %d\n", kKills, killedMidWrite, lastFrame);
+  std::printf("kills: %d, inside a write: %d, past the last report: %d, last frame %d\n", kKills, killedMidWrite,
+              pastReported, lastFrame);
+  EXPECT_GT(killedMidWrite, 0);
+  EXPECT_GT(pastReported, 0);
 }

@@ -138,6 +138,7 @@ TEST_F(PrefStoreTest, CommitsAtTheEndOfFramesThatChangedIt) {
   engine.Frame();
   EXPECT_EQ(store.CommitCount(), 1u);
 
+  ASSERT_TRUE(store.Flush());
   PrefStore other;
   other.Open(file);
   EXPECT_EQ(other.GetString("info"), "one");

@@ -1,0 +1,100 @@
+#include "engine/PrefStoreWriter.h"
+
+#include <cstring>
+
+#include "engine/PrefStoreFiles.h"
+
+namespace engine {
+namespace {
+
+std::string Failure(const char* what, const std::filesystem::path& file, int error) {
+  return std::string(what) + " " + file.string() + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+uint64_t PrefStoreWriter::Post(std::filesystem::path file, PrefStore::Map values, PrefStoreFiles& files) {
+  std::lock_guard lock(mutex_);
+  pending_ = Job{++serial_, std::move(file), std::move(values), &files};
+  if (!thread_.joinable()) {
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_one();
+  return serial_;
+}
+
+void PrefStoreWriter::Flush() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) return;
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+std::optional<PrefStoreWriter::Result> PrefStoreWriter::TakeResult() {
+  std::lock_guard lock(mutex_);
+  std::optional<Result> result = std::move(result_);
+  result_.reset();
+  return result;
+}
+
+void PrefStoreWriter::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return pending_ || stop_; });
+    // What is pending is written before the thread ends.
+    if (!pending_) return;
+    Job job = std::move(*pending_);
+    pending_.reset();
+    lock.unlock();
+    Result result = WriteFile(job.file, job.values, *job.files);
+    result.serial = job.serial;
+    lock.lock();
+    result_ = std::move(result);
+  }
+}
+
+PrefStoreWriter::Result PrefStoreWriter::WriteFile(const std::filesystem::path& file, const PrefStore::Map& values,
+                                                   PrefStoreFiles& files) {
+  Result result;
+  const std::string text = PrefStore::Encode(values);
+  if (text.size() > PrefStore::kMaxFileBytes) {
+    // A file the store would refuse to read back must never replace a good one.
+    result.ok = false;
+    result.refused = true;
+    result.error = "they would take " + std::to_string(text.size()) + " bytes, more than the " +
+                   std::to_string(PrefStore::kMaxFileBytes) + " a preference file may hold";
+    return result;
+  }
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  int fd = -1;
+  if (int error = files.Create(temp, fd)) {
+    result.ok = false;
+    result.error = Failure("cannot create", temp, error);
+    return result;
+  }
+  if (int error = files.Write(fd, text))
+    result.error = Failure("cannot write", temp, error);
+  else if (int error = files.Sync(fd))
+    result.error = Failure("cannot flush", temp, error);
+  // Some file systems report a failed write only on close.
+  const int closed = files.Close(fd);
+  if (result.error.empty() && closed) result.error = Failure("cannot close", temp, closed);
+  if (result.error.empty())
+    if (int error = files.Rename(temp, file)) result.error = Failure("cannot replace", file, error);
+  if (!result.error.empty()) {
+    files.Remove(temp);
+    result.ok = false;
+    return result;
+  }
+  // The rename is only durable once the directory entry is on disk.
+  if (int error = files.SyncDirectory(file.parent_path()))
+    result.warning = "Preference directory of " + file.string() + " could not be flushed: " + std::strerror(error);
+  return result;
+}
+
+}  // namespace engine

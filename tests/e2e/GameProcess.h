@@ -1,0 +1,116 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ChildProcess.h"
+
+// A loopback port bound without listening for as long as this lives: every
+// connection to it is refused, and no other test can take the port meanwhile.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() { ::close(fd_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// The game (not the showcase) run headless with the driver on `dir`'s data
+// directory, one request and answer at a time. Its time source refuses every
+// connection, so the game runs on the device clock.
+class Game {
+ public:
+  Game(const std::filesystem::path& dir, const std::string& lang) {
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path config = dir / "settings.json";
+    std::ofstream(config) << nlohmann::json{{"time_server_url", time_source_.Url()}};
+    std::vector<std::string> args = {ZORVIK_BINARY,           "--headless", "--driver",     "--seed", "7", "--data-dir",
+                                     (dir / "data").string(), "--config",   config.string()};
+    if (!lang.empty()) args.insert(args.end(), {"--lang", lang});
+    child_ = std::make_unique<ChildProcess>(
+        args, std::vector<std::string>{"XDG_DATA_HOME=" + (dir / "share").string(), "ASAN_OPTIONS=detect_leaks=1"},
+        (dir / "stderr.txt").string());
+    EXPECT_TRUE(child_->Started());
+  }
+
+  nlohmann::json Send(const nlohmann::json& request) {
+    if (!child_->Send(request.dump())) return {{"ok", false}};
+    auto line = child_->ReadLine();
+    return line ? nlohmann::json::parse(*line, nullptr, false) : nlohmann::json{{"ok", false}, {"error", "no answer"}};
+  }
+  nlohmann::json Ok(const nlohmann::json& request) {
+    nlohmann::json answer = Send(request);
+    EXPECT_EQ(answer.value("ok", false), true) << request.dump() << " -> " << answer.dump();
+    return answer;
+  }
+  nlohmann::json State() { return Ok({{"cmd", "state"}}); }
+  std::string FlowState() { return State().value("game_state", ""); }
+  double Advance(double seconds) { return Ok({{"cmd", "advance"}, {"seconds", seconds}}).value("time", -1.0); }
+  nlohmann::json Tap(const std::string& path) { return Ok({{"cmd", "tap"}, {"path", path}}); }
+  void Back() { Ok({{"cmd", "key"}, {"name", "back"}}); }
+  // Every node of the subtree, by path.
+  std::map<std::string, nlohmann::json> Tree(const std::string& path = "") {
+    nlohmann::json request = {{"cmd", "tree"}};
+    if (!path.empty()) request["path"] = path;
+    std::map<std::string, nlohmann::json> nodes;
+    const nlohmann::json answer = Ok(request);
+    for (const auto& node : answer["nodes"]) nodes[node["path"].get<std::string>()] = node;
+    return nodes;
+  }
+  bool Active(const std::string& path) {
+    auto nodes = Tree(path);
+    return nodes.count(path) && nodes[path]["active"].get<bool>();
+  }
+  std::string Text(const std::string& path) {
+    auto nodes = Tree(path);
+    return nodes.count(path) && nodes[path]["text"].is_string() ? nodes[path]["text"].get<std::string>() : "";
+  }
+  // A screenshot written by this run: a file left by an earlier one is removed first.
+  void Screenshot(const std::filesystem::path& file) {
+    std::filesystem::remove(file);
+    Ok({{"cmd", "screenshot"}, {"file", file.string()}});
+  }
+  // Advances in steps until the flow leaves `state`, for at most `seconds`;
+  // the flow state then.
+  std::string AdvanceWhile(const std::string& state, double seconds, double step = 0.25) {
+    const double end = State().value("time", 0.0) + seconds;
+    while (FlowState() == state && Advance(step) < end) {
+    }
+    return FlowState();
+  }
+
+  // Ends the run the way a player closes it; the exit status.
+  int Finish() {
+    child_->CloseInput();
+    return child_->Wait().value_or(-1);
+  }
+
+ private:
+  RefusingPort time_source_;
+  std::unique_ptr<ChildProcess> child_;
+};

@@ -1,0 +1,78 @@
+// The real game played headless, quit, and started again on the same data
+// directory: what was saved comes back and play goes on from it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/e2e/GameProcess.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class RestartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zorvik-restart-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Through the title and the story (shown on every start for now) into play.
+  static void ToPlay(Game& game) {
+    game.Advance(3.4);
+    ASSERT_EQ(game.FlowState(), "Intro_Prolog");
+    for (int page = 0; page < 3; ++page) game.Tap("Canvas/Intro/Prolog/Next");
+    ASSERT_EQ(game.FlowState(), "InGame_Loading");
+    ASSERT_EQ(game.AdvanceWhile("InGame_Loading", 10), "InGame_Game");
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RestartTest, PlayTimeAndTheSixtyOneSecondSavesComeBackAndTheLastSeenTimeHolds) {
+  json progress;
+  json modules;
+  {
+    Game game(dir_, "en");
+    game.Advance(0.1);
+    ASSERT_TRUE(game.State()["progress"].is_null()) << "a fresh data directory";
+    ASSERT_NO_FATAL_FAILURE(ToPlay(game));
+    game.Advance(130);  // two local saves, 61 s of play apart
+    const json state = game.State();
+    progress = state["progress"];
+    modules = state["modules"];
+    ASSERT_TRUE(progress.is_object()) << state.dump();
+    EXPECT_EQ(progress["play_time_"], 122);
+    EXPECT_EQ(progress["accumulate_play_time_"], 122);
+    EXPECT_GT(progress["last_connect_time_"].get<double>(), 0);
+    EXPECT_EQ(game.Finish(), 0);
+  }
+
+  Game game(dir_, "en");
+  // The saves are read back whole on the first frames, before any play.
+  game.Advance(0.1);
+  json state = game.State();
+  EXPECT_EQ(state["progress"], progress);
+  EXPECT_EQ(state["modules"], modules);
+  // The device clock a day behind the first run: the last-seen time must not follow it back.
+  game.Ok({{"cmd", "clock"}, {"offset", -86400}});
+  ASSERT_NO_FATAL_FAILURE(ToPlay(game));
+  game.Advance(70);
+  state = game.State();
+  EXPECT_EQ(state["progress"]["play_time_"], 122 + 61) << "counted on from the saved play time";
+  EXPECT_EQ(state["progress"]["accumulate_play_time_"], 122 + 61);
+  EXPECT_GE(state["progress"]["last_connect_time_"].get<double>(), progress["last_connect_time_"].get<double>());
+  EXPECT_EQ(state["progress"]["board_key_"], progress["board_key_"]);
+  EXPECT_EQ(state["progress"]["gold_"], progress["gold_"]);
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace
