@@ -1,0 +1,156 @@
+// The game's own scene, headless, in steady play: frame cost, allocations per
+// frame, fast-forward speed, and what the save every 61 s of play costs in a
+// fast-forwarded run (the game's encoding, the store's encoding, the disk).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/Driver.h"
+#include "app/DriverState.h"
+#include "app/GameScene.h"
+#include "bench/Allocations.h"
+#include "data/Game_Data_Manager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A fresh player: a private data and config home, through the story and the
+// loading into play.
+class GameRun {
+ public:
+  GameRun() {
+    std::string pattern = (fs::temp_directory_path() / "zorvik-bench-game-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (dir_ / "share").c_str(), 1);
+    App::SetSceneBuilder([](App& app) { BuildGameScene(app); });
+    CommandLine line;
+    line.headless = true;
+    line.seconds = 0;
+    line.dataDir = (dir_ / "data").string();
+    line.lang = "en";
+    app_ = std::make_unique<App>(line);
+    app_->Run();
+    Driver driver(*app_);
+    driver.Handle(R"({"cmd":"advance","seconds":3.4})");
+    for (int i = 0; i < 3; ++i) driver.Handle(R"({"cmd":"tap","path":"Canvas/Intro/Prolog/Next"})");
+    driver.Handle(R"({"cmd":"advance","seconds":20})");
+    state_ = driver.Handle(R"({"cmd":"state"})").value("game_state", "");
+  }
+  ~GameRun() {
+    app_.reset();
+    DriverState::Clear();
+    fs::remove_all(dir_);
+  }
+  engine::Engine& GetEngine() { return app_->GetEngine(); }
+  bool Playing() const { return state_ == "InGame_Game"; }
+  fs::path PreferenceFile() const { return engine::PrefStore::Instance().File(); }
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<App> app_;
+  std::string state_;
+};
+
+void BM_GameSteadyFrame(benchmark::State& state) {
+  GameRun game;
+  if (!game.Playing()) return state.SkipWithError("the game did not reach play");
+  auto& engine = game.GetEngine();
+  MeasureFrames(state, [&] { engine.Frame(); });
+}
+BENCHMARK(BM_GameSteadyFrame)->Unit(benchmark::kMicrosecond);
+
+// Ten minutes of play per iteration, saves included; "speed" is simulated
+// seconds per wall second.
+void BM_GameFastForward(benchmark::State& state) {
+  GameRun game;
+  if (!game.Playing()) return state.SkipWithError("the game did not reach play");
+  auto& engine = game.GetEngine();
+  constexpr double kSeconds = 600;
+  MeasureFrames(
+      state, [&] { engine.RunFor(kSeconds); }, kSeconds * engine.TargetFrameRate());
+  state.counters["speed"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_GameFastForward)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Frames of a fast-forwarded run timed one by one: those that wrote the store
+// (the save every 61 s) against the rest.
+void BM_GameSaveFramesInFastForward(benchmark::State& state) {
+  GameRun game;
+  if (!game.Playing()) return state.SkipWithError("the game did not reach play");
+  auto& engine = game.GetEngine();
+  auto& store = engine::PrefStore::Instance();
+  std::vector<double> saves, others;
+  for (auto _ : state) {
+    uint64_t commits = store.CommitCount();
+    auto start = Clock::now();
+    engine.Frame();
+    double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    (store.CommitCount() != commits ? saves : others).push_back(us);
+  }
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+  };
+  state.counters["saves"] = static_cast<double>(saves.size());
+  state.counters["save_frame_us"] = mean(saves);
+  state.counters["other_frame_us"] = mean(others);
+  state.counters["save_in_frames"] = mean(others) > 0 ? mean(saves) / mean(others) : 0;
+}
+BENCHMARK(BM_GameSaveFramesInFastForward)->Iterations(30 * 61 * 5)->Unit(benchmark::kMicrosecond);
+
+// The parts of one save. The game's part: both progress texts as JSON, their
+// digests, the local settings, into the store's memory.
+void BM_GameSaveEncodeGame(benchmark::State& state) {
+  GameRun game;
+  if (!game.Playing()) return state.SkipWithError("the game did not reach play");
+  for (auto _ : state) Game_Data_Manager::Instance()->SaveGameDataAll(false, false);
+}
+BENCHMARK(BM_GameSaveEncodeGame)->Unit(benchmark::kMicrosecond);
+
+// The store's part without the disk: the whole store as its file text.
+void BM_GameSaveEncodeStore(benchmark::State& state) {
+  GameRun game;
+  if (!game.Playing()) return state.SkipWithError("the game did not reach play");
+  std::ifstream in(game.PreferenceFile(), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  auto values = engine::PrefStore::Decode(text);
+  if (!values) return state.SkipWithError("the store file does not read back");
+  for (auto _ : state) benchmark::DoNotOptimize(engine::PrefStore::Encode(*values));
+  state.counters["file_bytes"] = static_cast<double>(text.size());
+  state.counters["keys"] = static_cast<double>(values->size());
+}
+BENCHMARK(BM_GameSaveEncodeStore)->Unit(benchmark::kMicrosecond);
+
+// The store's whole commit after a save: its encoding plus the write, the
+// fsyncs and the rename.
+void BM_GameSaveCommit(benchmark::State& state) {
+  GameRun game;
+  if (!game.Playing()) return state.SkipWithError("the game did not reach play");
+  auto& store = engine::PrefStore::Instance();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Game_Data_Manager::Instance()->SaveGameDataAll(false, false);
+    state.ResumeTiming();
+    if (!store.Commit()) state.SkipWithError("commit failed");
+  }
+}
+BENCHMARK(BM_GameSaveCommit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
