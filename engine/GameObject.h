@@ -34,7 +34,8 @@ class GameObject {
   std::string Path() const;
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  // This object and all its parents active (kept up to date, not walked).
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool PendingDestroy() const { return pendingDestroy_; }
 
@@ -114,6 +115,8 @@ class GameObject {
   GameObject(Scene& scene, std::string name);
   void Attach(std::unique_ptr<Component> component);
   void PropagateActivation(bool nowActive);
+  // Recomputes the cached ActiveInHierarchy of this subtree, without callbacks.
+  void RefreshActive();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
@@ -125,6 +128,7 @@ class GameObject {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool pendingDestroy_ = false;
   bool persistent_ = false;
   GameObject* parent_ = nullptr;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ComponentList.h"
 #include "engine/GameObject.h"
 
 namespace engine {
@@ -59,6 +60,11 @@ class Scene {
   // Every object, depth first in sibling order.
   void Walk(const std::function<void(GameObject&)>& visit) const;
   std::size_t ObjectCount() const { return objects_.size(); }
+  // Components stepped by the loop right now (started, enabled, active, and
+  // overriding the step), and those waiting for their Start.
+  std::size_t FixedSteppedCount() const { return fixed_.Count(); }
+  std::size_t FrameSteppedCount() const { return frame_.Count(); }
+  std::size_t StartPendingCount() const { return starting_.Count(); }
 
   // Loop entry points (called by Engine).
   void RunStarts();
@@ -71,7 +77,11 @@ class Scene {
  private:
   friend class GameObject;
   friend class Component;
-  void Register(Component* component) { behaviours_.push_back(component); }
+  void Register(Component* component);
+  // A component's OnEnable or OnDisable is being delivered.
+  void Enabled(Component* component);
+  void Disabled(Component* component);
+  void Forget(Component* component);
   std::vector<GameObject*>& SiblingsOf(GameObject* object);
   void DestroyNow(GameObject* object);
   void DestroyNow(Component* component);
@@ -84,11 +94,15 @@ class Scene {
   Engine* engine_;
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<Component*> behaviours_;  // creation order; null where destroyed
+  uint64_t nextSerial_ = 1;
+  ComponentList all_;       // every live component (pause and quit reach them)
+  ComponentList starting_;  // enabled on an active object, Start not yet called
+  ComponentList fixed_;     // started and enabled, overriding FixedUpdate
+  ComponentList frame_;     // started and enabled, overriding Update
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Component*> componentQueue_;
   std::vector<Delayed> delayed_;
-  bool compact_ = false;
+  std::vector<GameObject*> activation_;  // children being (de)activated, as a stack of snapshots
 };
 
 }  // namespace engine
