@@ -96,22 +96,31 @@ void BM_GameSaveFramesInFastForward(benchmark::State& state) {
   auto& engine = game.GetEngine();
   auto& store = engine::PrefStore::Instance();
   std::vector<double> saves, others;
+  saves.reserve(static_cast<std::size_t>(state.max_iterations));
+  others.reserve(static_cast<std::size_t>(state.max_iterations));
+  int64_t saveAllocations = 0, otherAllocations = 0;
   for (auto _ : state) {
-    uint64_t commits = store.CommitCount();
+    const uint64_t commits = store.CommitCount();
+    const int64_t allocations = AllocationCount();
     auto start = Clock::now();
     engine.Frame();
     double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    (store.CommitCount() != commits ? saves : others).push_back(us);
+    const bool saved = store.CommitCount() != commits;
+    (saved ? saves : others).push_back(us);
+    (saved ? saveAllocations : otherAllocations) += AllocationCount() - allocations;
   }
   auto mean = [](const std::vector<double>& v) {
     double sum = 0;
     for (double x : v) sum += x;
     return v.empty() ? 0 : sum / static_cast<double>(v.size());
   };
+  auto per = [](int64_t n, std::size_t frames) { return frames ? static_cast<double>(n) / double(frames) : 0; };
   state.counters["saves"] = static_cast<double>(saves.size());
   state.counters["save_frame_us"] = mean(saves);
   state.counters["other_frame_us"] = mean(others);
   state.counters["save_in_frames"] = mean(others) > 0 ? mean(saves) / mean(others) : 0;
+  state.counters["allocs/save"] = per(saveAllocations, saves.size());
+  state.counters["allocs/other_frame"] = per(otherAllocations, others.size());
 }
 BENCHMARK(BM_GameSaveFramesInFastForward)->Iterations(30 * 61 * 5)->Unit(benchmark::kMicrosecond);
 
