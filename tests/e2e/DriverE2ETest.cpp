@@ -29,14 +29,14 @@ class E2E : public ::testing::Test {
   ~E2E() override {
     if (!HasFailure()) fs::remove_all(dir);
   }
-  ChildProcess Start(std::vector<std::string> args) {
+  ChildProcess Start(std::vector<std::string> args, const std::vector<std::string>& removeEnv = {}) {
     args.insert(args.begin(), ZORVIK_BINARY);
     args.push_back("--data-dir");
     args.push_back((dir / "data").string());
     return ChildProcess(args,
                         {"XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "share").string(),
                          "ASAN_OPTIONS=detect_leaks=1", "ZORVIK_SHOWCASE=1"},
-                        (dir / "stderr.txt").string());
+                        (dir / "stderr.txt").string(), removeEnv);
   }
   std::string Stderr() const {
     std::ifstream in(dir / "stderr.txt");
@@ -184,6 +184,14 @@ TEST_F(E2E, AnHourOfHeadlessGameRunsThrough) {
   EXPECT_EQ(child.Wait(), 0) << Stderr();
   ASSERT_TRUE(line);
   EXPECT_NE(line->find("ran 3600.0 s"), std::string::npos) << *line;
+}
+
+// Without a display SDL would open an invisible window and run for ever.
+TEST_F(E2E, WithoutADisplayTheWindowModeSaysSoAndStops) {
+  ChildProcess child = Start({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 2);
+  EXPECT_EQ(Stderr(), "no display; use --headless\n");
 }
 
 TEST_F(E2E, BadCommandLinesAreRefused) {
