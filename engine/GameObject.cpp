@@ -143,6 +143,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));
+  ForgetLookups();
   scene_->Register(c);
   if (!ActiveInHierarchy()) return;
   c->awoken_ = true;

@@ -51,6 +51,7 @@ void Scene::Destroy(GameObject* object, double delay) {
 void Scene::Destroy(Component* component) {
   if (!component || component->destroying_) return;
   component->destroying_ = true;
+  if (component->object_) component->object_->ForgetLookups();
   componentQueue_.push_back(component);
 }
 
@@ -178,6 +179,7 @@ void Scene::DestroyNow(GameObject* object) {
   for (auto* o : subtree)
     for (auto& c : o->components_) {
       c->destroying_ = true;
+      o->ForgetLookups();
       engine_->Routines().StopAll(c.get());
       engine_->Routines().CancelAll(c.get());
       if (c->enableCalled_) c->DeliverDisable();
@@ -215,8 +217,10 @@ void Scene::ProcessDestroyQueue(double now) {
     for (auto* c : components) {
       if (!c->life_->alive) continue;
       DestroyNow(c);
-      auto& list = c->object_->components_;
+      GameObject* owner = c->object_;
+      auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+      owner->ForgetLookups();
     }
     auto objects = std::exchange(destroyQueue_, {});
     for (auto& ref : objects)
