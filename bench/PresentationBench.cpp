@@ -82,7 +82,7 @@ void BM_MovingSpritesWithTriggers(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(Hits::count) / static_cast<double>(state.iterations()));
   Hits::count = 0;
 }
-BENCHMARK(BM_MovingSpritesWithTriggers)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovingSpritesWithTriggers)->Arg(24)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_MovingSpritesDrawn(benchmark::State& state) {
   engine::Screen::SetSize(540, 960);

@@ -19,11 +19,17 @@ using Pair = std::pair<uint64_t, uint64_t>;
 struct TriggerWorld {
   struct Entry {
     Collider2D* collider;
+    const GameObject* object;
     Collider2D::Shape shape;
+  };
+  struct Key {  // sorted instead of the larger entries
+    float x;
+    uint32_t entry;
   };
   std::vector<Ref<Collider2D>> colliders;
   std::vector<Pair> contacts;  // sorted
   std::vector<Entry> live;
+  std::vector<Key> order;
   std::vector<Pair> touching;
   std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
   std::vector<Ref<Component>> listeners;
@@ -31,18 +37,23 @@ struct TriggerWorld {
   void Step() {
     std::erase_if(colliders, [](auto& c) { return !c; });
     live.clear();
+    order.clear();
     for (auto& ref : colliders)
-      if (Collider2D* c = ref.Get(); c->IsActiveAndEnabled()) live.push_back({c, c->WorldShape()});
-    std::sort(live.begin(), live.end(),
-              [](const Entry& a, const Entry& b) { return a.shape.bounds.x < b.shape.bounds.x; });
+      if (Collider2D* c = ref.Get(); c->IsActiveAndEnabled()) {
+        live.push_back({c, &c->gameObject(), c->WorldShape()});
+        order.push_back({live.back().shape.bounds.x, static_cast<uint32_t>(live.size() - 1)});
+      }
+    // Sweep along x: only pairs whose x extents meet are looked at closer.
+    std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return a.x < b.x; });
 
     touching.clear();
     entered.clear();
-    for (std::size_t i = 0; i < live.size(); ++i) {
-      const Entry& a = live[i];
-      for (std::size_t j = i + 1; j < live.size() && live[j].shape.bounds.x <= a.shape.bounds.XMax(); ++j) {
-        const Entry& b = live[j];
-        if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Entry& a = live[order[i].entry];
+      const float xMax = a.shape.bounds.XMax(), yMin = a.shape.bounds.y, yMax = a.shape.bounds.YMax();
+      for (std::size_t j = i + 1; j < order.size() && order[j].x <= xMax; ++j) {
+        const Entry& b = live[order[j].entry];
+        if (b.shape.bounds.YMax() < yMin || b.shape.bounds.y > yMax || a.object == b.object) continue;
         if (!Collider2D::Overlap(a.shape, b.shape)) continue;
         Pair key = std::minmax(a.collider->Serial(), b.collider->Serial());
         touching.push_back(key);
