@@ -2,6 +2,7 @@
 // frame, fast-forward speed, and what the save every 61 s of play costs in a
 // fast-forwarded run (the game's encoding, the store's encoding, the disk).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -72,6 +73,9 @@ void BM_GameSteadyFrame(benchmark::State& state) {
   if (!game.Playing()) return state.SkipWithError("the game did not reach play");
   auto& engine = game.GetEngine();
   MeasureFrames(state, [&] { engine.Frame(); });
+  state.counters["objects"] = static_cast<double>(engine.GetScene().ObjectCount());
+  state.counters["updated"] = static_cast<double>(engine.GetScene().FrameSteppedCount());
+  state.counters["fixed_updated"] = static_cast<double>(engine.GetScene().FixedSteppedCount());
 }
 BENCHMARK(BM_GameSteadyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -161,5 +165,29 @@ void BM_GameSaveCommit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GameSaveCommit)->Unit(benchmark::kMicrosecond);
+
+// The disk's part alone: the same steps as the store's commit (a temporary
+// file written and fsynced, renamed over the file, the directory fsynced) for
+// a text of the store file's size.
+void BM_GameSaveFileStepsOnly(benchmark::State& state) {
+  GameRun game;
+  if (!game.Playing()) return state.SkipWithError("the game did not reach play");
+  const fs::path file = game.PreferenceFile().parent_path() / "bench-copy";
+  const fs::path temp = file.string() + ".tmp";
+  std::ifstream in(game.PreferenceFile(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  for (auto _ : state) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    if (!ok) return state.SkipWithError("writing the copy failed");
+  }
+}
+BENCHMARK(BM_GameSaveFileStepsOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
