@@ -81,15 +81,24 @@ void Scene::Walk(const std::function<void(GameObject&)>& visit) const {
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  Walk([&](GameObject& o) {
-    if (o.tag_ == tag && o.ActiveInHierarchy()) out.push_back(&o);
-  });
+  for (auto* root : roots_)
+    Search(*root, false, [&](GameObject& o) {
+      if (o.tag_ == tag) out.push_back(&o);
+      return false;
+    });
   return out;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-  auto all = FindGameObjectsWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  GameObject* found = nullptr;
+  for (auto* root : roots_)
+    if (Search(*root, false, [&](GameObject& o) {
+          if (o.tag_ != tag) return false;
+          found = &o;
+          return true;
+        }))
+      break;
+  return found;
 }
 
 void Scene::Register(Component* c) {

@@ -42,22 +42,23 @@ class Scene {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     T* found = nullptr;
-    Walk([&](GameObject& o) {
-      if (found || (!includeInactive && !o.ActiveInHierarchy())) return;
-      found = o.GetComponent<T>();
-    });
+    for (auto* root : roots_)
+      if (Search(*root, includeInactive, [&](GameObject& o) { return (found = o.GetComponent<T>()) != nullptr; }))
+        break;
     return found;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    Walk([&](GameObject& o) {
-      if (!includeInactive && !o.ActiveInHierarchy()) return;
-      for (auto* t : o.GetComponents<T>()) out.push_back(t);
-    });
+    for (auto* root : roots_)
+      Search(*root, includeInactive, [&](GameObject& o) {
+        for (auto& c : o.components_)
+          if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        return false;
+      });
     return out;
   }
-  // Every object, depth first in sibling order.
+  // Every object, depth first in sibling order; `visit` may change the tree.
   void Walk(const std::function<void(GameObject&)>& visit) const;
   std::size_t ObjectCount() const { return objects_.size(); }
   // Components stepped by the loop right now (started, enabled, active, and
@@ -77,6 +78,16 @@ class Scene {
  private:
   friend class GameObject;
   friend class Component;
+  // Depth first in sibling order until `found` says so; skips inactive
+  // subtrees unless asked not to. Lookups only: the tree must not change.
+  template <class Found>
+  static bool Search(GameObject& o, bool includeInactive, const Found& found) {
+    if (!includeInactive && !o.ActiveInHierarchy()) return false;
+    if (found(o)) return true;
+    for (auto* child : o.children_)
+      if (Search(*child, includeInactive, found)) return true;
+    return false;
+  }
   void Register(Component* component);
   // A component's OnEnable or OnDisable is being delivered.
   void Enabled(Component* component);
