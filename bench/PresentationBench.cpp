@@ -22,7 +22,11 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/SceneView.h"
+#include "engine/ui/UiFactory.h"
 
 namespace {
 
@@ -155,5 +159,22 @@ void BM_SteadyRoutinesTweensParticles(benchmark::State& state) {
   MeasureFrames(state, [&] { engine.Frame(); });
 }
 BENCHMARK(BM_SteadyRoutinesTweensParticles)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A screen of idle controls, as a HUD with its panels: buttons two panels
+// deep under canvas groups, nobody touching them.
+void BM_IdleButtons(benchmark::State& state) {
+  engine::Engine engine;
+  auto* canvas = engine::Ui::CreateCanvas(engine.GetScene(), "Canvas");
+  for (int p = 0; p < 3; ++p) {
+    auto* panel = engine::Ui::CreateObject(&canvas->gameObject(), "panel");
+    panel->AddComponent<engine::CanvasGroup>();
+    auto* row = engine::Ui::CreateObject(panel, "row");
+    for (int i = 0; i < state.range(0) / 3; ++i) engine::Ui::CreateButton(row, "button", "");
+  }
+  engine.Frame();
+  MeasureFrames(state, [&] { engine.Frame(); });
+  state.counters["updated"] = static_cast<double>(engine.GetScene().FrameSteppedCount());
+}
+BENCHMARK(BM_IdleButtons)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -74,6 +74,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
   parent_ = parent;
   scene_->SiblingsOf(this).push_back(this);
+  ++scene_->treeVersion_;
   if (keepWorldPosition) SetWorldPosition(world);
   RefreshActive();
   if (was != activeInHierarchy_) PropagateActivation(activeInHierarchy_);

@@ -51,6 +51,7 @@ void Scene::Destroy(GameObject* object, double delay) {
 void Scene::Destroy(Component* component) {
   if (!component || component->destroying_) return;
   component->destroying_ = true;
+  ++treeVersion_;
   if (component->object_) component->object_->ForgetLookups();
   componentQueue_.push_back(component);
 }
@@ -103,6 +104,7 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 
 void Scene::Register(Component* c) {
   c->serial_ = nextSerial_++;
+  ++treeVersion_;
   all_.Insert(c, c->serial_);
 }
 

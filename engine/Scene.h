@@ -61,6 +61,10 @@ class Scene {
   // Every object, depth first in sibling order; `visit` may change the tree.
   void Walk(const std::function<void(GameObject&)>& visit) const;
   std::size_t ObjectCount() const { return objects_.size(); }
+  // Grows whenever an object moves to another parent or a component is added
+  // or sent to be destroyed, so that what depends on the tree above an object
+  // can cheaply tell whether to look again.
+  uint64_t TreeVersion() const { return treeVersion_; }
   // Components stepped by the loop right now (started, enabled, active, and
   // overriding the step), and those waiting for their Start.
   std::size_t FixedSteppedCount() const { return fixed_.Count(); }
@@ -106,6 +110,7 @@ class Scene {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   uint64_t nextSerial_ = 1;
+  uint64_t treeVersion_ = 1;
   ComponentList all_;       // every live component (pause and quit reach them)
   ComponentList starting_;  // enabled on an active object, Start not yet called
   ComponentList fixed_;     // started and enabled, overriding FixedUpdate
