@@ -86,6 +86,10 @@ bool App::Screenshot(const std::string& file) {
 }
 
 int App::Run() {
+  if (!line_.headless && !line_.driver && !engine::WindowRenderer::DisplayAvailable()) {
+    std::fputs("no display; use --headless\n", stderr);
+    return 2;
+  }
   Configure();
   BuildScene();
   if (line_.driver) return Driver(*this).Run(std::cin, std::cout);

@@ -16,17 +16,36 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!object_ || !awoken_ || destroying_ || !object_->ActiveInHierarchy()) return;
-  if (enabled && !enableCalled_) {
-    enableCalled_ = true;
-    OnEnable();
-  } else if (!enabled && enableCalled_) {
-    enableCalled_ = false;
-    OnDisable();
-  }
+  if (enabled && !enableCalled_)
+    DeliverEnable();
+  else if (!enabled && enableCalled_)
+    DeliverDisable();
 }
 
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroying_ && object_ && object_->ActiveInHierarchy();
+}
+
+void Component::DeliverEnable() {
+  enableCalled_ = true;
+  object_->scene().Enabled(this);
+  OnEnable();
+}
+
+void Component::DeliverDisable() {
+  enableCalled_ = false;
+  object_->scene().Disabled(this);
+  OnDisable();
+}
+
+void Component::FixedUpdate() {
+  stepsFixed_ = false;
+  object_->scene().fixed_.Remove(this, serial_);
+}
+
+void Component::Update() {
+  stepsFrame_ = false;
+  object_->scene().frame_.Remove(this, serial_);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {

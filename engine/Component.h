@@ -18,6 +18,9 @@ class Collider2D;
 // Base of every behaviour attached to a scene object. The engine calls the
 // virtual hooks in this order: Awake (when the object is first active), OnEnable,
 // Start (before the first step), FixedUpdate / Update, OnDisable, OnDestroy.
+// Only components that override FixedUpdate or Update are stepped: the base
+// versions take the component off the step lists the first time they run, so
+// an override must not call Component::FixedUpdate() or Component::Update().
 class Component {
  public:
   virtual ~Component();
@@ -51,8 +54,8 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
+  virtual void FixedUpdate();
+  virtual void Update();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -67,14 +70,20 @@ class Component {
   friend class Scene;
   friend class Engine;
 
+  // OnEnable and OnDisable with the bookkeeping that goes with them.
+  void DeliverEnable();
+  void DeliverDisable();
+
   GameObject* object_ = nullptr;
+  uint64_t serial_ = 0;  // creation order in the scene
   std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool destroying_ = false;
-  bool wantsFixedUpdate_ = true;
+  bool stepsFixed_ = true;  // until the base FixedUpdate runs
+  bool stepsFrame_ = true;  // until the base Update runs
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/Log.h"
 
@@ -38,21 +39,27 @@ Engine* Engine::CurrentOrNull() { return current; }
 double Engine::GameTime() const { return inPhysicsStep_ ? fixedTime_ : clocks_.GameTime(); }
 
 Engine::HookId Engine::AddHook(Phase phase, std::function<void()> hook) {
-  hooks_.push_back({nextHook_, phase, std::move(hook)});
+  auto& list = hooks_[static_cast<std::size_t>(phase)];
+  list.push_back(std::make_unique<Hook>(Hook{nextHook_, std::move(hook)}));
+  if (!list.back()->call) list.back()->removed = true;
   return nextHook_++;
 }
 
 void Engine::RemoveHook(HookId id) {
-  for (auto& h : hooks_)
-    if (h.id == id) h.call = nullptr;
+  for (auto& list : hooks_)
+    for (auto& h : list)
+      if (h->id == id && !h->removed) {
+        h->removed = true;
+        hooksRemoved_ = true;
+      }
 }
 
 void Engine::RunHooks(Phase phase) {
-  for (std::size_t i = 0, n = hooks_.size(); i < n; ++i)
-    if (hooks_[i].phase == phase && hooks_[i].call) {
-      auto call = hooks_[i].call;  // a hook may add hooks
-      call();
-    }
+  auto& list = hooks_[static_cast<std::size_t>(phase)];
+  for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+    Hook& hook = *list[i];
+    if (!hook.removed) hook.call();
+  }
 }
 
 void Engine::Frame() { Frame(FrameDuration()); }
@@ -82,7 +89,8 @@ void Engine::Frame(double dt) {
   scene_->ProcessDestroyQueue(clocks_.GameTime());
   RunHooks(Phase::EndOfFrame);
   RunHooks(Phase::Render);
-  std::erase_if(hooks_, [](auto& h) { return !h.call; });
+  if (std::exchange(hooksRemoved_, false))
+    for (auto& list : hooks_) std::erase_if(list, [](auto& h) { return h->removed; });
 }
 
 void Engine::RunFor(double seconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@ namespace engine {
 // FrameStart → physics steps (PhysicsStep hooks, then per-step calls) →
 // per-frame calls → routines → LateFrame → destroy queue → EndOfFrame → Render.
 enum class Phase { FrameStart, PhysicsStep, LateFrame, EndOfFrame, Render };
+inline constexpr std::size_t kPhaseCount = 5;
 
 struct EngineConfig {
   int targetFrameRate = 30;
@@ -56,6 +58,8 @@ class Engine {
   int64_t PhysicsStepCount() const { return stepCount_; }
 
   using HookId = uint64_t;
+  // A hook added during its own phase first runs the next time round; one
+  // removed is never called again.
   HookId AddHook(Phase phase, std::function<void()> hook);
   void RemoveHook(HookId id);
 
@@ -68,10 +72,12 @@ class Engine {
  private:
   void RunHooks(Phase phase);
 
+  // Each hook stays where it is while it runs (it may add hooks), and one
+  // removed is only marked until the frame ends (it may remove itself).
   struct Hook {
     HookId id;
-    Phase phase;
     std::function<void()> call;
+    bool removed = false;
   };
 
   EngineConfig config_;
@@ -79,7 +85,8 @@ class Engine {
   Random random_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<Scene> scene_;
-  std::vector<Hook> hooks_;
+  std::array<std::vector<std::unique_ptr<Hook>>, kPhaseCount> hooks_;
+  bool hooksRemoved_ = false;
   HookId nextHook_ = 1;
   double frameDelta_ = 0;
   double fixedTime_ = 0;

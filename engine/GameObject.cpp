@@ -17,18 +17,19 @@ std::string GameObject::Path() const {
   return path;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
-}
-
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
-  bool was = ActiveInHierarchy();
+  bool was = activeInHierarchy_;
   activeSelf_ = active;
-  bool now = ActiveInHierarchy();
-  if (was != now) PropagateActivation(now);
+  RefreshActive();
+  if (was != activeInHierarchy_) PropagateActivation(activeInHierarchy_);
+}
+
+void GameObject::RefreshActive() {
+  bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // then the children's do not change either
+  activeInHierarchy_ = now;
+  for (auto* child : children_) child->RefreshActive();
 }
 
 void GameObject::PropagateActivation(bool nowActive) {
@@ -43,38 +44,40 @@ void GameObject::PropagateActivation(bool nowActive) {
         c->awoken_ = true;
         c->Awake();
       }
-      if (c->enabled_ && !c->enableCalled_ && ActiveInHierarchy()) {
-        c->enableCalled_ = true;
-        c->OnEnable();
-      }
+      if (c->enabled_ && !c->enableCalled_ && ActiveInHierarchy()) c->DeliverEnable();
     } else {
       if (ActiveInHierarchy()) return;
       scene_->engine().Routines().StopAll(c);
-      if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->OnDisable();
-      }
+      if (c->enableCalled_) c->DeliverDisable();
     }
   }
-  auto children = children_;
-  for (auto* child : children) {
+  // The children as they are now, kept on the scene's stack so that nested
+  // (de)activations from the callbacks allocate nothing once it has grown.
+  auto& stack = scene_->activation_;
+  const std::size_t base = stack.size();
+  stack.insert(stack.end(), children_.begin(), children_.end());
+  const std::size_t end = stack.size();
+  for (std::size_t i = base; i < end; ++i) {
+    GameObject* child = stack[i];
     if (child->parent_ != this || !child->activeSelf_) continue;
-    if (ActiveInHierarchy() != nowActive) return;
+    if (ActiveInHierarchy() != nowActive) break;
     child->PropagateActivation(nowActive);
   }
+  stack.resize(base);
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
   Vec3 world = WorldPosition();
-  bool was = ActiveInHierarchy();
+  bool was = activeInHierarchy_;
   auto& oldSiblings = scene_->SiblingsOf(this);
   oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
   parent_ = parent;
   scene_->SiblingsOf(this).push_back(this);
+  ++scene_->treeVersion_;
   if (keepWorldPosition) SetWorldPosition(world);
-  bool now = ActiveInHierarchy();
-  if (was != now) PropagateActivation(now);
+  RefreshActive();
+  if (was != activeInHierarchy_) PropagateActivation(activeInHierarchy_);
 }
 
 bool GameObject::IsChildOf(const GameObject* ancestor) const {
@@ -141,14 +144,12 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));
+  ForgetLookups();
   scene_->Register(c);
   if (!ActiveInHierarchy()) return;
   c->awoken_ = true;
   c->Awake();
-  if (c->enabled_ && !c->enableCalled_ && !c->destroying_ && ActiveInHierarchy()) {
-    c->enableCalled_ = true;
-    c->OnEnable();
-  }
+  if (c->enabled_ && !c->enableCalled_ && !c->destroying_ && ActiveInHierarchy()) c->DeliverEnable();
 }
 
 }  // namespace engine

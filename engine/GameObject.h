@@ -34,7 +34,8 @@ class GameObject {
   std::string Path() const;
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  // This object and all its parents active (kept up to date, not walked).
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool PendingDestroy() const { return pendingDestroy_; }
 
@@ -66,11 +67,21 @@ class GameObject {
     Attach(std::move(component));
     return raw;
   }
+  // Answers are remembered per type until the object's components change, so
+  // asking again (every frame, every physics step) costs no dynamic_cast.
   template <class T>
   T* GetComponent() const {
+    const void* key = TypeKey<T>();
+    for (const auto& known : lookups_)
+      if (known.type == key) return static_cast<T*>(known.found);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) {
+        found = t;
+        break;
+      }
+    lookups_.push_back({key, found});
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -113,7 +124,17 @@ class GameObject {
   friend class Scene;
   GameObject(Scene& scene, std::string name);
   void Attach(std::unique_ptr<Component> component);
+  // One address per component type, to key the remembered lookups.
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  // The components changed (one added, one on its way out or gone).
+  void ForgetLookups() { lookups_.clear(); }
   void PropagateActivation(bool nowActive);
+  // Recomputes the cached ActiveInHierarchy of this subtree, without callbacks.
+  void RefreshActive();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
@@ -125,11 +146,17 @@ class GameObject {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool pendingDestroy_ = false;
   bool persistent_ = false;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct Lookup {
+    const void* type;
+    void* found;  // the T* GetComponent<T> answered, or null
+  };
+  mutable std::vector<Lookup> lookups_;
   Transform transform_;
   std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
 };

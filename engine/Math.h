@@ -36,6 +36,7 @@ struct Affine2D {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
   static Affine2D TRS(Vec2 t, float degrees, Vec2 s) {
+    if (degrees == 0) return {s.x, 0, 0, s.y, t.x, t.y};  // most objects: no trigonometry
     float r = degrees * 3.14159265358979f / 180.f;
     float cs = std::cos(r), sn = std::sin(r);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};

@@ -33,7 +33,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   routines_.push_back(state);
   RoutineHandle handle(state);
   ++depth_;
-  Resume(state);
+  Resume(*state);
   --depth_;
   return handle;
 }
@@ -48,18 +48,18 @@ void RoutineScheduler::Kill(RoutineState& state) {
   }
 }
 
-void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
-  if (state->finished || state->stopped || state->running) return;
+void RoutineScheduler::Resume(RoutineState& state) {
+  if (state.finished || state.stopped || state.running) return;
   RoutineState* previous = current;
-  current = state.get();
-  state->running = true;
-  state->wait = RoutineState::Wait::None;
-  state->condition = nullptr;
-  state->leaf.resume();
-  state->running = false;
+  current = &state;
+  state.running = true;
+  state.wait = RoutineState::Wait::None;
+  state.condition = nullptr;
+  state.leaf.resume();
+  state.running = false;
   current = previous;
-  if (state->root && state->root.done()) state->finished = true;
-  if (state->finished || state->stopped) Kill(*state);
+  if (state.root && state.root.done()) state.finished = true;
+  if (state.finished || state.stopped) Kill(state);
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
@@ -110,12 +110,14 @@ bool RoutineScheduler::AnyPending(const Component* owner) const {
   return std::any_of(delayed_.begin(), delayed_.end(), [owner](auto& d) { return d.owner == owner && !d.cancelled; });
 }
 
+// The states stay owned by `routines_` until Reap, which waits for the
+// outermost pass, so plain pointers are safe while routines start routines.
 void RoutineScheduler::ResumeFrame() {
   ++depth_;
   const int64_t frame = frame_();
   const double now = now_();
   for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
-    auto state = routines_[i];
+    RoutineState* state = routines_[i].get();
     if (state->finished || state->stopped || state->running) continue;
     bool ready = false;
     switch (state->wait) {
@@ -134,7 +136,7 @@ void RoutineScheduler::ResumeFrame() {
       case RoutineState::Wait::PhysicsStep:
         break;
     }
-    if (ready) Resume(state);
+    if (ready) Resume(*state);
   }
   for (std::size_t i = 0, n = delayed_.size(); i < n; ++i) {
     if (delayed_[i].cancelled || now + kTimeEpsilon < delayed_[i].due) continue;
@@ -150,8 +152,8 @@ void RoutineScheduler::ResumePhysicsStep() {
   ++depth_;
   const int64_t step = step_();
   for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
-    auto state = routines_[i];
-    if (state->wait == RoutineState::Wait::PhysicsStep && step > state->waitMark) Resume(state);
+    RoutineState* state = routines_[i].get();
+    if (state->wait == RoutineState::Wait::PhysicsStep && step > state->waitMark) Resume(*state);
   }
   --depth_;
 }

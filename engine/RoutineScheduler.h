@@ -66,7 +66,7 @@ class RoutineScheduler {
   int64_t StepNumber() const { return step_(); }
 
  private:
-  void Resume(const std::shared_ptr<RoutineState>& state);
+  void Resume(RoutineState& state);
   void Reap();
   void Kill(RoutineState& state);
 

@@ -25,6 +25,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   GameObject* raw = object.get();
   objects_.emplace(raw, std::move(object));
   raw->parent_ = parent;
+  raw->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
   SiblingsOf(raw).push_back(raw);
   return raw;
 }
@@ -50,6 +51,8 @@ void Scene::Destroy(GameObject* object, double delay) {
 void Scene::Destroy(Component* component) {
   if (!component || component->destroying_) return;
   component->destroying_ = true;
+  ++treeVersion_;
+  if (component->object_) component->object_->ForgetLookups();
   componentQueue_.push_back(component);
 }
 
@@ -79,67 +82,102 @@ void Scene::Walk(const std::function<void(GameObject&)>& visit) const {
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  Walk([&](GameObject& o) {
-    if (o.tag_ == tag && o.ActiveInHierarchy()) out.push_back(&o);
-  });
+  for (auto* root : roots_)
+    Search(*root, false, [&](GameObject& o) {
+      if (o.tag_ == tag) out.push_back(&o);
+      return false;
+    });
   return out;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-  auto all = FindGameObjectsWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  GameObject* found = nullptr;
+  for (auto* root : roots_)
+    if (Search(*root, false, [&](GameObject& o) {
+          if (o.tag_ != tag) return false;
+          found = &o;
+          return true;
+        }))
+      break;
+  return found;
 }
 
-void Scene::RunStarts() {
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Component* c = behaviours_[i];
-    if (!c || c->started_ || !c->awoken_ || !c->IsActiveAndEnabled()) continue;
-    c->started_ = true;
-    c->Start();
+void Scene::Register(Component* c) {
+  c->serial_ = nextSerial_++;
+  ++treeVersion_;
+  all_.Insert(c, c->serial_);
+}
+
+void Scene::Enabled(Component* c) {
+  if (!c->started_) {
+    starting_.Insert(c, c->serial_);
+    return;
   }
+  if (c->stepsFixed_) fixed_.Insert(c, c->serial_);
+  if (c->stepsFrame_) frame_.Insert(c, c->serial_);
+}
+
+void Scene::Disabled(Component* c) {
+  starting_.Remove(c, c->serial_);
+  fixed_.Remove(c, c->serial_);
+  frame_.Remove(c, c->serial_);
+}
+
+void Scene::Forget(Component* c) {
+  Disabled(c);
+  all_.Remove(c, c->serial_);
+}
+
+// A component waits in `starting_` from its OnEnable to its Start; one that is
+// disabled or deactivated first leaves and comes back with its next OnEnable.
+void Scene::RunStarts() {
+  starting_.ForEach([this](Component* c) {
+    starting_.Remove(c, c->serial_);
+    if (c->started_ || !c->awoken_ || !c->IsActiveAndEnabled()) return;
+    c->started_ = true;
+    if (c->stepsFixed_) fixed_.Insert(c, c->serial_);
+    if (c->stepsFrame_) frame_.Insert(c, c->serial_);
+    c->Start();
+  });
 }
 
 void Scene::FixedUpdateAll() {
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
-  }
+  fixed_.ForEach([](Component* c) {
+    if (c->IsActiveAndEnabled()) c->FixedUpdate();
+  });
 }
 
 void Scene::UpdateAll() {
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
-  }
+  frame_.ForEach([](Component* c) {
+    if (c->IsActiveAndEnabled()) c->Update();
+  });
 }
 
+// Components made while the news goes round do not hear it.
 void Scene::BroadcastPause(bool paused) {
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->awoken_ && !c->destroying_ && c->object_->ActiveInHierarchy()) c->OnApplicationPause(paused);
-  }
+  const uint64_t end = nextSerial_;
+  all_.ForEach([paused, end](Component* c) {
+    if (c->serial_ < end && c->awoken_ && !c->destroying_ && c->object_->ActiveInHierarchy())
+      c->OnApplicationPause(paused);
+  });
 }
 
 void Scene::BroadcastQuit() {
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->awoken_) c->OnApplicationQuit();
-  }
+  const uint64_t end = nextSerial_;
+  all_.ForEach([end](Component* c) {
+    if (c->serial_ < end && c->awoken_) c->OnApplicationQuit();
+  });
 }
 
 void Scene::DestroyNow(Component* c) {
   engine_->Routines().StopAll(c);
   engine_->Routines().CancelAll(c);
-  if (c->enableCalled_) {
-    c->enableCalled_ = false;
-    c->OnDisable();
-  }
+  if (c->enableCalled_) c->DeliverDisable();
   if (c->awoken_) c->OnDestroy();
   engine_->Routines().StopAll(c);  // routines its OnDestroy may have started
   engine_->Routines().CancelAll(c);
   c->life_->alive = false;
-  std::replace(behaviours_.begin(), behaviours_.end(), c, static_cast<Component*>(nullptr));
-  compact_ = true;
+  Forget(c);
 }
 
 void Scene::DestroyNow(GameObject* object) {
@@ -152,12 +190,10 @@ void Scene::DestroyNow(GameObject* object) {
   for (auto* o : subtree)
     for (auto& c : o->components_) {
       c->destroying_ = true;
+      o->ForgetLookups();
       engine_->Routines().StopAll(c.get());
       engine_->Routines().CancelAll(c.get());
-      if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->OnDisable();
-      }
+      if (c->enableCalled_) c->DeliverDisable();
     }
   for (auto* o : subtree)
     for (auto& c : o->components_)
@@ -167,11 +203,10 @@ void Scene::DestroyNow(GameObject* object) {
       engine_->Routines().StopAll(c.get());
       engine_->Routines().CancelAll(c.get());
       c->life_->alive = false;
-      std::replace(behaviours_.begin(), behaviours_.end(), c.get(), static_cast<Component*>(nullptr));
+      Forget(c.get());
     }
     o->life_->alive = false;
   }
-  compact_ = true;
   auto& siblings = SiblingsOf(object);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase(*it);
@@ -193,16 +228,14 @@ void Scene::ProcessDestroyQueue(double now) {
     for (auto* c : components) {
       if (!c->life_->alive) continue;
       DestroyNow(c);
-      auto& list = c->object_->components_;
+      GameObject* owner = c->object_;
+      auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+      owner->ForgetLookups();
     }
     auto objects = std::exchange(destroyQueue_, {});
     for (auto& ref : objects)
       if (auto* o = ref.Get()) DestroyNow(o);
-  }
-  if (compact_) {
-    std::erase(behaviours_, nullptr);
-    compact_ = false;
   }
 }
 

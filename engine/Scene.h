@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ComponentList.h"
 #include "engine/GameObject.h"
 
 namespace engine {
@@ -41,24 +42,34 @@ class Scene {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     T* found = nullptr;
-    Walk([&](GameObject& o) {
-      if (found || (!includeInactive && !o.ActiveInHierarchy())) return;
-      found = o.GetComponent<T>();
-    });
+    for (auto* root : roots_)
+      if (Search(*root, includeInactive, [&](GameObject& o) { return (found = o.GetComponent<T>()) != nullptr; }))
+        break;
     return found;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    Walk([&](GameObject& o) {
-      if (!includeInactive && !o.ActiveInHierarchy()) return;
-      for (auto* t : o.GetComponents<T>()) out.push_back(t);
-    });
+    for (auto* root : roots_)
+      Search(*root, includeInactive, [&](GameObject& o) {
+        for (auto& c : o.components_)
+          if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        return false;
+      });
     return out;
   }
-  // Every object, depth first in sibling order.
+  // Every object, depth first in sibling order; `visit` may change the tree.
   void Walk(const std::function<void(GameObject&)>& visit) const;
   std::size_t ObjectCount() const { return objects_.size(); }
+  // Grows whenever an object moves to another parent or a component is added
+  // or sent to be destroyed, so that what depends on the tree above an object
+  // can cheaply tell whether to look again.
+  uint64_t TreeVersion() const { return treeVersion_; }
+  // Components stepped by the loop right now (started, enabled, active, and
+  // overriding the step), and those waiting for their Start.
+  std::size_t FixedSteppedCount() const { return fixed_.Count(); }
+  std::size_t FrameSteppedCount() const { return frame_.Count(); }
+  std::size_t StartPendingCount() const { return starting_.Count(); }
 
   // Loop entry points (called by Engine).
   void RunStarts();
@@ -71,7 +82,21 @@ class Scene {
  private:
   friend class GameObject;
   friend class Component;
-  void Register(Component* component) { behaviours_.push_back(component); }
+  // Depth first in sibling order until `found` says so; skips inactive
+  // subtrees unless asked not to. Lookups only: the tree must not change.
+  template <class Found>
+  static bool Search(GameObject& o, bool includeInactive, const Found& found) {
+    if (!includeInactive && !o.ActiveInHierarchy()) return false;
+    if (found(o)) return true;
+    for (auto* child : o.children_)
+      if (Search(*child, includeInactive, found)) return true;
+    return false;
+  }
+  void Register(Component* component);
+  // A component's OnEnable or OnDisable is being delivered.
+  void Enabled(Component* component);
+  void Disabled(Component* component);
+  void Forget(Component* component);
   std::vector<GameObject*>& SiblingsOf(GameObject* object);
   void DestroyNow(GameObject* object);
   void DestroyNow(Component* component);
@@ -84,11 +109,16 @@ class Scene {
   Engine* engine_;
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<Component*> behaviours_;  // creation order; null where destroyed
+  uint64_t nextSerial_ = 1;
+  uint64_t treeVersion_ = 1;
+  ComponentList all_;       // every live component (pause and quit reach them)
+  ComponentList starting_;  // enabled on an active object, Start not yet called
+  ComponentList fixed_;     // started and enabled, overriding FixedUpdate
+  ComponentList frame_;     // started and enabled, overriding Update
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Component*> componentQueue_;
   std::vector<Delayed> delayed_;
-  bool compact_ = false;
+  std::vector<GameObject*> activation_;  // children being (de)activated, as a stack of snapshots
 };
 
 }  // namespace engine

@@ -27,8 +27,8 @@ void TrailRenderer::Draw(DrawList& out, const Affine2D& localToScreen, float alp
   if (points_.size() < 2 || time_ <= 0) return;
   Affine2D m = localToScreen * SceneView::LocalToRoot(gameObject()).Inverse();
   double now = engine().GameTime();
-  std::vector<Vertex> vertices;
-  std::vector<int> indices;
+  vertices_.clear();
+  indices_.clear();
   for (std::size_t i = 0; i < points_.size(); ++i) {
     Vec2 a = points_[i > 0 ? i - 1 : 0].position, b = points_[i + 1 < points_.size() ? i + 1 : i].position;
     Vec2 dir = b - a;
@@ -39,14 +39,14 @@ void TrailRenderer::Draw(DrawList& out, const Affine2D& localToScreen, float alp
     Color c = color_;
     c.a *= alpha * fresh;
     Vec2 p = points_[i].position;
-    vertices.push_back({m.Apply(p + n * w), c, {0, 0}});
-    vertices.push_back({m.Apply(p - n * w), c, {0, 0}});
+    vertices_.push_back({m.Apply(p + n * w), c, {0, 0}});
+    vertices_.push_back({m.Apply(p - n * w), c, {0, 0}});
     if (i > 0) {
       int k = static_cast<int>(2 * i);
-      for (int v : {k - 2, k - 1, k, k - 1, k + 1, k}) indices.push_back(v);
+      for (int v : {k - 2, k - 1, k, k - 1, k + 1, k}) indices_.push_back(v);
     }
   }
-  out.AddTriangles(Texture::White(), vertices, indices);
+  out.AddTriangles(Texture::White(), vertices_, indices_);
 }
 
 }  // namespace engine

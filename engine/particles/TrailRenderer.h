@@ -38,6 +38,8 @@ class TrailRenderer : public Component, public Drawable {
     double time;
   };
   std::vector<Point> points_;
+  std::vector<Vertex> vertices_;  // kept between draws so drawing allocates nothing
+  std::vector<int> indices_;
   float time_ = 0.5f, width_ = 0.1f, minDistance_ = 0.02f;
   Color color_{};
   bool emitting_ = true;

@@ -1,7 +1,6 @@
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -15,41 +14,58 @@ namespace {
 
 using Pair = std::pair<uint64_t, uint64_t>;
 
+// Every buffer is kept between steps, so a step in steady play allocates
+// nothing.
 struct TriggerWorld {
+  struct Entry {
+    Collider2D* collider;
+    const GameObject* object;
+    Collider2D::Shape shape;
+  };
+  struct Key {  // sorted instead of the larger entries
+    float x;
+    uint32_t entry;
+  };
   std::vector<Ref<Collider2D>> colliders;
-  std::set<Pair> contacts;
+  std::vector<Pair> contacts;  // sorted
+  std::vector<Entry> live;
+  std::vector<Key> order;
+  std::vector<Pair> touching;
+  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
+  std::vector<Ref<Component>> listeners;
 
   void Step() {
     std::erase_if(colliders, [](auto& c) { return !c; });
-    struct Entry {
-      Collider2D* collider;
-      Collider2D::Shape shape;
-    };
-    std::vector<Entry> live;
-    live.reserve(colliders.size());
+    live.clear();
+    order.clear();
     for (auto& ref : colliders)
-      if (Collider2D* c = ref.Get(); c->IsActiveAndEnabled()) live.push_back({c, c->WorldShape()});
-    std::sort(live.begin(), live.end(),
-              [](const Entry& a, const Entry& b) { return a.shape.bounds.x < b.shape.bounds.x; });
+      if (Collider2D* c = ref.Get(); c->IsActiveAndEnabled()) {
+        live.push_back({c, &c->gameObject(), c->WorldShape()});
+        order.push_back({live.back().shape.bounds.x, static_cast<uint32_t>(live.size() - 1)});
+      }
+    // Sweep along x: only pairs whose x extents meet are looked at closer.
+    std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return a.x < b.x; });
 
-    std::set<Pair> now;
-    std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
-    for (std::size_t i = 0; i < live.size(); ++i) {
-      const Entry& a = live[i];
-      for (std::size_t j = i + 1; j < live.size() && live[j].shape.bounds.x <= a.shape.bounds.XMax(); ++j) {
-        const Entry& b = live[j];
-        if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
+    touching.clear();
+    entered.clear();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Entry& a = live[order[i].entry];
+      const float xMax = a.shape.bounds.XMax(), yMin = a.shape.bounds.y, yMax = a.shape.bounds.YMax();
+      for (std::size_t j = i + 1; j < order.size() && order[j].x <= xMax; ++j) {
+        const Entry& b = live[order[j].entry];
+        if (b.shape.bounds.YMax() < yMin || b.shape.bounds.y > yMax || a.object == b.object) continue;
         if (!Collider2D::Overlap(a.shape, b.shape)) continue;
         Pair key = std::minmax(a.collider->Serial(), b.collider->Serial());
-        now.insert(key);
-        if (!contacts.count(key)) {
+        touching.push_back(key);
+        if (!std::binary_search(contacts.begin(), contacts.end(), key)) {
           bool aFirst = a.collider->Serial() < b.collider->Serial();
           entered.push_back(aFirst ? std::make_pair(Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider))
                                    : std::make_pair(Ref<Collider2D>(b.collider), Ref<Collider2D>(a.collider)));
         }
       }
     }
-    contacts = std::move(now);
+    std::sort(touching.begin(), touching.end());
+    contacts.swap(touching);
     // In a fixed order, so replays match.
     std::sort(entered.begin(), entered.end(), [](auto& x, auto& y) {
       return std::make_pair(x.first->Serial(), x.second->Serial()) <
@@ -62,14 +78,14 @@ struct TriggerWorld {
   }
 
   // Every enabled component on `to`'s object hears that `other` entered.
-  static void Dispatch(const Ref<Collider2D>& to, const Ref<Collider2D>& other) {
+  void Dispatch(const Ref<Collider2D>& to, const Ref<Collider2D>& other) {
     if (!to || !other) return;
     GameObject& object = to->gameObject();
     if (!object.ActiveInHierarchy()) return;
-    std::vector<Ref<Component>> listeners;
+    listeners.clear();
     for (auto& c : object.Components()) listeners.push_back(c.get());
-    for (auto& ref : listeners) {
-      Component* c = ref.Get();
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+      Component* c = listeners[i].Get();
       Collider2D* o = other.Get();
       if (c && o && c->IsActiveAndEnabled()) c->OnTriggerEnter2D(*o);
     }

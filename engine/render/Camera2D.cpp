@@ -23,6 +23,9 @@ Affine2D Camera2D::WorldToScreen(Vec2 screenSize) const {
 Affine2D Camera2D::DefaultWorldToScreen(Vec2 screenSize) { return Map({0, 0}, kDefaultHalfHeight, 0, screenSize); }
 
 Camera2D* Camera2D::Main(const Scene& scene) {
+  // Asked every frame: the usual single camera is found without a list.
+  auto* first = scene.FindObjectOfType<Camera2D>();
+  if (!first || first->Enabled()) return first;
   for (auto* camera : scene.FindObjectsOfType<Camera2D>())
     if (camera->Enabled()) return camera;
   return nullptr;

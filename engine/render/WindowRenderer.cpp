@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/Log.h"
 #include "engine/render/Screen.h"
@@ -10,11 +12,25 @@
 namespace engine {
 namespace {
 constexpr float kAspect = 9.f / 16.f;
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
 }
+}  // namespace
+
+bool WindowRenderer::DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
 
 std::unique_ptr<WindowRenderer> WindowRenderer::Open(const std::string& title, int width, int height) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("no window: ") + SDL_GetError());
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string_view name = driver ? driver : "";
+  if (!Set("SDL_VIDEODRIVER") && (name == "offscreen" || name == "dummy")) {
+    Log::Error("no window: no display could be reached");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

@@ -16,7 +16,12 @@ namespace engine {
 // machine offers it.
 class WindowRenderer : public SdlRenderer {
  public:
-  // Null (and an error line) when no window can be opened.
+  // Whether a window could be seen: the environment names an X or Wayland
+  // display, or the user picked a video driver (SDL_VIDEODRIVER). Without
+  // either, SDL would fall back to an invisible off-screen window.
+  static bool DisplayAvailable();
+  // Null (and an error line) when no window can be opened, or when only an
+  // invisible one could be (no reachable display, no driver picked).
   static std::unique_ptr<WindowRenderer> Open(const std::string& title, int width, int height);
   ~WindowRenderer() override;
 

@@ -22,10 +22,11 @@ struct TweenList {
   std::vector<std::shared_ptr<TweenState>> tweens;
 
   void Step(double dt) {
-    // Callbacks may add tweens; those wait for the next frame.
+    // Callbacks may add tweens; those wait for the next frame. Nothing leaves
+    // the list before the sweep below, so plain pointers are safe here.
     std::size_t n = tweens.size();
     for (std::size_t i = 0; i < n; ++i) {
-      auto t = tweens[i];
+      TweenState* t = tweens[i].get();
       if (t->done) continue;
       if (t->TargetGone()) {
         t->done = true;

@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/GameObject.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 namespace {
@@ -15,6 +16,18 @@ bool AllGroups(const GameObject& object, F allows) {
   return true;
 }
 }  // namespace
+
+// The controls below a group keep their tint until told that groups changed.
+void CanvasGroup::SetInteractable(bool on) {
+  if (interactable_ != on) Selectable::GroupsChanged();
+  interactable_ = on;
+}
+void CanvasGroup::SetIgnoreParentGroups(bool on) {
+  if (ignoreParentGroups_ != on) Selectable::GroupsChanged();
+  ignoreParentGroups_ = on;
+}
+void CanvasGroup::OnEnable() { Selectable::GroupsChanged(); }
+void CanvasGroup::OnDisable() { Selectable::GroupsChanged(); }
 
 bool CanvasGroup::AllowsInteraction(const GameObject& object) {
   return AllGroups(object, [](const CanvasGroup& g) { return g.Interactable(); });

@@ -14,16 +14,20 @@ class CanvasGroup : public Component {
   float Alpha() const { return alpha_; }
   void SetAlpha(float alpha) { alpha_ = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
   bool Interactable() const { return interactable_; }
-  void SetInteractable(bool on) { interactable_ = on; }
+  void SetInteractable(bool on);
   bool BlocksRaycasts() const { return blocksRaycasts_; }
   void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
   bool IgnoreParentGroups() const { return ignoreParentGroups_; }
-  void SetIgnoreParentGroups(bool on) { ignoreParentGroups_ = on; }
+  void SetIgnoreParentGroups(bool on);
 
   // What the groups from `object` up to the root allow.
   static bool AllowsInteraction(const GameObject& object);
   static bool AllowsRaycasts(const GameObject& object);
   static float EffectiveAlpha(const GameObject& object);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   float alpha_ = 1;

@@ -122,37 +122,51 @@ void SceneView::UpdateLayout(Scene& scene) {
   for (auto* root : scene.Roots()) visit(*root);
 }
 
+namespace {
+
+// What a frame collects before drawing; kept between frames so that drawing
+// allocates nothing once the buffers have grown.
+struct FrameItems {
+  std::vector<Item> world, overlay;
+  std::size_t seq = 0;
+
+  void Collect(GameObject& o, const Affine2D& parent) {
+    if (!o.ActiveSelf()) return;
+    if (auto* canvas = o.GetComponent<Canvas>(); canvas && canvas->Enabled()) {
+      if (canvas->Mode() == CanvasMode::Overlay)
+        overlay.push_back(
+            {canvas->SortingOrder(), seq++, &o, nullptr, canvas->CanvasToScreen() * SceneView::LocalMatrixOf(o)});
+      else
+        world.push_back({canvas->SortingOrder(), seq++, &o, nullptr, parent * SceneView::LocalMatrixOf(o)});
+      return;
+    }
+    Affine2D m = parent * SceneView::LocalMatrixOf(o);
+    for (auto& c : o.Components())
+      if (c->Enabled())
+        if (auto* d = dynamic_cast<Drawable*>(c.get())) world.push_back({d->SortingOrder(), seq++, &o, d, m});
+    for (auto* child : o.Children()) Collect(*child, m);
+  }
+};
+
+}  // namespace
+
 void SceneView::BuildFrame(Scene& scene, DrawList& out, Color& clear) {
   UpdateLayout(scene);
   auto* camera = Camera2D::Main(scene);
   clear = camera ? camera->Background() : Camera2D::kDefaultBackground;
   Affine2D world = camera ? camera->WorldToScreen(Screen::Size()) : Camera2D::DefaultWorldToScreen(Screen::Size());
 
-  std::vector<Item> worldItems, overlayItems;
-  std::size_t seq = 0;
-  std::function<void(GameObject&, const Affine2D&)> visit = [&](GameObject& o, const Affine2D& parent) {
-    if (!o.ActiveSelf()) return;
-    if (auto* canvas = o.GetComponent<Canvas>(); canvas && canvas->Enabled()) {
-      if (canvas->Mode() == CanvasMode::Overlay)
-        overlayItems.push_back(
-            {canvas->SortingOrder(), seq++, &o, nullptr, canvas->CanvasToScreen() * LocalMatrixOf(o)});
-      else
-        worldItems.push_back({canvas->SortingOrder(), seq++, &o, nullptr, parent * LocalMatrixOf(o)});
-      return;
-    }
-    Affine2D m = parent * LocalMatrixOf(o);
-    for (auto& c : o.Components())
-      if (c->Enabled())
-        if (auto* d = dynamic_cast<Drawable*>(c.get())) worldItems.push_back({d->SortingOrder(), seq++, &o, d, m});
-    for (auto* child : o.Children()) visit(*child, m);
-  };
-  for (auto* root : scene.Roots()) visit(*root, world);
+  static FrameItems items;
+  items.world.clear();
+  items.overlay.clear();
+  items.seq = 0;
+  for (auto* root : scene.Roots()) items.Collect(*root, world);
 
   auto byOrder = [](const Item& a, const Item& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; };
-  std::sort(worldItems.begin(), worldItems.end(), byOrder);
-  std::sort(overlayItems.begin(), overlayItems.end(), byOrder);
-  for (auto* items : {&worldItems, &overlayItems})
-    for (auto& item : *items) {
+  std::sort(items.world.begin(), items.world.end(), byOrder);
+  std::sort(items.overlay.begin(), items.overlay.end(), byOrder);
+  for (auto* list : {&items.world, &items.overlay})
+    for (auto& item : *list) {
       if (item.drawable)
         item.drawable->Draw(out, item.matrix, 1);
       else

@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
@@ -13,6 +14,10 @@ void Selectable::Awake() {
 }
 
 void Selectable::Update() {
+  const uint64_t tree = scene().TreeVersion();
+  if (seen_ == groupsVersion_ && seenTree_ == tree) return;
+  seen_ = groupsVersion_;
+  seenTree_ = tree;
   Graphic* g = target_.Get();
   if (!g) return;
   if (!IsInteractable())
@@ -32,9 +37,19 @@ void Selectable::OnDisable() {
 
 void Selectable::OnPointerDown(PointerEventData&) {
   if (IsInteractable()) pressed_ = true;
+  seen_ = 0;
 }
-void Selectable::OnPointerUp(PointerEventData&) { pressed_ = false; }
-void Selectable::OnPointerEnter(PointerEventData&) { hovered_ = true; }
-void Selectable::OnPointerExit(PointerEventData&) { hovered_ = false; }
+void Selectable::OnPointerUp(PointerEventData&) {
+  pressed_ = false;
+  seen_ = 0;
+}
+void Selectable::OnPointerEnter(PointerEventData&) {
+  hovered_ = true;
+  seen_ = 0;
+}
+void Selectable::OnPointerExit(PointerEventData&) {
+  hovered_ = false;
+  seen_ = 0;
+}
 
 }  // namespace engine

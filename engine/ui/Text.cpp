@@ -24,9 +24,8 @@ void Text::DrawGraphic(DrawList& out, const Affine2D& m, float alpha) {
   // Screen pixels per local unit, from the matrix' vertical axis.
   float ppu = std::sqrt(m.c * m.c + m.d * m.d);
   if (!(ppu > 0)) return;
-  Key key{text_,        fontSize_,  ppu,   r.width * ppu, r.height * ppu,
-          lineSpacing_, alignment_, wrap_, rich_,         Fonts::Generation()};
-  if (!(key == key_)) {
+  Key key{fontSize_, ppu, r.width * ppu, r.height * ppu, lineSpacing_, alignment_, wrap_, rich_, Fonts::Generation()};
+  if (!(key == key_) || laidOutText_ != text_) {
     TextLayoutSettings st;
     st.pixelsPerUnit = ppu;
     st.boxWidth = key.boxWidth;
@@ -35,7 +34,8 @@ void Text::DrawGraphic(DrawList& out, const Affine2D& m, float alpha) {
     st.alignment = alignment_;
     st.lineSpacing = lineSpacing_;
     layout_ = LayoutText(ParseRichText(text_, fontSize_, rich_), st);
-    key_ = std::move(key);
+    key_ = key;
+    laidOutText_ = text_;
   }
   const float inv = 1.f / ppu;
   // Unturned text lands on whole pixels, so the glyphs stay sharp.

@@ -41,8 +41,9 @@ class Text : public Graphic {
   bool rich_ = true;
   float lineSpacing_ = 1;
 
+  // What the kept layout was made for (the text apart, so that checking it
+  // every frame copies nothing).
   struct Key {
-    std::string text;
     float fontSize = 0, pixelsPerUnit = 0, boxWidth = 0, boxHeight = 0, lineSpacing = 0;
     TextAnchor alignment{};
     bool wrap = false, rich = false;
@@ -50,6 +51,7 @@ class Text : public Graphic {
     bool operator==(const Key&) const = default;
   };
   Key key_;
+  std::string laidOutText_;
   TextLayoutResult layout_;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -17,12 +18,14 @@
 extern char** environ;
 
 // The real binary as a child: its stdin and stdout are pipes, its stderr
-// goes to a file. Reads wait on real I/O with a generous deadline, so a hung
-// child fails the test instead of hanging it.
+// goes to a file. Its environment is this process' with `extraEnv`
+// ("NAME=value") added and the variables named in `removeEnv` left out. Reads
+// wait on real I/O with a generous deadline, so a hung child fails the test
+// instead of hanging it.
 class ChildProcess {
  public:
   ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-               const std::string& stderrFile) {
+               const std::string& stderrFile, const std::vector<std::string>& removeEnv = {}) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -36,7 +39,11 @@ class ChildProcess {
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      std::string name = entry.substr(0, entry.find('='));
+      if (std::find(removeEnv.begin(), removeEnv.end(), name) == removeEnv.end()) env.push_back(entry);
+    }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));

@@ -31,14 +31,15 @@ class E2E : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
   enum class Scene { Showcase, Game };
-  ChildProcess Start(std::vector<std::string> args, Scene scene = Scene::Showcase) {
+  ChildProcess Start(std::vector<std::string> args, Scene scene = Scene::Showcase,
+                     const std::vector<std::string>& removeEnv = {}) {
     args.insert(args.begin(), ZORVIK_BINARY);
     args.push_back("--data-dir");
     args.push_back((dir / "data").string());
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (dir / "config").string(),
                                     "XDG_DATA_HOME=" + (dir / "share").string(), "ASAN_OPTIONS=detect_leaks=1"};
     if (scene == Scene::Showcase) env.push_back("ZORVIK_SHOWCASE=1");
-    return ChildProcess(args, env, (dir / "stderr.txt").string());
+    return ChildProcess(args, env, (dir / "stderr.txt").string(), removeEnv);
   }
   std::string Stderr() const {
     std::ifstream in(dir / "stderr.txt");
@@ -214,6 +215,14 @@ TEST_F(E2E, AnHourOfHeadlessPlay) {
   EXPECT_GT(played, 3600 - 61 - 10);
   child.CloseInput();
   EXPECT_EQ(child.Wait(), 0) << Stderr();
+}
+
+// Without a display SDL would open an invisible window and run for ever.
+TEST_F(E2E, WithoutADisplayTheWindowModeSaysSoAndStops) {
+  ChildProcess child = Start({}, Scene::Showcase, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 2);
+  EXPECT_EQ(Stderr(), "no display; use --headless\n");
 }
 
 TEST_F(E2E, BadCommandLinesAreRefused) {

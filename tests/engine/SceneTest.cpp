@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 
 using namespace engine;
@@ -138,4 +142,42 @@ TEST_F(SceneTest, WorldTransformComposesParents) {
   child->SetWorldPosition({0, 0, 0});
   EXPECT_NEAR(child->WorldPosition().x, 0, 1e-4);
   EXPECT_NEAR(child->WorldPosition().y, 0, 1e-4);
+}
+
+// GetComponent remembers its answers; every change to the object's
+// components must show at once.
+TEST_F(SceneTest, ComponentLookupsFollowAddsAndDestroys) {
+  struct Case {
+    const char* what;
+    int made;  // markers on the object before the change
+    std::function<void(GameObject&, std::vector<Marker*>&)> change;
+    bool frameAfter;
+    int expect;  // index of the marker GetComponent answers after the change; -1: none
+  };
+  const std::vector<Case> cases = {
+      {"first destroyed", 2, [this](GameObject&, auto& m) { scene.Destroy(m[0]); }, false, 1},
+      {"first gone after the frame", 2, [this](GameObject&, auto& m) { scene.Destroy(m[0]); }, true, 1},
+      {"both destroyed", 2,
+       [this](GameObject&, auto& m) {
+         scene.Destroy(m[0]);
+         scene.Destroy(m[1]);
+       },
+       false, -1},
+      {"added where there was none", 0, [](GameObject& o, auto& m) { m.push_back(o.AddComponent<Marker>()); }, false,
+       0},
+      {"added behind the first", 1, [](GameObject& o, auto& m) { m.push_back(o.AddComponent<Marker>()); }, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* object = scene.CreateObject("o");
+    object->AddComponent<Other>();
+    std::vector<Marker*> markers;
+    for (int i = 0; i < c.made; ++i) markers.push_back(object->AddComponent<Marker>());
+    EXPECT_EQ(object->GetComponent<Marker>(), c.made ? markers[0] : nullptr);  // remembered from here on
+    c.change(*object, markers);
+    if (c.frameAfter) engine.Frame();
+    EXPECT_EQ(object->GetComponent<Marker>(), c.expect < 0 ? nullptr : markers[c.expect]);
+    scene.Destroy(object);
+    engine.Frame();
+  }
 }

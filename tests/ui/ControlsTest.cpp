@@ -1,7 +1,9 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
@@ -226,6 +228,61 @@ TEST_F(ControlsTest, ButtonListenersCanBeRemoved) {
   button->gameObject().SetActive(false);
   button->Press();
   EXPECT_EQ(b, 2);
+}
+
+// The tint of a control's graphic, a frame after each change to the control,
+// to the pointer over it, to the canvas groups above it or to where it hangs.
+TEST_F(ControlsTest, AControlsTintFollowsItsStateItsGroupsAndItsPlace) {
+  auto* panelA = Ui::CreateObject(root, "A");
+  auto* groupA = panelA->AddComponent<CanvasGroup>();
+  auto* panelB = Ui::CreateObject(root, "B");
+  panelB->AddComponent<CanvasGroup>()->SetInteractable(false);
+  Button* button = Ui::CreateButton(panelA, "Button", "b");
+  Graphic* graphic = button->TargetGraphic();
+  ASSERT_NE(graphic, nullptr);
+  const ColorBlock& colors = button->Colors();
+  CanvasGroup* added = nullptr;
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Color tint;
+  };
+  const std::vector<Step> steps = {
+      {"idle", [] {}, colors.normal},
+      {"pressed", [&] { events.PointerDown(CentreOf(*button)); }, colors.pressed},
+      {"released over it", [&] { events.PointerUp(CentreOf(*button)); }, colors.highlighted},
+      {"pointer gone", [&] { events.PointerDown(At(-500, -900)), events.PointerUp(At(-500, -900)); }, colors.normal},
+      {"its group not interactable", [&] { groupA->SetInteractable(false); }, colors.disabled},
+      {"that group disabled", [&] { groupA->SetEnabled(false); }, colors.normal},
+      {"that group enabled again", [&] { groupA->SetEnabled(true); }, colors.disabled},
+      {"that group interactable again", [&] { groupA->SetInteractable(true); }, colors.normal},
+      {"moved under a group that is not", [&] { button->gameObject().SetParent(panelB); }, colors.disabled},
+      {"moved back", [&] { button->gameObject().SetParent(panelA); }, colors.normal},
+      {"a group added on its own object",
+       [&] {
+         added = button->gameObject().AddComponent<CanvasGroup>();
+         added->SetInteractable(false);
+       },
+       colors.disabled},
+      {"that group sent to be destroyed", [&] { scene.Destroy(added); }, colors.normal},
+      {"itself not interactable", [&] { button->SetInteractable(false); }, colors.disabled},
+      {"hidden and shown",
+       [&] {
+         button->gameObject().SetActive(false);
+         button->gameObject().SetActive(true);
+       },
+       colors.disabled},
+  };
+  engine.Frame();
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    engine.Frame();
+    Color t = graphic->Tint();
+    EXPECT_TRUE(t.r == step.tint.r && t.g == step.tint.g && t.b == step.tint.b && t.a == step.tint.a)
+        << t.r << " " << t.g << " " << t.b << " " << t.a;
+  }
 }
 
 }  // namespace

@@ -193,6 +193,12 @@ TEST_F(TextDrawTest, NothingIsRasterisedAgainFrameAfterFrame) {
   }
   EXPECT_TRUE(red);
   EXPECT_TRUE(blue);
+  // Another text is laid out again, with nothing else changed.
+  label->SetText("AB");
+  list.Clear();
+  label->DrawGraphic(list, m, 1);
+  EXPECT_EQ(label->LastLayout().glyphs.size(), 2u);
+  EXPECT_EQ(list.QuadCount(), 2u);
 }
 
 }  // namespace
