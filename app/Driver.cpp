@@ -238,7 +238,10 @@ json Driver::Tree(const json& request) {
   json nodes = json::array();
   std::function<void(engine::GameObject&)> add = [&](engine::GameObject& o) {
     json components = json::array();
-    for (auto& c : o.Components()) components.push_back(engine::DemangledName(typeid(*c)));
+    for (auto& c : o.Components()) {
+      const auto& component = *c;
+      components.push_back(engine::DemangledName(typeid(component)));
+    }
     nodes.push_back({{"path", o.Path()},
                      {"active", o.ActiveInHierarchy()},
                      {"text", TextOf(o)},
