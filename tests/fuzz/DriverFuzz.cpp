@@ -6,8 +6,6 @@
 // becomes one file in a private folder (names with a NUL are kept, since
 // those must be refused).
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,17 +25,17 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "tests/fuzz/FuzzTempDir.h"
 
 using nlohmann::json;
 
 namespace {
 
 const std::string& ShotFile() {
+  static const FuzzTempDir dir("zorvik-fuzz-driver");
   static const std::string file = [] {
     engine::Log::SetEcho(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-fuzz-driver-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern + "/shot.png";
+    return (dir.path() / "shot.png").string();
   }();
   return file;
 }

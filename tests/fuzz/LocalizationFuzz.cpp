@@ -1,8 +1,6 @@
 // The localization table loader: any table text loads or is refused, and
 // lookups answer either way.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "tests/fuzz/FuzzTempDir.h"
 #include "ui/LocalizationManager.h"
 
 namespace {
@@ -23,14 +22,12 @@ namespace {
 struct World {
   World() {
     engine::Log::SetEcho(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-fuzz-texts-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    root = pattern;
     std::filesystem::create_directories(root / "Data");
     engine::Resources::SetRoot(root);
     manager = engine.GetScene().CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
   }
-  std::filesystem::path root;
+  FuzzTempDir dir{"zorvik-fuzz-texts"};
+  std::filesystem::path root = dir.path();
   engine::Engine engine;
   LocalizationManager* manager = nullptr;
 };

@@ -2,8 +2,6 @@
 // numeric settings, gives settings within their ranges and never throws.
 // Input: the file's text, then optionally a NUL and the environment's value.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,15 +11,15 @@
 
 #include "data/Settings.h"
 #include "engine/Log.h"
+#include "tests/fuzz/FuzzTempDir.h"
 
 namespace {
 
 const std::filesystem::path& File() {
+  static const FuzzTempDir dir("zorvik-fuzz-settings");
   static const std::filesystem::path file = [] {
     engine::Log::SetEcho(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-fuzz-settings-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern) / "settings.json";
+    return dir.path() / "settings.json";
   }();
   return file;
 }
