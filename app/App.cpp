@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "app/Driver.h"
 #include "app/Showcase.h"
+#include "app/StopSignals.h"
 #include "data/Settings.h"
 #include "engine/DataDirectory.h"
 #include "engine/Device.h"
@@ -90,15 +92,21 @@ int App::Run() {
     std::fputs("no display; use --headless\n", stderr);
     return 2;
   }
+  // A stop signal quits between frames the normal way, which saves.
+  StopSignals::Install();
   Configure();
   BuildScene();
-  if (line_.driver) return Driver(*this).Run(std::cin, std::cout);
+  engine_->AddHook(engine::Phase::EndOfFrame, [this] {
+    if (StopSignals::Requested()) engine_->Quit();
+  });
+  if (line_.driver) return Driver(*this).Run(STDIN_FILENO, std::cout);
   if (line_.headless) return RunHeadless();
   return RunWindow();
 }
 
 int App::RunHeadless() {
   engine_->RunFor(line_.seconds.value_or(kDefaultHeadlessSeconds));
+  engine_->Quit();  // the run is over: the game saves
   int status = 0;
   if (!line_.screenshot.empty() && !Screenshot(line_.screenshot)) status = 1;
   std::printf("zorvik: ran %.1f s of game in %lld frames\n", engine_->GameTime(),

@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 bool ParseDouble(const std::string& text, double& out) {
@@ -9,11 +11,10 @@ bool ParseDouble(const std::string& text, double& out) {
   out = std::strtod(text.c_str(), &end);
   return !text.empty() && end && *end == '\0' && std::isfinite(out);
 }
+// Digits only; a value beyond 64 bits is refused, not clamped to the top.
 bool ParseU64(const std::string& text, uint64_t& out) {
-  if (text.empty() || text[0] == '-') return false;
-  char* end = nullptr;
-  out = std::strtoull(text.c_str(), &end, 10);
-  return end && *end == '\0';
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 }  // namespace
 
@@ -43,6 +44,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--seconds needs a non-negative number, not \"" + text + "\"";
         return std::nullopt;
       }
+      if (seconds > kMaxRunSeconds) {
+        error = "--seconds must be at most " + std::to_string(static_cast<int64_t>(kMaxRunSeconds)) +
+                " (one day), not " + text;
+        return std::nullopt;
+      }
       line.seconds = seconds;
     } else if (arg == "--screenshot") {
       if (!value(line.screenshot)) return std::nullopt;
@@ -53,7 +59,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (arg == "--seed") {
       if (!value(text)) return std::nullopt;
       if (!ParseU64(text, line.seed)) {
-        error = "--seed needs a whole number, not \"" + text + "\"";
+        error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
         return std::nullopt;
       }
     } else if (arg == "--lang") {
@@ -74,11 +80,11 @@ std::string CommandLineHelp() {
   return "usage: zorvik [options]\n"
          "  --headless         run without window or audio; time is simulated\n"
          "  --driver           read JSON requests on stdin, answer on stdout\n"
-         "  --seconds N        run N seconds and exit\n"
+         "  --seconds N        run N seconds (at most 86400) and exit\n"
          "  --screenshot FILE  write the last frame as PNG\n"
          "  --data-dir DIR     where the preferences and saves live\n"
          "  --config FILE      settings file to read\n"
-         "  --seed N           seed of the random generator\n"
+         "  --seed N           seed of the random generator (0 to 2^64-1)\n"
          "  --lang ko|en|ja    language of the texts\n"
          "  --help             this text\n";
 }

@@ -18,6 +18,9 @@ struct CommandLine {
   std::string lang;
 };
 
+// Longest run --seconds may ask for: a typo must not make a run that never ends.
+inline constexpr double kMaxRunSeconds = 86400;
+
 // Parses argv; on a bad option returns nothing and sets `error`.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 std::string CommandLineHelp();

@@ -1,5 +1,9 @@
 #include "app/Driver.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -7,6 +11,7 @@
 
 #include "app/App.h"
 #include "app/DriverState.h"
+#include "app/StopSignals.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -38,8 +43,11 @@ double Seconds(const json& request, const char* name) {
   const json& v = Field(request, name);
   if (!v.is_number()) throw RequestError(std::string("\"") + name + "\" must be a number");
   double s = v.get<double>();
-  // Ten years of frames is more than any test needs and keeps a typo from hanging the run.
-  if (!std::isfinite(s) || s < 0 || s > 3.2e8) throw RequestError(std::string("\"") + name + "\" out of range");
+  const std::string limit = std::to_string(static_cast<int64_t>(Driver::kMaxSeconds));
+  if (!std::isfinite(s) || s < 0)
+    throw RequestError(std::string("\"") + name + "\" out of range: must be from 0 to " + limit);
+  if (s > Driver::kMaxSeconds)
+    throw RequestError(std::string("\"") + name + "\" must be at most " + limit + " (one day; ask again for more)");
   return s;
 }
 
@@ -47,6 +55,14 @@ std::string Text(const json& request, const char* name) {
   const json& v = Field(request, name);
   if (!v.is_string()) throw RequestError(std::string("\"") + name + "\" must be a string");
   return v.get<std::string>();
+}
+
+// A path or file name: the system would cut it at a NUL and use another one.
+std::string PathText(const json& request, const char* name) {
+  std::string text = Text(request, name);
+  if (text.find('\0') != std::string::npos)
+    throw RequestError(std::string("\"") + name + "\" must not hold a NUL character");
+  return text;
 }
 
 engine::GameObject& Object(engine::Scene& scene, const std::string& path) {
@@ -73,11 +89,54 @@ int64_t DeviceSeconds(engine::Engine& e) {
 
 }  // namespace
 
+void Driver::Serve(const std::string& line, std::ostream& out) {
+  if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+  out << Handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
+}
+
 int Driver::Run(std::istream& in, std::ostream& out) {
   std::string line;
-  while (!done_ && std::getline(in, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    out << Handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
+  while (!done_ && !StopSignals::Requested() && std::getline(in, line)) Serve(line, out);
+  if (!done_) Quit();
+  return 0;
+}
+
+int Driver::Run(int fd, std::ostream& out) {
+  std::string buffer;
+  bool ended = false;
+  bool skipping = false;  // the rest of a line that was too long
+  while (!done_ && !StopSignals::Requested()) {
+    if (auto nl = buffer.find('\n'); nl != std::string::npos) {
+      if (!skipping) Serve(buffer.substr(0, nl), out);
+      skipping = false;
+      buffer.erase(0, nl + 1);
+      continue;
+    }
+    if (buffer.size() > kMaxLineBytes) {
+      if (!skipping)
+        out << json{{"ok", false}, {"error", "request longer than " + std::to_string(kMaxLineBytes) + " bytes"}}.dump()
+            << "\n"
+            << std::flush;
+      skipping = true;
+      buffer.clear();
+    }
+    if (ended) {
+      if (!skipping) Serve(buffer, out);
+      break;
+    }
+    // Waits for input or a stop signal, whichever comes first.
+    pollfd waits[2] = {{fd, POLLIN, 0}, {StopSignals::WakeFd(), POLLIN, 0}};
+    if (::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (!waits[0].revents) continue;
+    char chunk[4096];
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0)
+      buffer.append(chunk, static_cast<std::size_t>(n));
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+      ended = true;
   }
   if (!done_) Quit();
   return 0;
@@ -119,7 +178,7 @@ json Driver::Dispatch(const json& request) {
     return json::object();
   }
   if (cmd == "type") {
-    std::string path = Text(request, "path");
+    std::string path = PathText(request, "path");
     auto* field = Object(e.GetScene(), path).GetComponent<engine::InputField>();
     if (!field) throw RequestError("no input field at \"" + path + "\"");
     field->SetText(Text(request, "text"));
@@ -146,7 +205,7 @@ json Driver::Dispatch(const json& request) {
     return {{"lines", lines}};
   }
   if (cmd == "screenshot") {
-    std::string file = Text(request, "file");
+    std::string file = PathText(request, "file");
     auto image = app_->Capture();
     if (!image || !app_->Screenshot(file)) throw RequestError("cannot write \"" + file + "\"");
     return {{"file", file}, {"width", image->width}, {"height", image->height}};
@@ -158,7 +217,8 @@ json Driver::Dispatch(const json& request) {
   if (cmd == "clock") {
     double offset = Field(request, "offset").is_number() ? Field(request, "offset").get<double>() : NAN;
     if (!std::isfinite(offset)) throw RequestError("\"offset\" must be a number");
-    e.GetClocks().OffsetDevice(offset);
+    if (!e.GetClocks().OffsetDevice(offset))
+      throw RequestError("\"offset\" would move the device clock out of its range (about the years 1678 to 2261)");
     return {{"device_time", DeviceSeconds(e)}};
   }
   if (cmd == "network") {
@@ -178,7 +238,10 @@ json Driver::Tree(const json& request) {
   json nodes = json::array();
   std::function<void(engine::GameObject&)> add = [&](engine::GameObject& o) {
     json components = json::array();
-    for (auto& c : o.Components()) components.push_back(engine::DemangledName(typeid(*c)));
+    for (auto& c : o.Components()) {
+      const auto& component = *c;
+      components.push_back(engine::DemangledName(typeid(component)));
+    }
     nodes.push_back({{"path", o.Path()},
                      {"active", o.ActiveInHierarchy()},
                      {"text", TextOf(o)},
@@ -187,8 +250,7 @@ json Driver::Tree(const json& request) {
     for (auto* child : o.Children()) add(*child);
   };
   if (auto it = request.find("path"); it != request.end() && !it->is_null()) {
-    if (!it->is_string()) throw RequestError("\"path\" must be a string");
-    add(Object(scene, it->get<std::string>()));
+    add(Object(scene, PathText(request, "path")));
   } else {
     for (auto* root : scene.Roots()) add(*root);
   }
@@ -197,7 +259,7 @@ json Driver::Tree(const json& request) {
 
 json Driver::Tap(const json& request, bool hold) {
   engine::Engine& e = app_->GetEngine();
-  std::string path = Text(request, "path");
+  std::string path = PathText(request, "path");
   double seconds = hold ? Seconds(request, "seconds") : 0;
   engine::GameObject& target = Object(e.GetScene(), path);
   auto rect = engine::SceneView::ScreenRect(target);

@@ -8,11 +8,13 @@
 #include "board/Board_Manager.h"
 #include "board/Module_Manager.h"
 #include "data/EncryptedPrefStore.h"
+#include "data/RejectedEntry.h"
 #include "data/Save_Modules.h"
 #include "data/TableLoader.h"
 #include "engine/Engine.h"
 #include "engine/JsonRecord.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "services/GameSvcMgr.h"
 
@@ -20,6 +22,32 @@ namespace {
 // Experience of saves from before new_exp_ is capped lower than new_exp_ itself.
 constexpr int32_t kOldExpCap = 247'000;
 constexpr int32_t kExpCap = 1'247'000;
+
+// A saved text whose digest does not match reads as empty, like none at all;
+// unlike none, it is announced (never its contents) and a copy is kept, so
+// the save that follows destroys nothing.
+std::string ReadSavedText(const std::string& key, const std::string& what, const std::string& instead) {
+  const std::string text = EncryptedPrefStore::GetString(key);
+  if (!text.empty() || !EncryptedPrefStore::HasKey(key) ||
+      EncryptedPrefStore::CheckEncryption(key, "string", engine::PrefStore::Instance().GetString(key)))
+    return text;
+  const auto copy = KeepRejectedEntry(key);
+  engine::Log::Warning("LoadSavedGameData the " + what + " was rejected: its check does not match (edited outside " +
+                       "the game?); " + instead + "; " +
+                       (copy ? "the rejected entry is kept in " + copy->string()
+                             : std::string("no copy of the rejected entry could be kept")));
+  return text;
+}
+
+// The saved modules as the loader reads them: an object whose "modules_" is an
+// array of objects. Anything else would read as no modules without a word.
+bool ModulesWellFormed(const std::string& text) {
+  const auto json = engine::JsonRecord::Json::parse(text, nullptr, false);
+  if (!json.is_object()) return false;
+  const auto modules = json.find("modules_");
+  return modules != json.end() && modules->is_array() &&
+         std::all_of(modules->begin(), modules->end(), [](const auto& m) { return m.is_object(); });
+}
 }  // namespace
 
 void Game_Data_Manager::Start() {
@@ -80,8 +108,8 @@ void Game_Data_Manager::LoadSavedGameData() {
       return;
     }
   }
-  game_info_data_ = EncryptedPrefStore::GetString(save_game_common_data_key_);
-  game_modules_data_ = EncryptedPrefStore::GetString(save_game_module_data_key_);
+  game_info_data_ = ReadSavedText(save_game_common_data_key_, "saved progress", "a new game starts");
+  game_modules_data_ = ReadSavedText(save_game_module_data_key_, "saved modules", "the default modules are used");
   loaded_info_data_ = true;
   loaded_modules_data_ = true;
 }
@@ -134,6 +162,15 @@ bool Game_Data_Manager::LoadGameData() {
     data.total_accumulate_techinical_point_ = data.accumulate_techinical_point;
   }
   if (data.board_key_ == -1) data.board_key_ = defaults.board_key_;
+  // A board the table does not know could never load; the rest stays.
+  auto* boards = Board_Manager::Instance();
+  std::shared_ptr<const Board_Info> board;
+  if (!boards->GetBoardInfo(data.board_key_, board) && data.board_key_ != defaults.board_key_ &&
+      boards->GetBoardInfo(defaults.board_key_, board)) {
+    engine::Log::Warning("LoadGameData saved board_key_ " + std::to_string(data.board_key_) +
+                         " is not in the board table; using the default board " + std::to_string(defaults.board_key_));
+    data.board_key_ = defaults.board_key_;
+  }
   if (data.remain_battery_ == -1) data.remain_battery_ = defaults.remain_battery_;
   if (data.battery_key_ == -1) data.battery_key_ = defaults.battery_key_;
   if (data.last_connect_time_ <= 0) data.last_connect_time_ = CurrentServerTimeSeconds();
@@ -148,7 +185,8 @@ bool Game_Data_Manager::LoadGameData() {
   if (game_modules_data_.empty()) {
     AddDefaultModules();
   } else {
-    auto saved = engine::JsonRecord::FromJson<Save_Modules>(game_modules_data_);
+    auto saved = ModulesWellFormed(game_modules_data_) ? engine::JsonRecord::FromJson<Save_Modules>(game_modules_data_)
+                                                       : std::nullopt;
     if (!saved) engine::Log::Error("LoadGameData saved modules are unreadable; starting from the default modules");
     for (const auto& module : saved ? saved->modules_ : std::vector<Save_Module_Data>{}) {
       std::shared_ptr<const Module_Info> info;
@@ -159,8 +197,6 @@ bool Game_Data_Manager::LoadGameData() {
   }
 
   // Slots of the current board that hold no saved module yet get the slot's own.
-  auto* boards = Board_Manager::Instance();
-  std::shared_ptr<const Board_Info> board;
   std::vector<std::shared_ptr<const Board_Slot>> slots;
   if (boards->GetBoardInfo(data.board_key_, board) && boards->GetBoardSlots(board->generation_, slots)) {
     for (const auto& slot : slots) {

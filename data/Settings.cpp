@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
@@ -22,6 +24,14 @@ constexpr const char* kCheckKeys[5] = {"aX3#kP9q", "T7m!vQ2z", "hR5&cW8n", "Lp4$
 
 using Member = std::variant<std::string Settings::*, double Settings::*, int64_t Settings::*>;
 
+// The allowed numbers of a numeric setting: from `low` (or above it, when
+// `lowOpen`) to `high`.
+struct Range {
+  double low;
+  double high;
+  bool lowOpen = false;
+};
+
 struct Descriptor {
   const char* name;
   Member member;
@@ -29,7 +39,11 @@ struct Descriptor {
   const char* description;
   // Empty when the value is acceptable, else what it must be.
   std::function<std::string(const Settings&)> check;
+  std::optional<Range> range = std::nullopt;
 };
+
+// Largest settings file read; a real one is a few hundred bytes.
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
 bool Printable(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
@@ -70,11 +84,9 @@ const std::vector<Descriptor>& Descriptors() {
        "Interstitial ad unit id of the sample ads manager.", nullptr},
       {"ad_test_device", &Settings::ad_test_device, false, "Test device id sent with interstitial requests.", nullptr},
       {"ad_fill_rate", &Settings::ad_fill_rate, false, "Simulated ad network: chance (0 to 1) that a load finds an ad.",
-       [](const Settings& s) {
-         return s.ad_fill_rate >= 0 && s.ad_fill_rate <= 1 ? std::string() : std::string("a number from 0 to 1");
-       }},
-      {"ad_load_seconds", &Settings::ad_load_seconds, false, "Simulated ad network: seconds a load takes.",
-       [](const Settings& s) { return s.ad_load_seconds >= 0 ? std::string() : std::string("a number of 0 or more"); }},
+       nullptr, Range{0, 1}},
+      {"ad_load_seconds", &Settings::ad_load_seconds, false, "Simulated ad network: seconds a load takes (0 to 3600).",
+       nullptr, Range{0, 3600}},
       {"account_id", &Settings::account_id, false, "Games-service id of the local account.", nullptr},
       {"account_name", &Settings::account_name, false, "Display name of the local account.", nullptr},
       {"account_email", &Settings::account_email, false, "E-mail address of the local account.", nullptr},
@@ -115,10 +127,10 @@ const std::vector<Descriptor>& Descriptors() {
        "LANG.",
        nullptr},
       {"data_dir", &Settings::data_dir, false, "Data directory; empty: $XDG_DATA_HOME/zorvik.", nullptr},
-      {"web_timeout_seconds", &Settings::web_timeout_seconds, false, "Longest a web request may take, in seconds.",
-       [](const Settings& s) { return s.web_timeout_seconds > 0 ? std::string() : std::string("a number above 0"); }},
-      {"web_max_body_bytes", &Settings::web_max_body_bytes, false, "Largest web answer body accepted, in bytes.",
-       [](const Settings& s) { return s.web_max_body_bytes > 0 ? std::string() : std::string("a number above 0"); }},
+      {"web_timeout_seconds", &Settings::web_timeout_seconds, false,
+       "Longest a web request may take, in seconds (above 0, at most 3600).", nullptr, Range{0, 3600, true}},
+      {"web_max_body_bytes", &Settings::web_max_body_bytes, false,
+       "Largest web answer body accepted, in bytes (1 to 1073741824).", nullptr, Range{1, 1 << 30}},
   };
   return all;
 }
@@ -149,37 +161,71 @@ std::string Text(const Settings& s, const Member& member) {
       member);
 }
 
+// What is wrong with a number for this range, or nothing. `shown` is the
+// number as the message quotes it.
+std::optional<std::string> OutOfRange(const Range& range, double value, const std::string& shown) {
+  if (value > range.high) return "must be at most " + NumberText(range.high) + " (" + shown + " is too large)";
+  if (range.lowOpen && !(value > range.low))
+    return "must be above " + NumberText(range.low) + " (" + shown + " is too small)";
+  if (value < range.low) return "must be at least " + NumberText(range.low) + " (" + shown + " is too small)";
+  return std::nullopt;
+}
+
+// A JSON number as the message quotes it.
+std::string Shown(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) return std::to_string(value.get<uint64_t>());
+  if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
+  return NumberText(value.get<double>());
+}
+
+// The value for a numeric setting, or what is wrong with it.
+template <class T>
+std::variant<T, std::string> Number(const Descriptor& d, const nlohmann::json& value) {
+  const bool whole = std::is_same_v<T, int64_t>;
+  const std::string kind = whole ? "must be a whole number" : "must be a number";
+  if (!value.is_number() || (value.is_number_float() && std::isnan(value.get<double>()))) return kind;
+  const std::string shown = d.secret ? std::string("the value") : Shown(value);
+  if (value.is_number_float() && whole && std::trunc(value.get<double>()) != value.get<double>())
+    return kind + " (" + shown + " is not)";
+  // Every range fits in a double exactly, so comparing as doubles is exact
+  // enough; integers beyond 2^53 are far outside every range.
+  const double number = value.is_number_unsigned()  ? static_cast<double>(value.get<uint64_t>())
+                        : value.is_number_integer() ? static_cast<double>(value.get<int64_t>())
+                                                    : value.get<double>();
+  if (d.range)
+    if (auto wrong = OutOfRange(*d.range, number, shown)) return *wrong;
+  if constexpr (whole) {
+    // Within its range, so it fits.
+    return value.is_number_float() ? static_cast<int64_t>(number) : value.get<int64_t>();
+  } else {
+    return number;
+  }
+}
+
 // Sets one setting from its source, keeping the previous value when the new
 // one has the wrong type or form. `where` names the source for the error.
 void Apply(Settings& s, const Descriptor& d, const nlohmann::json& value, const std::string& where) {
   Settings candidate = s;
-  bool typed = std::visit(
-      [&](auto m) {
+  std::string wrong = std::visit(
+      [&](auto m) -> std::string {
         using T = std::decay_t<decltype(candidate.*m)>;
         if constexpr (std::is_same_v<T, std::string>) {
-          if (!value.is_string()) return false;
+          if (!value.is_string()) return "must be a text";
           candidate.*m = value.get<std::string>();
-        } else if constexpr (std::is_same_v<T, double>) {
-          if (!value.is_number()) return false;
-          candidate.*m = value.get<double>();
         } else {
-          if (!value.is_number_integer()) return false;
-          candidate.*m = value.get<int64_t>();
+          auto number = Number<T>(d, value);
+          if (auto* text = std::get_if<std::string>(&number)) return *text;
+          candidate.*m = std::get<T>(number);
         }
-        return true;
+        return {};
       },
       d.member);
-  if (!typed) {
-    const bool text = std::holds_alternative<std::string Settings::*>(d.member);
-    engine::Log::Error(where + ": \"" + d.name + "\" must be " + (text ? "a text" : "a number") +
-                       "; keeping its previous value");
-    return;
+  if (wrong.empty() && d.check) {
+    if (std::string form = d.check(candidate); !form.empty()) wrong = "must be " + form;
   }
-  if (d.check) {
-    if (std::string form = d.check(candidate); !form.empty()) {
-      engine::Log::Error(where + ": \"" + d.name + "\" must be " + form + "; keeping its previous value");
-      return;
-    }
+  if (!wrong.empty()) {
+    engine::Log::Error(where + ": \"" + d.name + "\" " + wrong + "; keeping its previous value");
+    return;
   }
   s = std::move(candidate);
 }
@@ -200,28 +246,79 @@ std::string Position(const std::string& text, std::size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Only notes where the text stops being JSON. The library reports every
+// problem here, numbers too large for a double among them, instead of
+// throwing exceptions whose messages quote the text.
+struct JsonChecker {
+  std::optional<std::size_t> errorAt;
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(int64_t) { return true; }
+  bool number_unsigned(uint64_t) { return true; }
+  bool number_float(double, const std::string&) { return true; }
+  bool string(std::string&) { return true; }
+  bool binary(nlohmann::json::binary_t&) { return true; }
+  bool start_object(std::size_t) { return true; }
+  bool key(std::string&) { return true; }
+  bool end_object() { return true; }
+  bool start_array(std::size_t) { return true; }
+  bool end_array() { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&) {
+    errorAt = position;
+    return false;
+  }
+};
+
+// A key as the log shows it: quoted with JSON escapes, so that a newline or a
+// control character in it cannot end the line and fake another.
+std::string Quoted(const std::string& key) {
+  return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The file's text, or nothing (and the error line) when it is no plain file
+// of a sensible size: a FIFO would block the start, a device never ends.
+std::optional<std::string> ReadSettingsFile(const std::filesystem::path& file) {
+  const std::string name = "Settings file " + file.string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    engine::Log::Error(name + " is not a regular file; using the built-in defaults");
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  char chunk[4096];
+  while (in && text.size() <= kMaxFileBytes) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  if (text.size() > kMaxFileBytes) {
+    engine::Log::Error(name + " is larger than " + std::to_string(kMaxFileBytes) +
+                       " bytes; using the built-in defaults");
+    return std::nullopt;
+  }
+  if (in.bad() || !in.eof()) {
+    engine::Log::Error(name + " cannot be read; using the built-in defaults");
+    return std::nullopt;
+  }
+  return text;
+}
+
 void ApplyFile(Settings& s, const std::filesystem::path& file, bool explicitFile) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     if (explicitFile) engine::Log::Error("Settings file " + file.string() + " not found; using the built-in defaults");
     return;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (!in) {
-    engine::Log::Error("Settings file " + file.string() + " cannot be read; using the built-in defaults");
-    return;
-  }
-  const std::string text = buffer.str();
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    engine::Log::Error("Settings file " + file.string() + " is not valid JSON (" + Position(text, e.byte) +
+  const std::optional<std::string> text = ReadSettingsFile(file);
+  if (!text) return;
+  JsonChecker checker;
+  nlohmann::json::sax_parse(*text, &checker);
+  if (checker.errorAt) {
+    engine::Log::Error("Settings file " + file.string() + " is not valid JSON (" + Position(*text, *checker.errorAt) +
                        "); using the built-in defaults");
     return;
   }
+  const nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
   if (!root.is_object()) {
     engine::Log::Error("Settings file " + file.string() + " is not a JSON object; using the built-in defaults");
     return;
@@ -230,7 +327,7 @@ void ApplyFile(Settings& s, const std::filesystem::path& file, bool explicitFile
   for (auto it = root.begin(); it != root.end(); ++it) {
     const Descriptor* d = Find(it.key());
     if (!d) {
-      engine::Log::Warning(where + ": unknown setting \"" + it.key() + "\" ignored");
+      engine::Log::Warning(where + ": unknown setting " + Quoted(it.key()) + " ignored");
       continue;
     }
     Apply(s, *d, it.value(), where);
@@ -243,6 +340,28 @@ std::string EnvironmentName(const char* name) {
   return out;
 }
 
+// An environment variable's text as the JSON value it stands for: a whole
+// number, else a number (beyond a double's range: infinite, or 0 for a tiny
+// one), else the text itself, which a numeric setting then refuses.
+nlohmann::json EnvironmentValue(const std::string& text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  int64_t whole = 0;
+  if (auto [at, ec] = std::from_chars(begin, end, whole); ec == std::errc() && at == end) return whole;
+  double number = 0;
+  auto [at, ec] = std::from_chars(begin, end, number);
+  if (at != end || text.empty()) return text;
+  if (ec == std::errc::result_out_of_range) {
+    const auto exponent = text.find_first_of("eE");
+    const bool tiny = exponent != std::string::npos && exponent + 1 < text.size() && text[exponent + 1] == '-';
+    const bool negative = text.front() == '-';
+    if (tiny) return negative ? -0.0 : 0.0;
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (ec != std::errc()) return text;
+  return number;
+}
+
 void ApplyEnvironment(Settings& s, const std::function<const char*(const char*)>& getenv) {
   for (const auto& d : Descriptors()) {
     const std::string var = EnvironmentName(d.name);
@@ -250,28 +369,10 @@ void ApplyEnvironment(Settings& s, const std::function<const char*(const char*)>
     if (!raw) continue;
     const std::string text = raw;
     const std::string where = "Environment variable " + var;
-    if (std::holds_alternative<std::string Settings::*>(d.member)) {
+    if (std::holds_alternative<std::string Settings::*>(d.member))
       Apply(s, d, text, where);
-      continue;
-    }
-    // Numbers: the whole text must be one.
-    double number = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-      engine::Log::Error(where + " must be a number; ignored");
-      continue;
-    }
-    if (std::holds_alternative<int64_t Settings::*>(d.member)) {
-      int64_t whole = 0;
-      auto [iend, iec] = std::from_chars(text.data(), text.data() + text.size(), whole);
-      if (iec != std::errc() || iend != text.data() + text.size()) {
-        engine::Log::Error(where + " must be a whole number; ignored");
-        continue;
-      }
-      Apply(s, d, whole, where);
-    } else {
-      Apply(s, d, number, where);
-    }
+    else
+      Apply(s, d, EnvironmentValue(text), where);
   }
 }
 
@@ -336,9 +437,16 @@ std::optional<std::string> Settings::Value(const std::string& name) const {
 Settings Settings::Load(const Sources& sources) {
   Settings s;
   const bool explicitFile = !sources.configFile.empty();
-  ApplyFile(s, explicitFile ? sources.configFile : engine::DataDirectory::DefaultConfigFile(), explicitFile);
-  ApplyEnvironment(
-      s, sources.environment ? sources.environment : [](const char* n) { return std::getenv(n); });
+  try {
+    ApplyFile(s, explicitFile ? sources.configFile : engine::DataDirectory::DefaultConfigFile(), explicitFile);
+    ApplyEnvironment(
+        s, sources.environment ? sources.environment : [](const char* n) { return std::getenv(n); });
+  } catch (const std::exception&) {
+    // Nothing above should throw; if it does, the game still starts. The
+    // message is not shown: it might quote the file.
+    engine::Log::Error("Settings could not be read; using the built-in defaults");
+    s = Settings();
+  }
   if (!sources.dataDir.empty()) s.data_dir = sources.dataDir;
   if (!sources.language.empty()) s.language = sources.language;
   return s;

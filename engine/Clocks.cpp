@@ -1,13 +1,35 @@
 #include "engine/Clocks.h"
 
+#include <cmath>
+
 namespace engine {
 
 Clocks::Clocks() { UseSimulated(std::chrono::system_clock::now()); }
 
+namespace {
+double SecondsOf(DeviceTime t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+}  // namespace
+
 DeviceTime Clocks::DeviceNow() const {
   auto offset =
       std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(deviceOffset_));
-  return deviceSource_() + offset;
+  const DeviceTime source = deviceSource_();
+  // The offset was checked against the clock when it was set; a clock that
+  // ran on for centuries since stops at the end instead of wrapping.
+  DeviceTime::rep sum = 0;
+  if (__builtin_add_overflow(source.time_since_epoch().count(), offset.count(), &sum))
+    return offset.count() > 0 ? DeviceTime::max() : DeviceTime::min();
+  return DeviceTime(DeviceTime::duration(sum));
+}
+
+bool Clocks::OffsetDevice(double seconds) {
+  const double total = deviceOffset_ + seconds;
+  // Written so that NaN fails too.
+  if (!(std::fabs(total) <= kDeviceRangeSeconds)) return false;
+  const double at = SecondsOf(deviceSource_()) + total;
+  if (!(std::fabs(at) <= kDeviceRangeSeconds)) return false;
+  deviceOffset_ = total;
+  return true;
 }
 
 int64_t Clocks::Ticks() const { return tickSource_(); }

@@ -25,8 +25,11 @@ class Clocks {
   void UseSimulated(DeviceTime base, int64_t tickBase = 0);
   // Both sources follow the machine's clocks: what a windowed run uses.
   void UseSystem();
-  // Moves the device clock (a player changing the phone's date).
-  void OffsetDevice(double seconds) { deviceOffset_ += seconds; }
+  // Moves the device clock (a player changing the phone's date). Refused
+  // (false, nothing changes) when the clock would leave what it can hold:
+  // kDeviceRangeSeconds either side of 1970, about the years 1678 to 2261.
+  bool OffsetDevice(double seconds);
+  static constexpr double kDeviceRangeSeconds = 9.2e9;
 
   void AdvanceGameTime(double seconds) { gameTime_ += seconds; }
 

@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -19,14 +20,29 @@ LogState& State() {
   return state;
 }
 
+// Every character inside any occurrence of any secret is hidden, and each run
+// of hidden characters becomes one "***". Done all at once, so no order of
+// the secrets and no overlap between them leaves a piece of one in sight.
 std::string Mask(std::string text, const std::vector<std::string>& secrets) {
+  std::vector<bool> hidden;
   for (const auto& secret : secrets) {
-    if (secret.empty()) continue;
-    for (auto pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 3)) {
-      text.replace(pos, secret.size(), "***");
+    for (auto pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 1)) {
+      if (hidden.empty()) hidden.assign(text.size(), false);
+      std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(pos),
+                hidden.begin() + static_cast<std::ptrdiff_t>(pos + secret.size()), true);
     }
   }
-  return text;
+  if (hidden.empty()) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!hidden[i]) {
+      out += text[i];
+    } else if (i == 0 || !hidden[i - 1]) {
+      out += "***";
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -78,10 +94,19 @@ void Log::Clear() {
   s.lines.clear();
 }
 
-void Log::AddSecret(std::string secret) {
+bool Log::AddSecret(std::string secret) {
+  if (secret.empty()) return true;
+  if (secret.size() < kMinSecretLength) {
+    // Masking it would blank those few letters in every line, which hides
+    // nothing worth hiding and garbles the log.
+    Warning("A secret of fewer than " + std::to_string(kMinSecretLength) +
+            " characters is too short to be masked in the log; it is not masked");
+    return false;
+  }
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  if (!secret.empty()) s.secrets.push_back(std::move(secret));
+  s.secrets.push_back(std::move(secret));
+  return true;
 }
 
 void Log::ClearSecrets() {

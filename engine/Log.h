@@ -28,13 +28,15 @@ class Log {
   static bool Contains(std::string_view fragment);
   static void Clear();
 
-  // Any later line containing this text has it replaced by "***".
-  static void AddSecret(std::string secret);
+  // Any later line containing this text has it replaced by "***". A secret
+  // shorter than kMinSecretLength is refused with a warning (false).
+  static bool AddSecret(std::string secret);
   static void ClearSecrets();
 
   static void SetEcho(bool toStderr);
 
   static constexpr std::size_t kCapacity = 2000;
+  static constexpr std::size_t kMinSecretLength = 4;
 };
 
 const char* LogLevelName(LogLevel level);

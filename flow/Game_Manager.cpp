@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "data/Game_Data_Manager.h"
+#include "data/Saturating.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -41,8 +42,8 @@ engine::Routine Game_Manager::CheckPlayTime() {
     auto* data = Game_Data_Manager::Instance();
     Game_Data& record = data->current_game_data_;
     if (!record.vailde_data) continue;
-    ++record.play_time_;
-    ++record.accumulate_play_time_;
+    record.play_time_ = SaturatingAdd<int64_t>(record.play_time_, 1);
+    record.accumulate_play_time_ = SaturatingAdd<int64_t>(record.accumulate_play_time_, 1);
     if (++play_time_counter_ >= kSaveEverySeconds) {
       play_time_counter_ = 0;
       data->SaveGameDataAll(false, false);
@@ -73,6 +74,15 @@ void Game_Manager::OnExitGame() {
   auto* texts = LocalizationManager::Instance();
   popup->OpenPopup(texts->GetLocalizedValue("popup_exit_game"), texts->GetLocalizedValue("popup_exit_game_notice"),
                    Popup_Button_Type::Button_Two_No_Blue, "popup_yes", "popup_no", "");
+}
+
+void Game_Manager::OnApplicationQuit() {
+  // However the game ends (the exit question, the window's close button, the
+  // driver, a stop signal), the play since the last save is kept.
+  auto* data = Game_Data_Manager::Existing();
+  if (!data) return;
+  UpdatePlayTime();
+  data->SaveGameDataAll(false, false);
 }
 
 void Game_Manager::OnClickExitGame(bool ok) {

@@ -11,8 +11,8 @@ class GameObject;
 }
 
 // The application object: starts the intro a second after the game starts,
-// counts play time, keeps the last-seen time and handles the back key with
-// its exit question.
+// counts play time, keeps the last-seen time, handles the back key with its
+// exit question and saves when the application quits.
 class Game_Manager : public SceneSingleton<Game_Manager> {
  public:
   // Pending offline earnings.
@@ -56,6 +56,7 @@ class Game_Manager : public SceneSingleton<Game_Manager> {
  protected:
   void Start() override;
   void Update() override;
+  void OnApplicationQuit() override;
 
  private:
   bool need_save_last_connect_time_ = false;

@@ -1,6 +1,7 @@
 #include "services/Time_Manager.h"
 
 #include <array>
+#include <cmath>
 #include <ctime>
 #include <vector>
 
@@ -85,19 +86,21 @@ std::vector<std::string_view> Words(std::string_view text, std::string_view sepa
 
 std::optional<Time_Manager::DateTime> Compose(std::string_view dayText, std::string_view monthText,
                                               std::string_view yearText, std::string_view clockText) {
+  // Lengths first: a long run of digits would overflow the number.
   if (!IsDigits(dayText) || dayText.size() > 2 || !IsDigits(yearText)) return std::nullopt;
+  if (yearText.size() != 2 && yearText.size() != 4) return std::nullopt;
   int yearValue = Number(yearText);
-  if (yearText.size() == 2)
-    yearValue += yearValue < 70 ? 2000 : 1900;  // the two-digit years of the old form
-  else if (yearText.size() != 4)
-    return std::nullopt;
+  if (yearText.size() == 2) yearValue += yearValue < 70 ? 2000 : 1900;  // the two-digit years of the old form
   const unsigned monthValue = MonthNumber(monthText);
   const auto clock = ClockTime(clockText);
   if (monthValue == 0 || !clock) return std::nullopt;
   const year_month_day date{year{yearValue}, month{monthValue}, day{static_cast<unsigned>(Number(dayText))}};
   if (!date.ok()) return std::nullopt;
-  return Time_Manager::DateTime{
-      duration_cast<Time_Manager::DateTime::duration>(sys_days{date}.time_since_epoch() + seconds{*clock})};
+  const seconds since1970 = sys_days{date}.time_since_epoch() + seconds{*clock};
+  // A date the device clock cannot hold (before 1678 or after 2261) is no
+  // server's clock; converting it would overflow.
+  if (std::abs(static_cast<double>(since1970.count())) > engine::Clocks::kDeviceRangeSeconds) return std::nullopt;
+  return Time_Manager::DateTime{duration_cast<Time_Manager::DateTime::duration>(since1970)};
 }
 
 }  // namespace

@@ -38,11 +38,15 @@ class ChildProcess {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The extra variables replace inherited ones of the same name.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      std::string name = entry.substr(0, entry.find('='));
-      if (std::find(removeEnv.begin(), removeEnv.end(), name) == removeEnv.end()) env.push_back(entry);
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (std::find(removeEnv.begin(), removeEnv.end(), name) != removeEnv.end()) continue;
+      bool replaced = false;
+      for (const auto& extra : extraEnv) replaced = replaced || extra.rfind(name + "=", 0) == 0;
+      if (!replaced) env.push_back(entry);
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
@@ -65,6 +69,8 @@ class ChildProcess {
     }
   }
   bool Started() const { return pid_ > 0; }
+  // Sends a signal, as a terminal's Ctrl-C or a session's end does.
+  bool Signal(int signal) const { return pid_ > 0 && !exited_ && ::kill(pid_, signal) == 0; }
 
   bool Send(const std::string& line) {
     std::string data = line + "\n";

@@ -60,15 +60,21 @@ TEST_F(RestartTest, PlayTimeAndTheSixtyOneSecondSavesComeBackAndTheLastSeenTimeH
   // The saves are read back whole on the first frames, before any play.
   game.Advance(0.1);
   json state = game.State();
-  EXPECT_EQ(state["progress"], progress);
+  // Quitting saved once more: the play after the last periodic save comes back too.
+  const int64_t played = state["progress"]["play_time_"].get<int64_t>();
+  EXPECT_GT(played, 122);
+  json expected = progress;
+  expected["play_time_"] = played;
+  expected["accumulate_play_time_"] = played;
+  EXPECT_EQ(state["progress"], expected);
   EXPECT_EQ(state["modules"], modules);
   // The device clock a day behind the first run: the last-seen time must not follow it back.
   game.Ok({{"cmd", "clock"}, {"offset", -86400}});
   ASSERT_NO_FATAL_FAILURE(ToPlay(game));
   game.Advance(70);
   state = game.State();
-  EXPECT_EQ(state["progress"]["play_time_"], 122 + 61) << "counted on from the saved play time";
-  EXPECT_EQ(state["progress"]["accumulate_play_time_"], 122 + 61);
+  EXPECT_EQ(state["progress"]["play_time_"], played + 61) << "counted on from the saved play time";
+  EXPECT_EQ(state["progress"]["accumulate_play_time_"], played + 61);
   EXPECT_GE(state["progress"]["last_connect_time_"].get<double>(), progress["last_connect_time_"].get<double>());
   EXPECT_EQ(state["progress"]["board_key_"], progress["board_key_"]);
   EXPECT_EQ(state["progress"]["gold_"], progress["gold_"]);

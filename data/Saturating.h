@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+// Saved counters and currencies add through this: a saved value may sit at the
+// top of its type (an edited save, years of play), and the sum stops there
+// instead of overflowing.
+template <class T>
+constexpr T SaturatingAdd(T value, T add) {
+  T sum{};
+  if (!__builtin_add_overflow(value, add, &sum)) return sum;
+  return add > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}

@@ -1,0 +1,81 @@
+#include "tests/e2e/X11Client.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+namespace {
+// A window may go away between finding and using it (SDL recreates its window
+// when it picks a renderer); Xlib's default handler would end the test.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+struct X11Client::State {
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+X11Client::X11Client(const std::string& display) : state_(std::make_unique<State>()) {
+  XSetErrorHandler(IgnoreErrors);
+  state_->display = XOpenDisplay(display.c_str());
+  if (!state_->display) return;
+  // Told of every new top-level window, so waiting for one needs no polling.
+  XSelectInput(state_->display, DefaultRootWindow(state_->display), SubstructureNotifyMask);
+  XFlush(state_->display);
+}
+
+X11Client::~X11Client() {
+  if (state_->display) XCloseDisplay(state_->display);
+}
+
+bool X11Client::Connected() const { return state_->display != nullptr; }
+
+bool X11Client::WaitUntil(std::chrono::milliseconds span, const std::function<bool()>& done) {
+  Display* d = state_->display;
+  if (!d) return false;
+  const auto until = std::chrono::steady_clock::now() + span;
+  while (!done()) {
+    while (XPending(d)) {
+      XEvent event;
+      XNextEvent(d, &event);
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left.count()));
+  }
+  return true;
+}
+
+bool X11Client::FindWindow(const std::string& title) {
+  Display* d = state_->display;
+  if (!d) return false;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  state_->window = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+  for (unsigned i = 0; i < count && !state_->window; ++i) {
+    char* name = nullptr;
+    if (XFetchName(d, children[i], &name) && name) {
+      if (title == name) state_->window = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return state_->window != 0;
+}
+
+bool X11Client::CloseWindow(const std::string& title) {
+  Display* d = state_->display;
+  if (!d || !FindWindow(title)) return false;
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = state_->window;
+  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(d, state_->window, False, NoEventMask, &close) != 0;
+  XFlush(d);
+  return sent;
+}
