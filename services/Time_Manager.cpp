@@ -85,12 +85,11 @@ std::vector<std::string_view> Words(std::string_view text, std::string_view sepa
 
 std::optional<Time_Manager::DateTime> Compose(std::string_view dayText, std::string_view monthText,
                                               std::string_view yearText, std::string_view clockText) {
+  // Sizes first: a long digit run must not reach Number, where it would overflow.
   if (!IsDigits(dayText) || dayText.size() > 2 || !IsDigits(yearText)) return std::nullopt;
+  if (yearText.size() != 2 && yearText.size() != 4) return std::nullopt;
   int yearValue = Number(yearText);
-  if (yearText.size() == 2)
-    yearValue += yearValue < 70 ? 2000 : 1900;  // the two-digit years of the old form
-  else if (yearText.size() != 4)
-    return std::nullopt;
+  if (yearText.size() == 2) yearValue += yearValue < 70 ? 2000 : 1900;  // the two-digit years of the old form
   const unsigned monthValue = MonthNumber(monthText);
   const auto clock = ClockTime(clockText);
   if (monthValue == 0 || !clock) return std::nullopt;
