@@ -5,7 +5,6 @@
 #include "board/Board_Manager.h"
 #include "board/GenerationImage.h"
 #include "board/MainBoard.h"
-#include "board/MainBoardLoader.h"
 #include "data/Game_Data_Manager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -294,12 +293,11 @@ void GameStateIngame::ExecuteStateLoading() {
   if (!data->IsLoadedSaveData()) return;
   MainBoard* board = Board();
   if (!board) return;
-  MainBoardLoader& loader = MainBoardLoader::Of(*board);
   if (!data->current_game_data_.vailde_data) {
     data->LoadGameData();
-    loader.BoardLoad();
+    board->BoardLoad();
   }
-  if (loader.IsLoading()) return;
+  if (board->IsLoading()) return;
   if (engine().GameTime() - time_check_ >= kLoadingSeconds) ChangeState(Game_State::InGame_Game);
 }
 
@@ -340,12 +338,12 @@ void GameStateIngame::EnableUpgrade() {
   }
   time_check_ = static_cast<float>(engine().GameTime());
   board->gameObject().SetActive(true);
-  MainBoardLoader::Of(*board).BoardLoad();
+  board->BoardLoad();
 }
 
 void GameStateIngame::ExecuteStateUpgrade() {
   MainBoard* board = Board();
-  if (!board || !MainBoardLoader::Of(*board).IsLoaded()) return;
+  if (!board || !board->IsLoaded()) return;
   if (engine().GameTime() - time_check_ < kUpgradeFirstSeconds) return;
 
   engine::GameObject* panel = upgrade_panel_.Get();
@@ -395,7 +393,7 @@ void GameStateIngame::EnableGame() {
   const double elapsed = server_time ? Game_Manager::ServerTimeSeconds() -
                                            Game_Data_Manager::Instance()->current_game_data_.last_connect_time_
                                      : 0.0;
-  MainBoardLoader::Of(*board).PlayBoard(old_gamestate_ == Game_State::InGame_Board_Upgrade);
+  board->PlayBoard(old_gamestate_ == Game_State::InGame_Board_Upgrade);
   Show(module_canvas_, true);
   Show(effect_canvas_, true);
   if (server_time) {
@@ -413,7 +411,7 @@ void GameStateIngame::DisableGame() {
     engine::Log::Error(kNoBoardGame);
     return;
   }
-  MainBoardLoader::Of(*board).StopDevelopment();
+  board->StopDevelopment();
   board->gameObject().SetActive(false);
   Show(module_canvas_, false);
   Show(effect_canvas_, false);

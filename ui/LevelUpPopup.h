@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
@@ -9,4 +11,9 @@ class LevelUpPopup : public engine::Component {
  public:
   bool IsShown() const { return gameObject().ActiveInHierarchy(); }
   void HidePopup() { gameObject().SetActive(false); }
+  void OpenPopup(int32_t /*old_level*/, int32_t new_level) {
+    gameObject().SetActive(true);
+    shown_level_ = new_level;
+  }
+  int32_t shown_level_ = 0;
 };
