@@ -8,13 +8,14 @@ class App;
 
 // The automation driver: one JSON request per line in, one JSON answer per
 // line out, between frames of simulated time. Requests and their fields:
-//   advance {seconds}        tree {path?}          tap {path}
-//   hold {path, seconds}     key {name: "back"}    type {path, text}
+//   advance {seconds}        tree {path?}          tap {path} or {x, y}
+//   hold {path or x, y; seconds}                   key {name: "back"}
+//   type {path, text}
 //   state                    log {count?}          screenshot {file}
 //   pause / resume           clock {offset}        network {reachable}
 //   quit
 // A bad line is answered {"ok":false,"error":…} and the driver reads on; the
-// end of input quits like "quit".
+// end of input quits like "quit". docs/driver.md is the reference.
 class Driver {
  public:
   explicit Driver(App& app) : app_(&app) {}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BoardScene.h"
+#include "board/AutoPathElectricFx.h"
+#include "board/Battery.h"
+#include "board/Board_Manager.h"
+#include "board/EffectTemplates.h"
+#include "board/MainBoard.h"
+#include "board/Module.h"
+#include "board/Module_Manager.h"
+#include "board/Object_Manager.h"
+#include "data/CommonValue.h"
+#include "data/Game_Data_Manager.h"
+#include "data/Path_Manager.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiFactory.h"
+#include "events/Event_Manager.h"
+#include "flow/GameState.h"
+#include "flow/Singleton.h"
+#include "services/AchievementsMgr.h"
+#include "ui/LevelUpPopup.h"
+#include "ui/ListViewHelpBoard.h"
+#include "ui/LocalizationManager.h"
+#include "ui/NormalPopup.h"
+#include "ui/TutorialWindow.h"
+#include "ui/UI_Manager.h"
+#include "ui/UiHud.h"
+#include "board/BoardImages.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiImage.h"
+#include "flow/Nix.h"
+
+// The screen flow held in play, so that level-ups count.
+class PlayingState : public GameState {
+ public:
+  void Set(Game_State state) { current_gamestate_ = state; }
+};
+
+// The board as the game builds it (board canvas, battery, containers, the
+// real templates) over the shipped tables and an empty preference store,
+// with the managers it talks to and the popups it opens. The board is loaded
+// with the saved board key given, not yet playing.
+struct BoardTestScene {
+  std::unique_ptr<engine::Engine> engine;
+  engine::Scene* scene = nullptr;
+  Game_Data_Manager* data = nullptr;
+  Board_Manager* boards = nullptr;
+  Module_Manager* modules = nullptr;
+  Event_Manager* events = nullptr;
+  Object_Manager* pool = nullptr;
+  PlayingState* state = nullptr;
+  MainBoard* board = nullptr;
+  Battery* battery = nullptr;
+  UiHud* hud = nullptr;
+  UI_Manager* ui = nullptr;
+  ListViewHelpBoard* help = nullptr;
+  LevelUpPopup* levelup = nullptr;
+  TutorialWindow* tutorial = nullptr;
+  NormalPopup* normal = nullptr;
+
+  explicit BoardTestScene(int32_t board_key = 1, bool load = true) {
+    engine::PrefStore::Instance().DeleteAll();
+    engine::Device::SetLanguageSetting("en");
+    engine::Log::Clear();
+    Singleton<CommonValue>::ResetInstance();
+    engine = std::make_unique<engine::Engine>();
+    scene = &engine->GetScene();
+    using engine::GameObject;
+    using engine::Ui;
+
+    EffectTemplates::Register();
+    BoardScene::RegisterTemplates();
+    scene->CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
+    data = scene->CreateObject("Game_Data_Manager")->AddComponent<Game_Data_Manager>();
+    boards = scene->CreateObject("Board_Manager")->AddComponent<Board_Manager>();
+    modules = scene->CreateObject("Module_Manager")->AddComponent<Module_Manager>();
+    events = scene->CreateObject("Event_Manager")->AddComponent<Event_Manager>();
+    pool = scene->CreateObject("Object_Manager")->AddComponent<Object_Manager>();
+    scene->CreateObject("AchievementsMgr")->AddComponent<AchievementsMgr>();
+    state = scene->CreateObject("GameState")->AddComponent<PlayingState>();
+
+    board = BoardScene::Build(*scene);
+    battery = board->battery_.Get();
+    GameObject* canvas = &Ui::CreateCanvas(*scene, "Canvas")->gameObject();
+    GameObject* uiRoot = Ui::CreateObject(canvas, "UI");
+    ui = uiRoot->AddComponent<UI_Manager>();
+    GameObject* ingame = Ui::CreateObject(uiRoot, "IngameUI");
+    hud = BoardScene::BuildHud(ingame, *board);
+    help = Popup<ListViewHelpBoard>(uiRoot, "HelpBoard");
+    ui->help_board_ = help;
+    levelup = Popup<LevelUpPopup>(uiRoot, "LevelUpPopup");
+    ui->popup_levelup_ = levelup;
+    tutorial = Popup<TutorialWindow>(uiRoot, "TutorialWindow");
+    ui->tutorial_ = tutorial;
+    normal = Popup<NormalPopup>(uiRoot, "NormalPopup");
+    ui->popup_normal = normal;
+
+    engine->Frame();  // managers start: level table, default data, routes, events
+    ui->ingame_ui_ = ingame;
+    ingame->SetActive(true);
+    boards->LoadData();
+    modules->ReadModuleData();
+    for (auto type : Object_Manager::kLoadOrder) pool->LoadTemplate(type);
+    data->current_game_data_.board_key_ = board_key;
+    data->LoadGameData();
+    if (load) Load();
+  }
+
+  ~BoardTestScene() {
+    engine.reset();
+    Singleton<CommonValue>::ResetInstance();
+    engine::Device::SetLanguageSetting(std::nullopt);
+    engine::PrefStore::Instance().DeleteAll();
+  }
+
+  template <class T>
+  T* Popup(engine::GameObject* parent, const char* name) {
+    engine::GameObject* object = engine::Ui::CreateObject(parent, name);
+    object->SetActive(false);
+    return object->AddComponent<T>();
+  }
+
+  void Load() {
+    board->gameObject().SetActive(true);
+    board->BoardLoad();
+    for (int i = 0; i < 20 && !board->IsLoaded(); ++i) engine->Frame();
+    engine->Frame();  // the modules start
+  }
+  // Play starts, as when the game state begins.
+  void Play() {
+    state->Set(Game_State::InGame_Game);
+    board->PlayBoard(false);
+  }
+  void Run(double seconds) { engine->RunFor(seconds); }
+
+  Game_Data& Game() { return data->current_game_data_; }
+  CommonValue& Common() { return Singleton<CommonValue>::Instance(); }
+  Module* ModuleIn(const std::string& slot) {
+    for (auto& [key, ref] : board->active_module_data_map_)
+      if (Module* m = ref.Get(); m && m->gameObject().Parent() && m->gameObject().Parent()->Name().rfind(slot + "_", 0) == 0)
+        return m;
+    return nullptr;
+  }
+  // Live signals, in key order.
+  std::vector<AutoPathElectricFx*> Signals() {
+    std::vector<AutoPathElectricFx*> out;
+    for (auto& [key, ref] : pool->object_map_)
+      if (Phone_Object* o = ref.Get())
+        if (auto* s = o->gameObject().GetComponent<AutoPathElectricFx>()) out.push_back(s);
+    return out;
+  }
+  const std::vector<engine::Vec3>& Route(int generation) { return Path_Manager::Instance()->waypoints_[generation]; }
+};
