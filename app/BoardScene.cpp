@@ -129,7 +129,7 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   Ui::RectOf(*object).SetSizeDelta({128, 128});
   object->SetTag("Modules");
   object->AddComponent<Repairer>();
-  object->AddComponent<engine::BoxCollider2D>()->SetSize({128, 128});
+  object->AddComponent<engine::BoxCollider2D>()->SetSize({96, 96});
   auto* module = object->AddComponent<Module>();
 
   UiImage* back = Image(object, "FlashBack", "Effects/signal_glow", {Module::kFlashImageSize, Module::kFlashImageSize},

@@ -22,7 +22,7 @@ class EffectTemplates {
 
   // The signal's glow (board-local units) and its trigger, and the tag the modules know it by.
   static constexpr float kSignalSize = 110;
-  static constexpr float kSignalRadius = 30;
+  static constexpr float kSignalRadius = 24;
   static constexpr const char* kSignalTag = "Electric";
 
   // "Textures/Effects/<name>".
