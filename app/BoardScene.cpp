@@ -340,6 +340,7 @@ nlohmann::json BoardState() {
                          : signal->state_ == Electric_State::Electric_State_None  ? "none"
                                                                                   : "disable";
       nlohmann::json entry = Position(object->gameObject().transform().localPosition);
+      entry["key"] = key;
       entry["state"] = name;
       entry["weak"] = signal->Weak_Signal();
       entry["red"] = signal->Red_Signal();
@@ -416,11 +417,11 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   };
   hud->text_gold_ = plate("Gold", "Effects/coin", {40, -40}, 520);
   hud->text_point_ = plate("Gem", "UI/icon_gem", {600, -40}, 440);
-  engine::Text* tp = plate("Tp", "UI/icon_tp", {520, -150}, 520);
+  engine::Text* tp = plate("Tp", "UI/icon_tp", {600, -150}, 440);
   hud->tp_percent_text_ = tp;
   engine::Scrollbar* gage = Ui::CreateScrollbar(tp->gameObject().Parent(), "TpGage", false);
   Ui::RectOf(*gage).SetAnchors({0, 0.5f}, {0, 0.5f}).SetPivot({0, 0.5f}).SetAnchoredPosition({104, 0}).SetSizeDelta(
-      {170, 26});
+      {130, 26});
   for (auto* image : gage->gameObject().GetComponentsInChildren<UiImage>(true)) image->SetRaycastTarget(false);
   gage->gameObject().GetComponent<UiImage>()->SetColor({0.05f, 0.1f, 0.16f, 1});
   if (auto* handle = gage->gameObject().Find("Sliding Area/Handle")) handle->GetComponent<UiImage>()->SetColor({0.66f, 0.55f, 1, 1});
@@ -428,8 +429,8 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   gage->SetSize(0);
   hud->tp_gage_ = gage;
 
-  engine::Text* level = Label(root, "Level", 40, {1, 0.95f, 0.75f, 1}, {460, 96}, TextAnchor::MiddleLeft);
-  Ui::RectOf(*level).Place({0, 1}, {50, -150}, {460, 96}).SetPivot({0, 1});
+  engine::Text* level = Label(root, "Level", 36, {1, 0.95f, 0.75f, 1}, {530, 96}, TextAnchor::MiddleLeft);
+  Ui::RectOf(*level).Place({0, 1}, {50, -150}, {530, 96}).SetPivot({0, 1});
   hud->text_level_ = level;
   engine::Text* loan = Label(root, "Loan", 38, {1, 0.5f, 0.5f, 1}, {300, 60}, TextAnchor::MiddleLeft);
   Ui::RectOf(*loan).Place({0, 1}, {300, -250}, {300, 60}).SetPivot({0, 1});

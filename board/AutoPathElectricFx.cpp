@@ -14,6 +14,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/TrailRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 #include "flow/Singleton.h"
 #include "services/SoundManager.h"
 
@@ -82,6 +84,9 @@ void AutoPathElectricFx::Record() {
     looks_.push_back({system, system->gameObject().GetComponent<engine::TrailRenderer>(),
                       found == particles_.end() ? nullptr : &found->second});
   }
+  for (auto* image : gameObject().GetComponentsInChildren<engine::UiImage>(true))
+    if (auto* rect = image->gameObject().GetComponent<engine::RectTransform>())
+      glows_.push_back({image, image->GetColor(), rect->SizeDelta()});
 }
 
 void AutoPathElectricFx::OnLoad() {
@@ -112,6 +117,12 @@ void AutoPathElectricFx::Apply() {
     }
     if (system->IsStopped()) system->Play();
   }
+  for (Glow& glow : glows_)
+    if (engine::UiImage* image = glow.image.Get()) {
+      image->SetColor(red_signal_ ? engine::Color{1, 0.2f, 0.2f, glow.color.a} : glow.color);
+      image->gameObject().GetComponent<engine::RectTransform>()->SetSizeDelta(weak_signal_ ? glow.size * 0.5f
+                                                                                           : glow.size);
+    }
 }
 
 void AutoPathElectricFx::ActiveMove() {

@@ -16,6 +16,7 @@ class AudioSource;
 class GameObject;
 class ParticleSystem;
 class TrailRenderer;
+class UiImage;
 }  // namespace engine
 
 // The template look of one particle system of a signal.
@@ -77,6 +78,12 @@ class AutoPathElectricFx : public Phone_Object {
     engine::Ref<engine::TrailRenderer> trail;
     const Default_Particle_Data* defaults = nullptr;
   };
+  // The glow pictures follow the particles' look: red and half size when they are.
+  struct Glow {
+    engine::Ref<engine::UiImage> image;
+    engine::Color color;
+    engine::Vec2 size;
+  };
   void Record();
   void StopLook();
   void Apply();
@@ -86,6 +93,7 @@ class AutoPathElectricFx : public Phone_Object {
   bool red_signal_ = false;
   bool recorded_ = false;
   std::vector<Look> looks_;
+  std::vector<Glow> glows_;
   double start_in_ = -1;    // seconds until ActiveMove; < 0: none pending
   double restart_in_ = -1;  // seconds until ReStart; < 0: none pending
 };

@@ -21,6 +21,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiFactory.h"
@@ -118,6 +119,10 @@ struct BoardTestScene {
 
   ~BoardTestScene() {
     engine.reset();
+    // The template registry outlives the scene: leave it as it was found.
+    for (auto type : Object_Manager::kLoadOrder) engine::Resources::UnregisterTemplate(PhoneObjectPath(type));
+    for (int g = 1; g <= 5; ++g) engine::Resources::UnregisterTemplate(MainBoard::BoardImagesPath(g));
+    engine::Resources::UnregisterTemplate(BoardScene::kModuleTemplate);
     Singleton<CommonValue>::ResetInstance();
     engine::Device::SetLanguageSetting(std::nullopt);
     engine::PrefStore::Instance().DeleteAll();
