@@ -418,6 +418,7 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   hud->text_gold_ = plate("Gold", "Effects/coin", {40, -40}, 520);
   hud->text_point_ = plate("Gem", "UI/icon_gem", {600, -40}, 440);
   engine::Text* tp = plate("Tp", "UI/icon_tp", {600, -150}, 440);
+  Ui::RectOf(*tp).SetSizeDelta({180, 80});  // right of the gauge
   hud->tp_percent_text_ = tp;
   engine::Scrollbar* gage = Ui::CreateScrollbar(tp->gameObject().Parent(), "TpGage", false);
   Ui::RectOf(*gage).SetAnchors({0, 0.5f}, {0, 0.5f}).SetPivot({0, 0.5f}).SetAnchoredPosition({104, 0}).SetSizeDelta(
