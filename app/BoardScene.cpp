@@ -421,11 +421,15 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   Ui::RectOf(*tp).SetSizeDelta({180, 80});  // right of the gauge
   hud->tp_percent_text_ = tp;
   engine::Scrollbar* gage = Ui::CreateScrollbar(tp->gameObject().Parent(), "TpGage", false);
-  Ui::RectOf(*gage).SetAnchors({0, 0.5f}, {0, 0.5f}).SetPivot({0, 0.5f}).SetAnchoredPosition({104, 0}).SetSizeDelta(
-      {130, 26});
+  Ui::RectOf(*gage)
+      .SetAnchors({0, 0.5f}, {0, 0.5f})
+      .SetPivot({0, 0.5f})
+      .SetAnchoredPosition({104, 0})
+      .SetSizeDelta({130, 26});
   for (auto* image : gage->gameObject().GetComponentsInChildren<UiImage>(true)) image->SetRaycastTarget(false);
   gage->gameObject().GetComponent<UiImage>()->SetColor({0.05f, 0.1f, 0.16f, 1});
-  if (auto* handle = gage->gameObject().Find("Sliding Area/Handle")) handle->GetComponent<UiImage>()->SetColor({0.66f, 0.55f, 1, 1});
+  if (auto* handle = gage->gameObject().Find("Sliding Area/Handle"))
+    handle->GetComponent<UiImage>()->SetColor({0.66f, 0.55f, 1, 1});
   gage->SetInteractable(false);
   gage->SetSize(0);
   hud->tp_gage_ = gage;
@@ -456,6 +460,8 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   return hud;
 }
 
-void RegisterDriverState() { DriverState::Add("board", [] { return BoardState(); }); }
+void RegisterDriverState() {
+  DriverState::Add("board", [] { return BoardState(); });
+}
 
 }  // namespace BoardScene

@@ -5,14 +5,14 @@
 // replaces the global allocator to count them), and that frame drawn by the
 // software renderer at 540 × 960.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 
 #include <atomic>
-#include <execinfo.h>
-#include <dlfcn.h>
-#include <cstdio>
-#include <map>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 

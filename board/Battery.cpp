@@ -177,7 +177,8 @@ int32_t Battery::Battery_Max_Capacity() const {
   const int32_t booster =
       BatteryBoosterOn() ? static_cast<int32_t>(static_cast<float>(base) * common.ad_booster_battery_add_capacity_) : 0;
   const int32_t happy = events && events->IsHappyHour(Happy_Hour_Event::Hour_Even_Number) ? base : 0;
-  const auto drop = static_cast<int32_t>(static_cast<double>(base) * common.battery_failure_max_decrease_percent_ * 0.01);
+  const auto drop =
+      static_cast<int32_t>(static_cast<double>(base) * common.battery_failure_max_decrease_percent_ * 0.01);
   return std::max(0, base + booster + happy - drop);
 }
 
@@ -284,8 +285,9 @@ void Battery::FixedUpdate() {
   if (last_signal_output_time_ <= 0) last_signal_output_time_ = static_cast<float>(now) - interval;
   if (now >= last_signal_output_time_ + interval) {
     auto* events = Event_Manager::Existing();
-    const int count =
-        events && events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec) ? 1 + common.ad_booster_electric_add_count_ : 1;
+    const int count = events && events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec)
+                          ? 1 + common.ad_booster_electric_add_count_
+                          : 1;
     last_signal_output_time_ = static_cast<float>(now);
     OnOutputSignal();
     for (int i = 1; i < count && pending_count_ < static_cast<int>(pending_outputs_.size()); ++i)
@@ -319,8 +321,8 @@ void Battery::OnOutputSignal() {
   if (!board) return;
   CommonValue& common = Common();
   if (!DecreaseCapacity(common.signal_cost_)) return;
-  board->OuputElectirc(common.Signal_Interval() <= common.booster_signal_min_value_ +
-                                                       common.battery_failure_add_electirc_factor_);
+  board->OuputElectirc(common.Signal_Interval() <=
+                       common.booster_signal_min_value_ + common.battery_failure_add_electirc_factor_);
 }
 
 bool Battery::DecreaseCapacity(int32_t value) {
@@ -432,8 +434,9 @@ void Battery::BatteryBoost() {
   if (!common.electric_boost_state || IsState(Battery_State::Battery_State_Discharge)) return;
   const double elapsed = static_cast<double>(engine().GetClocks().Ticks() - common.start_boost_time_);
   const float t = static_cast<float>(std::min(elapsed / 1000.0 / common.max_boost_time_, 1.0));
-  common.signal_interval_value_ = engine::Lerp(common.Booster_Signal_Interval_Max(),
-                                               common.booster_signal_min_value_ + common.battery_failure_add_electirc_factor_, t);
+  common.signal_interval_value_ =
+      engine::Lerp(common.Booster_Signal_Interval_Max(),
+                   common.booster_signal_min_value_ + common.battery_failure_add_electirc_factor_, t);
 }
 
 void Battery::BatteryBoostOff() {
@@ -465,10 +468,10 @@ void Battery::OnClickChargeButton() {
   popup->ad_onclicked_ = [self](bool ok) {
     if (Battery* battery = self.Get()) battery->CallbackGemClick(ok);
   };
-  popup->OpenPopup(Localized("battery_charge_title"), Localized("battery_charge_message"),
-                   Popup_Button_Type::Button_Two_Gem_AD, "point_use", "watch_ad",
-                   engine::FormatIndexed(Localized("jewel_ad_message_02"),
-                                         {std::to_string(Common().battery_charge_point_cost_)}));
+  popup->OpenPopup(
+      Localized("battery_charge_title"), Localized("battery_charge_message"), Popup_Button_Type::Button_Two_Gem_AD,
+      "point_use", "watch_ad",
+      engine::FormatIndexed(Localized("jewel_ad_message_02"), {std::to_string(Common().battery_charge_point_cost_)}));
 }
 
 void Battery::CallbackGemClick(bool ok) {

@@ -27,8 +27,9 @@ int32_t BatteryCapacityViwer::LevelOf(int32_t percent) {
 
 void BatteryCapacityViwer::UpdateCapacity(int32_t cur_capacity, int32_t max_capacity) {
   const int32_t percent =
-      max_capacity > 0 ? static_cast<int32_t>(static_cast<float>(cur_capacity) / static_cast<float>(max_capacity) * 100.0f)
-                       : 0;
+      max_capacity > 0
+          ? static_cast<int32_t>(static_cast<float>(cur_capacity) / static_cast<float>(max_capacity) * 100.0f)
+          : 0;
   const int32_t level = LevelOf(percent);
   if (level != active_image_index_) {
     for (auto& image : images_)

@@ -21,6 +21,7 @@
 #include "events/BonusSwitch.h"
 #include "events/Event_Manager.h"
 #include "flow/GameState.h"
+#include "flow/GameStateIngame.h"
 #include "flow/Nix.h"
 #include "flow/Singleton.h"
 #include "services/AchievementsMgr.h"
@@ -200,12 +201,13 @@ void MainBoard::ShowHelpTip(const char* title_key, const char* text_key, int32_t
 }
 
 void MainBoard::LevelText(const Level_Data& level) {
-  UpdateLevelText(engine::FormatIndexed(Localized("hud_level_title"),
-                                        {std::to_string(level.key_), Localized(level.title_)}));
+  UpdateLevelText(
+      engine::FormatIndexed(Localized("hud_level_title"), {std::to_string(level.key_), Localized(level.title_)}));
 }
 
 void MainBoard::UpdateLevelUP() {
-  GameState* state = GameState::Existing();
+  // The in-game state object of the scene; the holder would answer with the intro's when that was asked first.
+  GameState* state = ingame_state_ ? static_cast<GameState*>(ingame_state_.Get()) : GameState::Existing();
   if (!state || state->CurrentState() != Game_State::InGame_Game) return;
   auto* data = Game_Data_Manager::Instance();
   if (!level_data_ || level_data_->key_ == 0) {
@@ -347,7 +349,8 @@ bool MainBoard::LoadStepBoard() {
   boardimages = images->GetComponent<BoardImages>();
   if (BoardImages* board_images = boardimages.Get()) {
     auto* events = Event_Manager::Existing();
-    if (!events || !events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec)) board_images->ShowBoardBoosterLine(false);
+    if (!events || !events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec))
+      board_images->ShowBoardBoosterLine(false);
   }
   return true;
 }

@@ -37,7 +37,7 @@ class MainBoard : public engine::Component {
   int32_t next_board_need_tp_ = 0;
   int64_t next_board_need_gold_ = 0;
   std::shared_ptr<const Board_Info> init_static_board_info_;  // empty until loaded
-  int32_t current_phone_state_ = 0;                          // Phone_State bits
+  int32_t current_phone_state_ = 0;                           // Phone_State bits
   std::map<int32_t, engine::Ref<Module>> active_module_data_map_;
 
   // Set in the scene.

@@ -150,7 +150,8 @@ void Module::Start() {
 // ---- drawing ----
 
 void Module::ActiveModule() {
-  if (!save_module_data_ || !Module_Manager::Instance()->GetModuleInfo(save_module_data_->module_key_, init_module_info_)) {
+  if (!save_module_data_ ||
+      !Module_Manager::Instance()->GetModuleInfo(save_module_data_->module_key_, init_module_info_)) {
     engine::Log::Error("invalide init module data");
     return;
   }
@@ -230,8 +231,8 @@ void Module::UpdateModuleInfo() {
   if (engine::GameObject* label = level_.Get())
     if (auto* text = label->GetComponentInChildren<engine::Text>(true))
       text->SetText(engine::FormatIndexed(
-          "+{0}", {std::to_string(modules->TotalLevel(save_module_data_->module_key_,
-                                                      save_module_data_->current_level_))}));
+          "+{0}",
+          {std::to_string(modules->TotalLevel(save_module_data_->module_key_, save_module_data_->current_level_))}));
   if (GenerationImage* badge = generation_images_.Get(); badge && init_module_info_) {
     const MainBoard* board = Board();
     const int32_t generation = init_module_info_->generation_;
@@ -243,8 +244,8 @@ void Module::UpdateModuleInfo() {
 
 void Module::ShowIcon(engine::GameObject* shown) {
   // Only objects whose visibility really changes are touched.
-  for (auto* icon : {icon_levelup_.Get(), icon_upgrade_.Get(), icon_buy_.Get(), icon_warning_.Get(),
-                     icon_repaire_.Get()})
+  for (auto* icon :
+       {icon_levelup_.Get(), icon_upgrade_.Get(), icon_buy_.Get(), icon_warning_.Get(), icon_repaire_.Get()})
     if (icon && icon->ActiveSelf() != (icon == shown)) icon->SetActive(icon == shown);
 }
 
@@ -376,9 +377,8 @@ void Module::Pay(Payout& payout) {
 
   engine::Color color = kYellow;
   auto* events = Event_Manager::Existing();
-  if (IsState(ModuleStateValue::Heating) ||
-      (events && (events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Gold) ||
-                  events->GetBonusSwitchBuffValue(Buff_Type::add_gold) > 0)))
+  if (IsState(ModuleStateValue::Heating) || (events && (events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Gold) ||
+                                                        events->GetBonusSwitchBuffValue(Buff_Type::add_gold) > 0)))
     color = kOrange;
   else if (init_module_info_ && init_module_info_->generation_ != board->Current_Generation())
     color = kGrey;

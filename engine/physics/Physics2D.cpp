@@ -67,7 +67,8 @@ struct TriggerWorld {
   }
 
   // Every enabled component on `to`'s object hears that `other` entered.
-  static void Dispatch(const Ref<Collider2D>& to, const Ref<Collider2D>& other, std::vector<Ref<Component>>& listeners) {
+  static void Dispatch(const Ref<Collider2D>& to, const Ref<Collider2D>& other,
+                       std::vector<Ref<Component>>& listeners) {
     if (!to || !other) return;
     GameObject& object = to->gameObject();
     if (!object.ActiveInHierarchy()) return;

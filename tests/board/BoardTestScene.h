@@ -7,6 +7,7 @@
 #include "app/BoardScene.h"
 #include "board/AutoPathElectricFx.h"
 #include "board/Battery.h"
+#include "board/BoardImages.h"
 #include "board/Board_Manager.h"
 #include "board/EffectTemplates.h"
 #include "board/MainBoard.h"
@@ -24,9 +25,12 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/ui/UiImage.h"
 #include "events/Event_Manager.h"
 #include "flow/GameState.h"
+#include "flow/Nix.h"
 #include "flow/Singleton.h"
 #include "services/AchievementsMgr.h"
 #include "ui/LevelUpPopup.h"
@@ -36,10 +40,6 @@
 #include "ui/TutorialWindow.h"
 #include "ui/UI_Manager.h"
 #include "ui/UiHud.h"
-#include "board/BoardImages.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/UiImage.h"
-#include "flow/Nix.h"
 
 // The screen flow held in play, so that level-ups count.
 class PlayingState : public GameState {
@@ -152,7 +152,8 @@ struct BoardTestScene {
   CommonValue& Common() { return Singleton<CommonValue>::Instance(); }
   Module* ModuleIn(const std::string& slot) {
     for (auto& [key, ref] : board->active_module_data_map_)
-      if (Module* m = ref.Get(); m && m->gameObject().Parent() && m->gameObject().Parent()->Name().rfind(slot + "_", 0) == 0)
+      if (Module* m = ref.Get();
+          m && m->gameObject().Parent() && m->gameObject().Parent()->Name().rfind(slot + "_", 0) == 0)
         return m;
     return nullptr;
   }

@@ -38,13 +38,13 @@ TEST_F(EconomyTest, RewardGoldFollowsLevelGaugeAndFloatPrecision) {
     uint8_t gauge, level;
     int64_t gold;
   } cases[] = {
-      {10, 2, 5, 3, 62},                       // (10 + 20 / 8) × 5 = 62.5
-      {10, 2, 5, 1, 50},                       // level 1: R × S
-      {10, 2, 5, 0, 50},                       // level 0 counts as 1
-      {7, 3, 4, 1, 28},                        //
-      {123'456'789, 2, 1, 1, 123'456'792},     // the nearest float
-      {16'777'217, 2, 1, 1, 16'777'216},       // 2^24 + 1 is not a float
-      {1'000, 1, 3, 11, 33'000},               // (1000 + 10000) × 3
+      {10, 2, 5, 3, 62},                    // (10 + 20 / 8) × 5 = 62.5
+      {10, 2, 5, 1, 50},                    // level 1: R × S
+      {10, 2, 5, 0, 50},                    // level 0 counts as 1
+      {7, 3, 4, 1, 28},                     //
+      {123'456'789, 2, 1, 1, 123'456'792},  // the nearest float
+      {16'777'217, 2, 1, 1, 16'777'216},    // 2^24 + 1 is not a float
+      {1'000, 1, 3, 11, 33'000},            // (1000 + 10000) × 3
   };
   int32_t key = 9000;
   for (const Case& c : cases) {
@@ -81,8 +81,8 @@ TEST_F(EconomyTest, RewardGoldMultipliesBuffBoosterAndReassembleBonus) {
     int32_t reassemble;
     int64_t gold;
   } cases[] = {
-      {0, false, 0, 100}, {50, false, 0, 150}, {50, true, 0, 250},  // t = 2.5
-      {0, false, 50, 150},                                          // a 50 % bonus adds half
+      {0, false, 0, 100},   {50, false, 0, 150}, {50, true, 0, 250},  // t = 2.5
+      {0, false, 50, 150},                                            // a 50 % bonus adds half
       {25, true, 150, 375},
   };
   for (const Case& c : cases) {
@@ -119,12 +119,11 @@ TEST_F(EconomyTest, LevelUpPriceGrowsWithThePowerOfTheLevel) {
     uint8_t level;
     int64_t price;
   } cases[] = {
-      {100, 2, 36, 3, 300},  // 2² × 50 + 100
-      {100, 2, 36, 1, 100},  // level 1: the base whatever P2 and P3
-      {100, 7, 99, 1, 100},  //
-      {100, 2, 0, 9, 100},   // P3 0: the base at every level
-      {100, 1.5f, 36, 5, 500},
-      {50, 2, 18, 10, 1062},  // 81 × 12.5 + 50, truncated
+      {100, 2, 36, 3, 300},                            // 2² × 50 + 100
+      {100, 2, 36, 1, 100},                            // level 1: the base whatever P2 and P3
+      {100, 7, 99, 1, 100},                            //
+      {100, 2, 0, 9, 100},                             // P3 0: the base at every level
+      {100, 1.5f, 36, 5, 500}, {50, 2, 18, 10, 1062},  // 81 × 12.5 + 50, truncated
   };
   int32_t key = 9400;
   for (const Case& c : cases) {
@@ -171,10 +170,8 @@ TEST_F(EconomyTest, ModuleRepairRewardsAndTimesByBreakdown) {
   } cases[] = {
       // k × 20 × ((2 × 10) / 8 + 10) at level 3
       {BreakdownType::Module_Failure, true, 200, 60},  // 0.8: 16 × 12.5
-      {BreakdownType::Module_Heating, true, 300, 120},
-      {BreakdownType::Module_Delay, true, 250, 30},
-      {BreakdownType::Battery_Heating, false, 0, -1},
-      {BreakdownType::Board_Flooding, false, 0, -1},
+      {BreakdownType::Module_Heating, true, 300, 120}, {BreakdownType::Module_Delay, true, 250, 30},
+      {BreakdownType::Battery_Heating, false, 0, -1},  {BreakdownType::Board_Flooding, false, 0, -1},
       {BreakdownType::None_Type, false, 0, -1},
   };
   for (const Case& c : cases) {
@@ -192,10 +189,10 @@ TEST_F(EconomyTest, AutomaticRepairTimesLessTheLevelsRepairBuff) {
     BreakdownType type;
     int32_t seconds;
   } cases[] = {
-      {BreakdownType::Module_Failure, 180},  {BreakdownType::Module_Heating, 600},
-      {BreakdownType::Module_Delay, 300},    {BreakdownType::Battery_Heating, 300},
+      {BreakdownType::Module_Failure, 180},    {BreakdownType::Module_Heating, 600},
+      {BreakdownType::Module_Delay, 300},      {BreakdownType::Battery_Heating, 300},
       {BreakdownType::Battery_Discharge, 600}, {BreakdownType::Battery_Delay, 180},
-      {BreakdownType::Board_Flooding, 600},  {BreakdownType::Board_Screen_Breakage, 300},
+      {BreakdownType::Board_Flooding, 600},    {BreakdownType::Board_Screen_Breakage, 300},
       {BreakdownType::None_Type, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(s.events->GetAutoRepairTime(c.type), c.seconds);
@@ -236,11 +233,11 @@ TEST(ExperienceTest, EachKindIsWorthItsAmountPerUnit) {
   struct Case {
     Exp_type type;
     int32_t value, exp;
-  } cases[] = {{Exp_type::Common_Repair, 1, 2},       {Exp_type::Common_Booster, 2, 14},
-               {Exp_type::Common_Gold, 3, 3},         {Exp_type::Common_Tp, 12, 12},
-               {Exp_type::Battery_Charge, 1, 4},      {Exp_type::Battery_Fast_Charge, 1, 4},
-               {Exp_type::Battery_Upgrade, 1, 15},    {Exp_type::Battery_Booster, 1, 10},
-               {Exp_type::Board_Upgrade, 1, 500},     {static_cast<Exp_type>(42), 5, 0}};
+  } cases[] = {{Exp_type::Common_Repair, 1, 2},    {Exp_type::Common_Booster, 2, 14},
+               {Exp_type::Common_Gold, 3, 3},      {Exp_type::Common_Tp, 12, 12},
+               {Exp_type::Battery_Charge, 1, 4},   {Exp_type::Battery_Fast_Charge, 1, 4},
+               {Exp_type::Battery_Upgrade, 1, 15}, {Exp_type::Battery_Booster, 1, 10},
+               {Exp_type::Board_Upgrade, 1, 500},  {static_cast<Exp_type>(42), 5, 0}};
   for (const Case& c : cases) EXPECT_EQ(Event_Manager::GetExpValue(c.type, c.value), c.exp);
 }
 

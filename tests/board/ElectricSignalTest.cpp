@@ -70,7 +70,8 @@ TEST(ElectricSignalTest, EachGenerationsSignalRunsItsRouteInFiveSeconds) {
     const double began = s.engine->GameTime();
     while (s.pool->FindObject(key) && s.engine->GameTime() - began < 6) {
       s.engine->Frame();
-      if (s.pool->FindObject(key)) worst = std::max(worst, DistanceToRoute(route, signal->gameObject().transform().localPosition));
+      if (s.pool->FindObject(key))
+        worst = std::max(worst, DistanceToRoute(route, signal->gameObject().transform().localPosition));
     }
     EXPECT_LT(worst, 0.5f) << "every position lies on the route";
     EXPECT_NEAR(s.engine->GameTime() - began, 5.0 + AutoPathElectricFx::kStartDelay, 0.05);

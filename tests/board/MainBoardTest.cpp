@@ -250,8 +250,7 @@ TEST(MainBoardLoadTest, EachGenerationLoadsItsPicturesSlotsAndBattery) {
     EXPECT_EQ(s.battery->gameObject().transform().localPosition.XY(), layout.position);
     EXPECT_EQ(s.battery->img_->gameObject().transform().localScale, layout.scale);
     EXPECT_TRUE(s.battery->img_->GetSprite()) << "the battery shows its picture";
-    for (const auto& line : engine::Log::Recent())
-      EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    for (const auto& line : engine::Log::Recent()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
   }
 }
 

@@ -106,8 +106,10 @@ TEST(ModulePayoutTest, HeatingDoublesWeakSignalsQuarterAndTheLoanTakesATenth) {
     int64_t loan;
     int64_t paid, loan_after;
   } cases[] = {
-      {"normal", false, false, 0, 100, 0},     {"heating", true, false, 0, 200, 0},
-      {"weak", false, true, 0, 25, 0},         {"loan above the tenth", false, false, 1'000, 90, 990},
+      {"normal", false, false, 0, 100, 0},
+      {"heating", true, false, 0, 200, 0},
+      {"weak", false, true, 0, 25, 0},
+      {"loan above the tenth", false, false, 1'000, 90, 990},
       {"loan below the tenth", false, false, 3, 97, 0},
   };
   for (const Case& c : cases) {

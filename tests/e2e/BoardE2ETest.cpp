@@ -43,9 +43,9 @@ int64_t Payout(int32_t key, int level) {
     if (row["module_key_"] == key) {
       const double r = row["reward_gold_"].get<double>(), p1 = row["property_1_"].get<double>();
       const int64_t l = std::max(level - 1, 0);
-      const auto b = static_cast<int64_t>((r + static_cast<double>(row["reward_gold_"].get<int64_t>() * l) /
-                                                  std::pow(p1, 3.0)) *
-                                          row["supply_gauge_"].get<double>());
+      const auto b =
+          static_cast<int64_t>((r + static_cast<double>(row["reward_gold_"].get<int64_t>() * l) / std::pow(p1, 3.0)) *
+                               row["supply_gauge_"].get<double>());
       return static_cast<int64_t>(static_cast<float>(b) * 1.0f);
     }
   return -1;
@@ -282,10 +282,11 @@ TEST_F(BoardE2ETest, RunEmptyTheBatteryRechargesAndTapsOnItChargeIt) {
 
 TEST_F(BoardE2ETest, TappingModulesLevelsUpBuysAndUpgrades) {
   // A player with gold to spend whose cpu is at the top of its level.
-  WriteSave(dir_ / "data", {{"gold_", 100'000}, {"board_key_", 1}},
-            {{"modules_",
-              {{{"module_key_", 1011}, {"current_level_", 10}, {"current_durability_", 1000}, {"active_module_slot_", 1}},
-               {{"module_key_", 1021}, {"current_level_", 1}, {"current_durability_", 1000}, {"active_module_slot_", 1}}}}});
+  WriteSave(
+      dir_ / "data", {{"gold_", 100'000}, {"board_key_", 1}},
+      {{"modules_",
+        {{{"module_key_", 1011}, {"current_level_", 10}, {"current_durability_", 1000}, {"active_module_slot_", 1}},
+         {{"module_key_", 1021}, {"current_level_", 1}, {"current_durability_", 1000}, {"active_module_slot_", 1}}}}});
   Game game(dir_, "en");
   json board = ToPlay(game)["board"];
   ASSERT_EQ(board["gold"], 100'000);
@@ -300,6 +301,40 @@ TEST_F(BoardE2ETest, TappingModulesLevelsUpBuysAndUpgrades) {
   EXPECT_EQ(after["gold"].get<int64_t>(), 100'000 - ramRow["lvup_cost_"].get<int64_t>()) << "level 1's price";
   EXPECT_EQ((*ModuleOf(after, "ram"))["level"], 2);
   EXPECT_GT(Payout(1021, 2), Payout(1021, 1));
+
+  // The ram now pays the level-2 amount: the gold of the next stretch is exactly
+  // the payouts of the gauges that wrapped in it, the ram's at its new level.
+  {
+    std::map<std::string, int> gauge;
+    std::map<std::string, int64_t> pays;
+    for (const auto& module : after["modules"])
+      if (module["bought"]) {
+        gauge[module["slot"]] = module["gauge"];
+        pays[module["slot"]] = Payout(module["key"], module["level"]);
+      }
+    EXPECT_EQ(pays["ram"], Payout(1021, 2));
+    const int64_t start = after["gold"];
+    int64_t expected = start;
+    bool ram_paid = false;
+    json b;
+    for (int i = 0; i < 400 && !ram_paid; ++i) {
+      game.Advance(0.1);
+      b = game.State()["board"];
+      for (const auto& module : b["modules"]) {
+        if (!module["bought"]) continue;
+        const std::string slot = module["slot"];
+        if (module["gauge"].get<int>() < gauge[slot]) {
+          expected += pays[slot];
+          ram_paid |= slot == "ram";
+        }
+        gauge[slot] = module["gauge"];
+      }
+    }
+    ASSERT_TRUE(ram_paid);
+    game.Advance(0.5);  // the payout lands 0.3 s after the wrap; no gauge fills that fast
+    EXPECT_EQ(game.State()["board"]["gold"].get<int64_t>(), expected);
+    after = game.State()["board"];
+  }
 
   // Buying the rom for sale in its empty slot by tapping the slot.
   const json romRow = Row("ModuleData", "modules_", "module_key_", 1031);

@@ -76,7 +76,8 @@ class Game {
     auto nodes = Tree(path);
     const json& rect = nodes[path]["rect"];
     if (!rect.is_object()) return {-1, -1};
-    return {rect["x"].get<double>() + rect["w"].get<double>() / 2, rect["y"].get<double>() + rect["h"].get<double>() / 2};
+    return {rect["x"].get<double>() + rect["w"].get<double>() / 2,
+            rect["y"].get<double>() + rect["h"].get<double>() / 2};
   }
   void Back() { Ok({{"cmd", "key"}, {"name", "back"}}); }
   // Every node of the subtree, by path.
@@ -107,6 +108,5 @@ class Game {
  private:
   std::unique_ptr<ChildProcess> child_;
 };
-
 
 }  // namespace e2e
