@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/TypeName.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/SceneView.h"
@@ -257,14 +258,33 @@ json Driver::Tree(const json& request) {
   return {{"nodes", nodes}};
 }
 
+// A finger at screen pixel (x, y), y down; both inside the screen.
+engine::Vec2 ScreenPoint(const json& request) {
+  const json& x = Field(request, "x");
+  const json& y = Field(request, "y");
+  if (!x.is_number() || !y.is_number()) throw RequestError("\"x\" and \"y\" must be numbers");
+  const double px = x.get<double>(), py = y.get<double>();
+  if (!std::isfinite(px) || !std::isfinite(py) || px < 0 || py < 0 || px >= engine::Screen::Width() ||
+      py >= engine::Screen::Height())
+    throw RequestError("(" + std::to_string(px) + ", " + std::to_string(py) + ") is off the screen");
+  return {static_cast<float>(px), static_cast<float>(py)};
+}
+
 json Driver::Tap(const json& request, bool hold) {
   engine::Engine& e = app_->GetEngine();
-  std::string path = PathText(request, "path");
   double seconds = hold ? Seconds(request, "seconds") : 0;
-  engine::GameObject& target = Object(e.GetScene(), path);
-  auto rect = engine::SceneView::ScreenRect(target);
-  if (!rect) throw RequestError("\"" + path + "\" has no place on screen");
-  engine::Vec2 at = rect->Center();
+  engine::Vec2 at;
+  if (request.contains("path")) {
+    std::string path = PathText(request, "path");
+    engine::GameObject& target = Object(e.GetScene(), path);
+    auto rect = engine::SceneView::ScreenRect(target);
+    if (!rect) throw RequestError("\"" + path + "\" has no place on screen");
+    at = rect->Center();
+  } else if (request.contains("x") || request.contains("y")) {
+    at = ScreenPoint(request);
+  } else {
+    throw RequestError("missing \"path\" (or \"x\" and \"y\")");
+  }
   auto& events = app_->Events();
   events.PointerDown(at);
   if (hold) e.RunFor(seconds);

@@ -9,8 +9,9 @@ class App;
 
 // The automation driver: one JSON request per line in, one JSON answer per
 // line out, between frames of simulated time. Requests and their fields:
-//   advance {seconds}        tree {path?}          tap {path}
-//   hold {path, seconds}     key {name: "back"}    type {path, text}
+//   advance {seconds}        tree {path?}          tap {path} or {x, y}
+//   hold {path or x, y; seconds}                   key {name: "back"}
+//   type {path, text}
 //   state                    log {count?}          screenshot {file}
 //   pause / resume           clock {offset}        network {reachable}
 //   quit
@@ -18,7 +19,7 @@ class App;
 // end of input, SIGTERM and SIGINT quit like "quit". Limits: "seconds" of
 // advance and hold at most kMaxSeconds (one day; ask again for more), a clock
 // offset must keep the device clock in its range (about 1678 to 2261), paths
-// and file names hold no NUL, a line is at most kMaxLineBytes.
+// and file names hold no NUL, a line is at most kMaxLineBytes. docs/driver.md is the reference.
 class Driver {
  public:
   static constexpr double kMaxSeconds = 86400;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/BoardScene.h"
 #include "app/DriverState.h"
 #include "app/IntroSequence.h"
 #include "app/PopupScene.h"
@@ -13,7 +14,6 @@
 #include "board/EffectTemplates.h"
 #include "board/GenerationImage.h"
 #include "board/MainBoard.h"
-#include "board/MainBoardLoader.h"
 #include "board/Module_Manager.h"
 #include "board/Object_Manager.h"
 #include "data/EncryptedPrefStore.h"
@@ -56,12 +56,6 @@ using engine::Ui;
 using engine::UiImage;
 
 namespace {
-
-// The board's pictures are 720 × 1280; in the world they are 9 × 16 units,
-// a little below the middle to leave the top for the heads-up display.
-constexpr engine::Vec2 kBoardSize{720, 1280};
-constexpr float kBoardScale = 9.f / 720.f;
-constexpr engine::Vec3 kBoardPosition{0, -0.6f, 0};
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kInk{0.16f, 0.18f, 0.24f, 1};
@@ -115,29 +109,6 @@ engine::Button* CaptionButton(GameObject* parent, const std::string& name, const
 
 // ---- templates ----
 
-void RegisterBoardTemplates() {
-  for (int generation = 1; generation <= 5; ++generation) {
-    const std::string path = MainBoardLoader::BoardImagesPath(generation);
-    if (engine::Resources::HasTemplate(path)) continue;
-    engine::Resources::RegisterTemplate(path, [generation](engine::Scene&, GameObject* parent) {
-      GameObject* root = Ui::CreateObject(parent, "BoardImages");
-      Ui::RectOf(*root).Stretch();
-      auto* images = root->AddComponent<BoardImages>();
-      const std::string base = "Board/Board_G_" + std::to_string(generation);
-      auto layer = [&](const char* name, const std::string& picture, Color fallback) {
-        UiImage* image = FullImage(root, name, picture, fallback);
-        image->SetRaycastTarget(false);
-        return image;
-      };
-      images->board_ = layer("Board", base, {0.16f, 0.45f, 0.26f, 1});
-      images->board_line_ = layer("Line", base + "_line", {0, 0, 0, 0});
-      images->board_booster_ = layer("Booster", base + "_booster", {0, 0, 0, 0});
-      images->ShowBoardBoosterLine(false);
-      return root;
-    });
-  }
-}
-
 // The epilogue pictures: a viewer over one full-screen page that a tap turns;
 // the second picture after them only shows.
 void RegisterEpilogueTemplates() {
@@ -168,42 +139,16 @@ struct Parts {
   UI_Manager* ui = nullptr;
 };
 
-GameObject* BuildBoard(engine::Scene& scene) {
-  GameObject* camera = scene.CreateObject("Main Camera");
-  camera->AddComponent<engine::Camera2D>()->SetBackground({0.07f, 0.09f, 0.13f, 1});
-
-  auto world = [&](const char* name, int order) {
-    engine::Canvas* canvas = Ui::CreateCanvas(scene, name, order);
-    canvas->SetMode(engine::CanvasMode::World);
-    canvas->SetReferenceResolution(kBoardSize);
-    Ui::RectOf(*canvas).SetSizeDelta(kBoardSize);
-    canvas->gameObject().transform().localPosition = kBoardPosition;
-    canvas->gameObject().transform().localScale = {kBoardScale, kBoardScale};
-    return &canvas->gameObject();
-  };
-  GameObject* board = world("MainBoard", 0);
-  Board_Manager::Instance()->main_board_ = board->AddComponent<MainBoard>();
-  board->SetActive(false);  // the loading screen shows it
-  return board;
-}
-
-void BuildInGame(GameObject* canvas, GameObject* board, Parts& parts) {
+void BuildInGame(GameObject* canvas, Parts& parts) {
   engine::Scene& scene = canvas->scene();
   GameObject* object = Ui::CreateObject(canvas, "InGame");
   Ui::RectOf(*object).Stretch();
 
-  // Modules and effects are drawn over the board, in its place.
-  auto over = [&](const char* name, int order) {
-    engine::Canvas* c = Ui::CreateCanvas(scene, name, order);
-    c->SetMode(engine::CanvasMode::World);
-    c->SetReferenceResolution(kBoardSize);
-    Ui::RectOf(*c).SetSizeDelta(kBoardSize);
-    c->gameObject().transform() = board->transform();
-    c->gameObject().SetActive(false);
-    return &c->gameObject();
-  };
-  GameObject* moduleCanvas = over("ModuleCanvas", 1);
-  GameObject* effectCanvas = over("EffectCanvas", 2);
+  // Canvases over the board, in its place, shown during play.
+  GameObject* moduleCanvas = BoardScene::OverBoard(scene, "ModuleCanvas", 1);
+  moduleCanvas->SetActive(false);
+  GameObject* effectCanvas = BoardScene::OverBoard(scene, "EffectCanvas", 2);
+  effectCanvas->SetActive(false);
 
   // Loading: the first text under the panel shows a tip.
   GameObject* loading = &FullImage(object, "LoadingPanel", "UI/loading_panel", kNight)->gameObject();
@@ -263,10 +208,11 @@ void BuildUi(GameObject* canvas, Parts& parts) {
   Ui::RectOf(*signIn).Place({0.5f, 0.5f}, {0, -180}, {900, 90});
   ui->lobby_ui_ = lobby;
 
-  // The heads-up display and the menu grow here.
+  // The heads-up display and the menu.
   GameObject* hud = Ui::CreateObject(root, "IngameUI");
   Ui::RectOf(*hud).Stretch();
   ui->ingame_ui_ = hud;
+  if (MainBoard* board = MainBoard::Current()) BoardScene::BuildHud(hud, *board);
   GameObject* menuObject = Ui::CreateObject(hud, "MainMenu");
   Ui::RectOf(*menuObject).Stretch();
   auto* menu = menuObject->AddComponent<MainMenu>();
@@ -375,7 +321,7 @@ void RegisterDriverState() {
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene) {
-  RegisterBoardTemplates();
+  BoardScene::RegisterTemplates();
   RegisterEpilogueTemplates();
   EffectTemplates::Register();
 
@@ -398,10 +344,11 @@ void BuildGameScene(engine::Scene& scene) {
   scene.CreateObject("BadUserController")->AddComponent<BadUserController>();
   auto* manager = scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
 
-  GameObject* board = BuildBoard(scene);
+  MainBoard* board = BoardScene::Build(scene);
   GameObject* canvas = &Ui::CreateCanvas(scene, "Canvas", 5)->gameObject();
   Parts parts;
-  BuildInGame(canvas, board, parts);
+  BuildInGame(canvas, parts);
+  board->ingame_state_ = parts.ingame;
   BuildUi(canvas, parts);
   BuildPopupScene(scene, *parts.ui);  // over everything, so the exit question shows on any screen
   GameObject* intro = BuildIntro(canvas, parts.ingame);
@@ -409,6 +356,7 @@ void BuildGameScene(engine::Scene& scene) {
   manager->intro_stage_ = intro;
   manager->ingame_stage_ = &parts.ingame->gameObject();
   RegisterDriverState();
+  BoardScene::RegisterDriverState();
 }
 
 void BuildGameScene(App& app) { BuildGameScene(app.GetEngine().GetScene()); }

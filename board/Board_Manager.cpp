@@ -1,5 +1,8 @@
 #include "board/Board_Manager.h"
 
+#include <cmath>
+
+#include "data/Game_Data_Manager.h"
 #include "data/TableLoader.h"
 #include "engine/TextFormat.h"
 
@@ -59,4 +62,37 @@ bool Board_Manager::GetBoardSlots(int32_t generation, std::vector<std::shared_pt
   for (const auto& [key, slot] : slot_map_)
     if (slot->generation_ == generation) slots.push_back(slot);
   return !slots.empty();
+}
+
+bool Board_Manager::IsProcessBoardDevelopment() const {
+  auto* data = Game_Data_Manager::Existing();
+  return data && data->current_game_data_.board_upgrade_end_time_ != Game_Data::MinDateTimeText;
+}
+
+int64_t Board_Manager::GetBatteryRepairReward(int32_t battery_key, float property) const {
+  std::shared_ptr<const Battery_Info> battery;
+  if (!GetBatteryInfo(battery_key, battery)) return 0;
+  int64_t bought = 0;
+  for (const auto& [slot, saved] : Game_Data_Manager::Instance()->current_game_data_.save_module_map_)
+    if (saved && saved->active_module_slot_) ++bought;
+  const double g = battery->generation_;
+  const double sum = g + static_cast<double>(battery->grade_);
+  return static_cast<int64_t>(static_cast<double>(property) *
+                              (std::pow(3.0, g) * (static_cast<double>(bought) * std::pow(sum, 4.0))));
+}
+
+int64_t Board_Manager::GetBoardRepairReward(int32_t key, float property) const {
+  std::shared_ptr<const Board_Info> board;
+  if (!GetBoardInfo(key, board)) return 0;
+  int32_t levels = 0;
+  for (const auto& [slot, saved] : Game_Data_Manager::Instance()->current_game_data_.save_module_map_)
+    if (saved && saved->active_module_slot_) levels += saved->current_level_;
+  const int32_t product = board->generation_ * levels;
+  const double squared = static_cast<double>(product) * static_cast<double>(product);
+  return static_cast<int64_t>(static_cast<double>(property) * 2.0 * squared);
+}
+
+int32_t Board_Manager::GetCurrentReassembleRewardValue() {
+  auto* data = Game_Data_Manager::Instance();
+  return static_cast<int32_t>(data->current_game_data_.accumulate_techinical_point / 1'000);
 }

@@ -36,4 +36,15 @@ class Board_Manager : public SceneSingleton<Board_Manager> {
   bool GetBoardSlots(int32_t generation, std::vector<std::shared_ptr<const Board_Slot>>& slots) const;
 
   static std::string SlotKey(const std::string& slot_name, int32_t generation);
+
+  // A board development is under way (its end time is recorded).
+  bool IsProcessBoardDevelopment() const;
+
+  // Gold a repaired battery pays: property × 3^G × n × (G + D)^4, with n the
+  // bought modules in the save, G and D the battery's generation and grade.
+  int64_t GetBatteryRepairReward(int32_t battery_key, float property) const;
+  // Gold a repaired board pays: property × 2 × (G × S)², S the summed levels of the bought modules.
+  int64_t GetBoardRepairReward(int32_t key, float property) const;
+  // What a reassembly is worth: one per thousand TP earned this run.
+  static int32_t GetCurrentReassembleRewardValue();
 };

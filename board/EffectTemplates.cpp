@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/AutoPathElectricFx.h"
 #include "board/LevelupEffect.h"
 #include "board/MoveText.h"
 #include "board/Phone_Object.h"
@@ -10,7 +11,9 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
@@ -289,15 +292,26 @@ GameObject* ModuleInfo(Scene& scene, GameObject* parent) {
   return root;
 }
 
+// The signal: its look, the behaviour that moves it, the trigger that touches
+// the modules (the tag tells them it is a signal) and its moving sound.
 GameObject* Signal(Scene& scene, GameObject* parent, bool light) {
   GameObject* root = EffectTemplates::BuildSignalLook(scene, parent, light);
-  return Plain(root);
+  root->SetTag(EffectTemplates::kSignalTag);
+  auto* signal = root->AddComponent<AutoPathElectricFx>();
+  root->AddComponent<engine::CircleCollider2D>()->SetRadius(EffectTemplates::kSignalRadius);
+  auto* sound = root->AddComponent<engine::AudioSource>();
+  sound->SetClip(engine::Resources::LoadClip("Sounds/signal_move"));
+  sound->SetLoop(true);
+  sound->SetVolume(0.1f);
+  sound->SetPlayOnAwake(false);
+  signal->audio_source_ = sound;
+  return root;
 }
 
 }  // namespace
 
 GameObject* EffectTemplates::BuildSignalLook(Scene& scene, GameObject* parent, bool light) {
-  const float size = light ? 72 : 64;
+  const float size = light ? kSignalSize * 1.12f : kSignalSize;
   GameObject* root = Root(scene, parent, light ? "elec_ball_effect_light" : "Electric_Fx_Make", {size, size});
   ParticleLook halo;
   halo.texture = light ? "signal_glow_light" : "signal_glow";

@@ -20,6 +20,11 @@ class EffectTemplates {
   // a glow with a halo, brighter for the fast ("light") signal.
   static engine::GameObject* BuildSignalLook(engine::Scene& scene, engine::GameObject* parent, bool light);
 
+  // The signal's glow (board-local units) and its trigger, and the tag the modules know it by.
+  static constexpr float kSignalSize = 110;
+  static constexpr float kSignalRadius = 24;
+  static constexpr const char* kSignalTag = "Electric";
+
   // "Textures/Effects/<name>".
   static constexpr std::string_view kTextureFolder = "Textures/Effects/";
 };

@@ -1,5 +1,7 @@
 #include "board/MoveText.h"
 
+#include <array>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -20,7 +22,7 @@ void MoveText::ActiveText(const std::string& display_string, MoveTextDirection d
   if (engine::ParticleSystem* coin = coin_.Get()) {
     if (effect == MoveTextEffectType::Coin) {
       // Just left of the text, however long the amount is.
-      const float width = text->PreferredSize().x;
+      const float width = MeasuredWidth(display_string);
       coin->gameObject().transform().localPosition.x = -width / 2 - kCoinGap;
       coin->gameObject().SetActive(true);
       coin->Main().startLifetime = delay;
@@ -32,17 +34,40 @@ void MoveText::ActiveText(const std::string& display_string, MoveTextDirection d
   display_direction_ = direction;
   display_delay_ = delay;
   active_text_ = true;
-  StopCoroutine(fade_routine_);
-  fade_routine_ = StartCoroutine(FadeRoutine());
+  fade_ = Fade::Waiting;
+  fade_at_ = engine().GameTime() + delay;
+  fade_mark_ = engine().FrameCount();
+}
+
+float MoveText::MeasuredWidth(const std::string& shown) {
+  struct Measure {
+    float size = 0, width = 0;
+  };
+  static std::array<Measure, 40> widths;
+  engine::Text* text = text_.Get();
+  if (!text) return 0;
+  if (shown.size() >= widths.size()) return text->PreferredSize().x;
+  Measure& known = widths[shown.size()];
+  if (known.size != text->FontSize()) known = {text->FontSize(), text->PreferredSize().x};
+  return known.width;
 }
 
 void MoveText::FixedUpdate() {
   lift_delta_ -= static_cast<float>(engine().PhysicsStepDuration());
   if (lift_delta_ < 0) {
-    StopCoroutine(fade_routine_);
-    fade_routine_ = {};
+    StopFade();
     Delete();
     return;
+  }
+  if (fade_ == Fade::Fading) {
+    alpha_ -= kFadePerStep;
+    if (alpha_ < 0) {
+      active_text_ = false;
+      StopFade();
+      Delete();
+      return;
+    }
+    if (engine::Text* text = text_.Get()) text->SetAlpha(alpha_);
   }
   if (!active_text_) return;
   if (engine::Text* text = text_.Get()) {
@@ -53,22 +78,15 @@ void MoveText::FixedUpdate() {
   }
 }
 
-engine::Routine MoveText::FadeRoutine() {
-  co_await engine::WaitSeconds{display_delay_};
+void MoveText::Update() {
+  if (fade_ != Fade::Waiting) return;
+  if (engine().FrameCount() <= fade_mark_ || engine().GameTime() + 1e-6 < fade_at_) return;
   if (!text_) {
-    fade_routine_ = {};
+    StopFade();
     Delete();
-    co_return;
+    return;
   }
-  float alpha = 1;
-  text_->SetAlpha(alpha);
-  while (true) {
-    co_await engine::NextPhysicsStep{};
-    alpha -= kFadePerStep;
-    if (alpha < 0) break;
-    if (engine::Text* text = text_.Get()) text->SetAlpha(alpha);
-  }
-  active_text_ = false;
-  fade_routine_ = {};
-  Delete();
+  alpha_ = 1;
+  text_->SetAlpha(alpha_);
+  fade_ = Fade::Fading;
 }

@@ -41,8 +41,20 @@ class MoveText : public Phone_Object {
 
  protected:
   void FixedUpdate() override;
+  void Update() override;
 
  private:
-  engine::Routine FadeRoutine();
-  engine::RoutineHandle fade_routine_;
+  // The fade, stepped by hand (a routine would allocate for every text):
+  // waiting until fade_at_ (on a frame after the one it began in), then one
+  // step a physics step.
+  enum class Fade { None, Waiting, Fading };
+  void StopFade() { fade_ = Fade::None; }
+  Fade fade_ = Fade::None;
+  double fade_at_ = 0;
+  int64_t fade_mark_ = 0;
+  float alpha_ = 1;
+  // Widths of laid-out texts by length and size, shared by every floating
+  // text: amounts of one length are about as wide, and laying a text out
+  // allocates.
+  float MeasuredWidth(const std::string& text);
 };

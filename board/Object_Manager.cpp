@@ -67,8 +67,29 @@ engine::GameObject* Object_Manager::Create(Phone_Object_Type type) {
   object.SetAsLastSibling();
   instance->key_ = ++key_;
   instance->type_ = type;
-  object_map_[instance->key_] = instance;
+  Register(instance);
   return &object;
+}
+
+void Object_Manager::Register(Phone_Object* instance) {
+  if (spare_keys_.empty()) {
+    object_map_[instance->key_] = instance;
+    return;
+  }
+  auto node = std::move(spare_keys_.back());
+  spare_keys_.pop_back();
+  node.key() = instance->key_;
+  node.mapped() = instance;
+  object_map_.insert(std::move(node));
+}
+
+void Object_Manager::Park(Phone_Object* instance) {
+  if (spare_links_.empty()) {
+    recycle_list.emplace_back(instance);
+    return;
+  }
+  recycle_list.splice(recycle_list.end(), spare_links_, spare_links_.begin());
+  recycle_list.back() = instance;
 }
 
 int32_t Object_Manager::AttachEffect(Phone_Object_Type type, engine::GameObject* parent, float lifetime,
@@ -102,7 +123,9 @@ void Object_Manager::DeleteObject(int32_t key, bool force_destory) {
   auto found = object_map_.find(key);
   if (found == object_map_.end()) return;
   engine::Ref<Phone_Object> instance = found->second;
-  object_map_.erase(found);
+  auto node = object_map_.extract(found);
+  node.mapped().Reset();
+  spare_keys_.push_back(std::move(node));
   Phone_Object* live = instance.Get();
   if (!live || live->gameObject().PendingDestroy()) return;
   if (force_destory) {
@@ -132,7 +155,8 @@ Phone_Object* Object_Manager::GetRecycleObject(Phone_Object_Type type) {
       ++it;
       continue;
     }
-    recycle_list.erase(it);
+    it->Reset();
+    spare_links_.splice(spare_links_.end(), recycle_list, it);
     if (parked->gameObject().PendingDestroy()) {
       engine::Log::Warning("GetRecycleObject gameobject null");
       return nullptr;
@@ -147,6 +171,6 @@ bool Object_Manager::AddRecycleObject(Phone_Object* obj) {
   if (!obj || obj->gameObject().PendingDestroy()) return true;
   obj->DisablePhoneObject();
   obj->gameObject().SetActive(false);
-  recycle_list.emplace_back(obj);
+  Park(obj);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "board/Phone_Object.h"
 #include "board/Phone_Object_Type.h"
@@ -56,4 +57,11 @@ class Object_Manager : public SceneSingleton<Object_Manager> {
 
  private:
   engine::Routine LoadTemplatesRoutine();
+  void Register(Phone_Object* instance);
+  void Park(Phone_Object* instance);
+
+  // Map entries and list links of instances gone back to the pool, reused for
+  // the next ones: an effect made and parked every few frames allocates nothing.
+  std::vector<std::map<int32_t, engine::Ref<Phone_Object>>::node_type> spare_keys_;
+  std::list<engine::Ref<Phone_Object>> spare_links_;
 };

@@ -5,7 +5,6 @@
 #include "board/Board_Manager.h"
 #include "board/GenerationImage.h"
 #include "board/MainBoard.h"
-#include "board/MainBoardLoader.h"
 #include "data/Game_Data_Manager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -16,7 +15,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "flow/BoardLoading.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
 #include "services/AchievementsMgr.h"
@@ -160,21 +158,6 @@ MainBoard* GameStateIngame::Board() {
   return boards ? boards->main_board_.Get() : nullptr;
 }
 
-void GameStateIngame::LoadBoard(MainBoard& board) {
-  if (board_loading_)
-    board_loading_->BoardLoad();
-  else
-    MainBoardLoader::Of(board).BoardLoad();
-}
-
-bool GameStateIngame::BoardIsLoading(MainBoard& board) const {
-  return board_loading_ ? board_loading_->IsLoading() : MainBoardLoader::Of(board).IsLoading();
-}
-
-bool GameStateIngame::BoardIsLoaded(MainBoard& board) const {
-  return board_loading_ ? board_loading_->IsLoaded() : MainBoardLoader::Of(board).IsLoaded();
-}
-
 engine::GameObject* GameStateIngame::LoadingPanel() const { return gameObject().Find("LoadingPanel"); }
 
 // ---- epilogue ----
@@ -313,9 +296,9 @@ void GameStateIngame::ExecuteStateLoading() {
   if (!board) return;
   if (!data->current_game_data_.vailde_data) {
     data->LoadGameData();
-    LoadBoard(*board);
+    board->BoardLoad();
   }
-  if (BoardIsLoading(*board)) return;
+  if (board->IsLoading()) return;
   if (engine().GameTime() - time_check_ >= kLoadingSeconds) ChangeState(Game_State::InGame_Game);
 }
 
@@ -356,12 +339,12 @@ void GameStateIngame::EnableUpgrade() {
   }
   time_check_ = static_cast<float>(engine().GameTime());
   board->gameObject().SetActive(true);
-  LoadBoard(*board);
+  board->BoardLoad();
 }
 
 void GameStateIngame::ExecuteStateUpgrade() {
   MainBoard* board = Board();
-  if (!board || !BoardIsLoaded(*board)) return;
+  if (!board || !board->IsLoaded()) return;
   if (engine().GameTime() - time_check_ < kUpgradeFirstSeconds) return;
 
   engine::GameObject* panel = upgrade_panel_.Get();
@@ -411,7 +394,7 @@ void GameStateIngame::EnableGame() {
   const double elapsed = server_time ? Game_Manager::ServerTimeSeconds() -
                                            Game_Data_Manager::Instance()->current_game_data_.last_connect_time_
                                      : 0.0;
-  MainBoardLoader::Of(*board).PlayBoard(old_gamestate_ == Game_State::InGame_Board_Upgrade);
+  board->PlayBoard(old_gamestate_ == Game_State::InGame_Board_Upgrade);
   Show(module_canvas_, true);
   Show(effect_canvas_, true);
   if (server_time) {
@@ -429,7 +412,7 @@ void GameStateIngame::DisableGame() {
     engine::Log::Error(kNoBoardGame);
     return;
   }
-  MainBoardLoader::Of(*board).StopDevelopment();
+  board->StopDevelopment();
   board->gameObject().SetActive(false);
   Show(module_canvas_, false);
   Show(effect_canvas_, false);

@@ -10,7 +10,6 @@ namespace engine {
 class GameObject;
 class UiImage;
 }  // namespace engine
-class BoardLoading;
 class MainBoard;
 
 // The in-game screens: the epilogue after a reassemble, login, loading, the
@@ -32,8 +31,6 @@ class GameStateIngame : public GameState {
   Game_State old_gamestate_ = Game_State::State_None;
   engine::Ref<engine::GameObject> epilogue_obj_;
   engine::Ref<engine::GameObject> epilogue_upgrade_obj_;
-  // Tests only: stands in for the main board's loading.
-  BoardLoading* board_loading_ = nullptr;
 
   // Where the epilogue templates are registered.
   static constexpr const char* kEpilogueFolder = "Prefabs/Epilogue/";
@@ -97,9 +94,5 @@ class GameStateIngame : public GameState {
   engine::GameObject* MakeEpilogue(const std::string& path);
   engine::GameObject* LoadingPanel() const;
   static MainBoard* Board();
-  // The main board's loading, through board_loading_ when a test set one.
-  void LoadBoard(MainBoard& board);
-  bool BoardIsLoading(MainBoard& board) const;
-  bool BoardIsLoaded(MainBoard& board) const;
   void LaterCall(void (GameStateIngame::*call)(), double seconds);
 };

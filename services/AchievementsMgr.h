@@ -1,14 +1,30 @@
 #pragma once
 
-#include "flow/SceneSingleton.h"
+#include <cstdint>
 
-// Achievements of the games service. Until the service is connected there is
-// nothing to load.
+#include "flow/SceneSingleton.h"
+#include "services/AchievementType.h"
+
+// Achievements of the games service. Until the service is connected nothing
+// is loaded or reported; the calls are where the game reports progress, and
+// the counters show that it did.
 class AchievementsMgr : public SceneSingleton<AchievementsMgr> {
  public:
   // After a sign-in at the login step.
   void LoadAchievements() { ++load_count_; }
+  // Stand-ins: they only count.
+  void IncAchievement(AchievementType type, int64_t value = 1) {
+    ++reports_;
+    last_type_ = type;
+    last_value_ = value;
+  }
+  void UpdateGold() {}
+  void UpdateTP() {}
+  void UpdateMoudle(int32_t /*module_key*/, int32_t /*level*/) { ++reports_; }
 
-  // How often LoadAchievements ran (the flow's tests read it).
+  // How often LoadAchievements ran and how many reports came (tests read them).
   int load_count_ = 0;
+  int reports_ = 0;
+  AchievementType last_type_ = AchievementType::None;
+  int64_t last_value_ = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
@@ -9,4 +11,9 @@ class BatteryInfoPopup : public engine::Component {
  public:
   bool IsShown() const { return gameObject().ActiveInHierarchy(); }
   void HidePopup() { gameObject().SetActive(false); }
+  void OpenPopup(int32_t battery_key) {
+    gameObject().SetActive(true);
+    battery_key_ = battery_key;
+  }
+  int32_t battery_key_ = 0;
 };

@@ -14,4 +14,5 @@ class TutorialWindow : public engine::Component {
     gameObject().SetActive(true);
     opened_ = true;
   }
+  void HideTutorial() { gameObject().SetActive(false); }
 };

@@ -15,6 +15,7 @@
 #include "app/tools/Canvas.h"
 #include "app/tools/EffectArt.h"
 #include "app/tools/GeneratedFile.h"
+#include "app/tools/IconArt.h"
 #include "app/tools/ModuleArt.h"
 #include "app/tools/PngWriter.h"
 #include "app/tools/StoryArt.h"
@@ -72,7 +73,6 @@ inline std::vector<ArtRecipe> ArtRecipes() {
   list.push_back({"UI/popup_frame_red", [] { return DrawPopupFrame(kRedBand); }});
   list.push_back({"UI/popup_frame_gold", [] { return DrawPopupFrame(kGoldBand); }});
   list.push_back({"UI/popup_frame_green", [] { return DrawPopupFrame(kGreenBand); }});
-  list.push_back({"UI/icon_gem", DrawGemIcon});
   list.push_back({"UI/icon_ad", DrawAdIcon});
   list.push_back({"UI/help_card", DrawHelpCard});
   for (int kind = 0; kind < 5; ++kind)
@@ -85,6 +85,14 @@ inline std::vector<ArtRecipe> ArtRecipes() {
     list.push_back({Numbered("UI/battery_level_", level), [level] { return DrawBatteryLevel(level); }});
   list.push_back({"UI/loading_panel", DrawLoadingPanel});
   list.push_back({"UI/title", DrawTitle});
+  list.push_back({"UI/icon_gem", DrawGemIcon});
+  list.push_back({"UI/icon_tp", DrawTpIcon});
+  list.push_back({"UI/hud_plate", DrawHudPlate});
+  list.push_back({"UI/icon_levelup", DrawLevelupIcon});
+  list.push_back({"UI/icon_upgrade", DrawUpgradeIcon});
+  list.push_back({"UI/icon_buy", DrawBuyIcon});
+  list.push_back({"UI/icon_warning", DrawWarningIcon});
+  list.push_back({"UI/icon_repair", DrawRepairIcon});
 
   list.push_back({"Story/prolog_1", DrawProlog1});
   list.push_back({"Story/prolog_2", DrawProlog2});

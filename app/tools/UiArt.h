@@ -87,25 +87,6 @@ inline Canvas DrawGenerationBadge(int generation) {
   return c;
 }
 
-// A faceted gem in the gems' colour.
-inline Canvas DrawGemIcon() {
-  Canvas c(64, 64);
-  auto gem = [](double dx, double dy, double k) {
-    return shape::Polygon({{32 + dx - 22 * k, 24 + dy - 0 * k},
-                           {32 + dx - 12 * k, 12 + dy},
-                           {32 + dx + 12 * k, 12 + dy},
-                           {32 + dx + 22 * k, 24 + dy},
-                           {32 + dx, 54 + dy}});
-  };
-  c.Fill(shape::Move(gem(0, 0, 1), 0, 3), Color{0, 0, 0, 0.3}, 3);
-  c.Fill(shape::Grow(gem(0, 0, 1), 2.5), Hex(0x0B5C80));
-  c.Fill(gem(0, 0, 1), paint::Vertical(12, Hex(0xA8EEFF), 54, Hex(0x22A8E0)));
-  c.Fill(shape::Polygon({{10, 24}, {54, 24}, {52, 26}, {12, 26}}), Hex(0x0B5C80, 0.5));
-  c.Fill(shape::Polygon({{20, 12}, {26, 12}, {22, 24}, {14, 24}}), Color{1, 1, 1, 0.55});
-  c.Fill(shape::Polygon({{24, 26}, {32, 26}, {32, 50}}), Color{1, 1, 1, 0.3});
-  return c;
-}
-
 // A video badge: a rounded screen with a play triangle.
 inline Canvas DrawAdIcon() {
   Canvas c(64, 64);

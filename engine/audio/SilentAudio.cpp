@@ -1,5 +1,6 @@
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -12,6 +13,9 @@ struct SilentAudio::State {
     bool loop = false, paused = false, finished = false;
   };
   std::unordered_map<Voice, V> voices;
+  // Entries of stopped voices, reused by the next ones: a sound played
+  // frame after frame allocates nothing.
+  std::vector<std::unordered_map<Voice, V>::node_type> spare;
   Voice next = 1;
 };
 
@@ -28,11 +32,21 @@ AudioBackend::Voice SilentAudio::Play(const std::shared_ptr<const AudioClip>& cl
   v.pitch = pitch > 0 ? pitch : 0;
   v.finished = v.length <= 0;
   Voice id = state_->next++;
-  state_->voices[id] = v;
+  if (!state_->spare.empty()) {
+    auto node = std::move(state_->spare.back());
+    state_->spare.pop_back();
+    node.key() = id;
+    node.mapped() = v;
+    state_->voices.insert(std::move(node));
+  } else {
+    state_->voices[id] = v;
+  }
   return id;
 }
 
-void SilentAudio::Stop(Voice voice) { state_->voices.erase(voice); }
+void SilentAudio::Stop(Voice voice) {
+  if (auto node = state_->voices.extract(voice)) state_->spare.push_back(std::move(node));
+}
 
 void SilentAudio::Pause(Voice voice) {
   if (auto it = state_->voices.find(voice); it != state_->voices.end()) it->second.paused = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
@@ -15,6 +16,8 @@ class Text : public Graphic {
  public:
   const std::string& GetText() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
+  // The same, reusing the text's own storage: no allocation once it is large enough.
+  void AssignText(std::string_view text) { text_.assign(text); }
   float FontSize() const { return fontSize_; }
   void SetFontSize(float size) { fontSize_ = size > 0 ? size : 1; }
   TextAnchor Alignment() const { return alignment_; }

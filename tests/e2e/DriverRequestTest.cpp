@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -55,6 +56,10 @@ TEST_F(DriverRequestTest, BadRequestsAreAnsweredWithAReason) {
       {R"({"cmd":"tap"})", "missing \"path\""},
       {R"({"cmd":"tap","path":"Canvas/Nope"})", "no object at \"Canvas/Nope\""},
       {R"({"cmd":"tap","path":"Empty"})", "no place on screen"},
+      {R"({"cmd":"tap","x":10})", "missing \"y\""},
+      {R"({"cmd":"tap","x":"left","y":3})", "must be numbers"},
+      {R"({"cmd":"tap","x":-1,"y":3})", "off the screen"},
+      {R"({"cmd":"tap","x":10,"y":960})", "off the screen"},
       {R"({"cmd":"hold","path":"Canvas/Button"})", "missing \"seconds\""},
       {R"({"cmd":"tree","path":"Nope"})", "no object"},
       {R"({"cmd":"key","name":"home"})", "unknown key \"home\""},
@@ -76,6 +81,18 @@ TEST_F(DriverRequestTest, BadRequestsAreAnsweredWithAReason) {
   EXPECT_EQ(driver.Handle(R"({"cmd":"tap","path":"Canvas/Button"})")["hit"], "Canvas/Button");
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(driver.Done());
+}
+
+TEST_F(DriverRequestTest, ATapAtAScreenPixelGoesThroughTheHitTest) {
+  engine::Screen::SetSize(540, 960);
+  // The button sits at the canvas centre: the screen's centre.
+  json answer = driver.Handle(R"({"cmd":"tap","x":270,"y":480})");
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  EXPECT_EQ(answer["hit"], "Canvas/Button");
+  EXPECT_EQ(clicks, 1);
+  answer = driver.Handle(R"({"cmd":"tap","x":2,"y":2})");
+  EXPECT_EQ(answer["ok"], false) << "nothing there";
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(DriverRequestTest, TapFailsWhenNothingTakesIt) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -104,14 +107,41 @@ TEST_F(FlowTest, WithJapaneseEveryTextOnScreenIsJapanese) {
   Game game(dir_, "ja");
   const auto japanese = Texts("japan_");
   std::set<std::string> allowed;
-  for (const auto& [key, text] : japanese) allowed.insert(text);
+  std::vector<std::regex> formats;  // table texts with their "{n}" filled in
+  for (const auto& [key, text] : japanese) {
+    allowed.insert(text);
+    if (text.find("{0}") == std::string::npos) continue;
+    std::string pattern;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '{' && i + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+          text[i + 2] == '}') {
+        pattern += ".*";
+        i += 2;
+      } else if (std::string("\\^$.|?*+()[]{}").find(text[i]) != std::string::npos) {
+        pattern += std::string("\\") + text[i];
+      } else {
+        pattern += text[i];
+      }
+    }
+    formats.emplace_back(pattern);
+  }
+  // Numbers (gold, gems, capacities, levels) are no words of any language.
+  auto onlyNumbers = [](std::string text) {
+    text = std::regex_replace(text, std::regex("<[^>]*>"), "");
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::string("0123456789,.+-/()% kMG").find(c) != std::string::npos; });
+  };
+  auto isJapanese = [&](const std::string& text) {
+    if (allowed.count(text) || onlyNumbers(text)) return true;
+    return std::any_of(formats.begin(), formats.end(), [&](const std::regex& f) { return std::regex_match(text, f); });
+  };
   auto expectJapanese = [&](const char* screen) {
     SCOPED_TRACE(screen);
     int shown = 0;
     for (const auto& [path, node] : game.Tree()) {
       if (!node["active"].get<bool>() || !node["text"].is_string() || node["text"].get<std::string>().empty()) continue;
       ++shown;
-      EXPECT_TRUE(allowed.count(node["text"].get<std::string>())) << path << ": " << node["text"];
+      EXPECT_TRUE(isJapanese(node["text"].get<std::string>())) << path << ": " << node["text"];
     }
     EXPECT_GT(shown, 0);
   };

@@ -1,5 +1,9 @@
 #pragma once
 
+// The real binary run headless with the driver, for the end-to-end tests:
+// a fresh data directory, a time source that refuses connections, simulated
+// time, one request and answer at a time.
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,6 +16,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/ChildProcess.h"
@@ -72,6 +77,16 @@ class Game {
   std::string FlowState() { return State().value("game_state", ""); }
   double Advance(double seconds) { return Ok({{"cmd", "advance"}, {"seconds", seconds}}).value("time", -1.0); }
   nlohmann::json Tap(const std::string& path) { return Ok({{"cmd", "tap"}, {"path", path}}); }
+  // A finger at screen pixel (x, y).
+  nlohmann::json TapAt(double x, double y) { return Ok({{"cmd", "tap"}, {"x", x}, {"y", y}}); }
+  // The screen centre of an object (from the tree), as a finger would find it.
+  std::pair<double, double> Centre(const std::string& path) {
+    auto nodes = Tree(path);
+    const nlohmann::json& rect = nodes[path]["rect"];
+    if (!rect.is_object()) return {-1, -1};
+    return {rect["x"].get<double>() + rect["w"].get<double>() / 2,
+            rect["y"].get<double>() + rect["h"].get<double>() / 2};
+  }
   void Back() { Ok({{"cmd", "key"}, {"name", "back"}}); }
   // Every node of the subtree, by path.
   std::map<std::string, nlohmann::json> Tree(const std::string& path = "") {

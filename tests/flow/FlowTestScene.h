@@ -8,7 +8,6 @@
 #include "board/Board_Manager.h"
 #include "board/GenerationImage.h"
 #include "board/MainBoard.h"
-#include "board/MainBoardLoader.h"
 #include "board/Module_Manager.h"
 #include "data/EncryptedPrefStore.h"
 #include "data/Game_Data_Manager.h"
@@ -48,6 +47,23 @@ class RecordingIngame : public GameStateIngame {
   }
 };
 
+// The main board, counting the loads and starts of play the flow asks for.
+class RecordingBoard : public MainBoard {
+ public:
+  int board_load_count_ = 0;
+  int play_count_ = 0;
+  bool last_play_upgrade_ = false;
+  void BoardLoad() override {
+    ++board_load_count_;
+    MainBoard::BoardLoad();
+  }
+  void PlayBoard(bool upgrade) override {
+    ++play_count_;
+    last_play_upgrade_ = upgrade;
+    MainBoard::PlayBoard(upgrade);
+  }
+};
+
 // The intro state object, counting how often the intro begins.
 class CountingIntro : public GameStateIntro {
  public:
@@ -77,7 +93,7 @@ struct FlowTestScene {
   CountingIntro* intro = nullptr;
   RecordingIngame* ingame = nullptr;
   UI_Manager* ui = nullptr;
-  MainBoard* board = nullptr;
+  RecordingBoard* board = nullptr;
   Prolog* prolog = nullptr;
   engine::GameObject* introStage = nullptr;
   engine::GameObject* title = nullptr;
@@ -120,7 +136,7 @@ struct FlowTestScene {
     scene->CreateObject("Module_Manager")->AddComponent<Module_Manager>();
     if (options.mainBoard) {
       GameObject* boardObject = scene->CreateObject("MainBoard");
-      board = boardObject->AddComponent<MainBoard>();
+      board = boardObject->AddComponent<RecordingBoard>();
       boards->main_board_ = board;
       boardObject->SetActive(false);
     }
@@ -250,6 +266,5 @@ struct FlowTestScene {
     intro->ActiveProlog();
     RunUntil(Game_State::InGame_Game, 10);
   }
-  MainBoardLoader& Loader() { return MainBoardLoader::Of(*board); }
   bool Shown(const engine::GameObject* object) const { return object && object->ActiveInHierarchy(); }
 };

@@ -152,9 +152,9 @@ TEST(IngameFlowTest, LoadingLastsFiveSecondsShowsATipAndStartsPlay) {
   EXPECT_TRUE(s.data->current_game_data_.vailde_data);
   ASSERT_TRUE(s.board->init_static_board_info_);
   EXPECT_EQ(s.board->init_static_board_info_->key_, s.data->current_game_data_.board_key_);
-  EXPECT_EQ(s.Loader().board_load_count_, 1);
-  EXPECT_EQ(s.Loader().play_count_, 1);
-  EXPECT_FALSE(s.Loader().last_play_upgrade_);
+  EXPECT_EQ(s.board->board_load_count_, 1);
+  EXPECT_EQ(s.board->play_count_, 1);
+  EXPECT_FALSE(s.board->last_play_upgrade_);
 
   EXPECT_FALSE(s.Shown(s.loadingPanel));
   EXPECT_TRUE(s.Shown(s.ingameUi));
@@ -182,7 +182,7 @@ TEST(IngameFlowTest, ChangingToTheCurrentStateDoesNothing) {
   s.ingame->ChangeState(Game_State::InGame_Game);
   EXPECT_EQ(s.ingame->entered, entered);
   EXPECT_EQ(s.ingame->old_gamestate_, old);
-  EXPECT_EQ(s.Loader().play_count_, 1) << "entered again";
+  EXPECT_EQ(s.board->play_count_, 1) << "entered again";
   EXPECT_EQ(s.fade->Alpha(), 0.f) << "entered again";
   EXPECT_TRUE(s.Shown(s.ingameUi)) << "left";
   EXPECT_TRUE(s.manager->active_play_game_) << "left";
@@ -354,7 +354,7 @@ TEST(UpgradeFlowTest, CartoonShowsTheNewGenerationForTwelveThenEightSeconds) {
     EXPECT_TRUE(s.Shown(s.generation->images_[c.picture].Get()));
     EXPECT_FALSE(s.Shown(s.ingameUi));
     EXPECT_TRUE(s.Shown(&s.board->gameObject()));
-    EXPECT_EQ(s.Loader().board_load_count_, 2);
+    EXPECT_EQ(s.board->board_load_count_, 2);
 
     s.Run(11.9);
     EXPECT_TRUE(s.Shown(s.first));
@@ -368,8 +368,8 @@ TEST(UpgradeFlowTest, CartoonShowsTheNewGenerationForTwelveThenEightSeconds) {
     s.Run(0.3);
     EXPECT_EQ(s.ingame->CurrentState(), Game_State::InGame_Game);
     EXPECT_FALSE(s.Shown(s.upgradePanel));
-    EXPECT_EQ(s.Loader().play_count_, 2);
-    EXPECT_TRUE(s.Loader().last_play_upgrade_);
+    EXPECT_EQ(s.board->play_count_, 2);
+    EXPECT_TRUE(s.board->last_play_upgrade_);
   }
 }
 

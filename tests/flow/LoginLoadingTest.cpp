@@ -1,8 +1,7 @@
 // The in-game state's sign-in and loading, in a scene of only what they
 // touch: the state object with its loading panel, the progress manager, the
 // games-service stand-in with a test account, and a main board whose loading
-// the test finishes when it likes (through the flow's BoardLoading seam, so
-// only that stand-in changes when the board changes).
+// the test finishes when it likes (a board whose loading calls are its own).
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiFactory.h"
-#include "flow/BoardLoading.h"
 #include "flow/GameStateIngame.h"
 #include "flow/Game_Manager.h"
 #include "services/AchievementsMgr.h"
@@ -30,17 +28,13 @@
 namespace {
 
 // A board that is loading from when it is asked until `done_at` (game time).
-class TimedBoardLoading : public BoardLoading {
+class TimedBoard : public MainBoard {
  public:
-  explicit TimedBoardLoading(engine::Engine& engine) : engine_(engine) {}
   double done_at = 0;
   int asked = 0;
   void BoardLoad() override { ++asked; }
-  bool IsLoading() const override { return asked > 0 && engine_.GameTime() < done_at; }
+  bool IsLoading() const override { return asked > 0 && engine().GameTime() < done_at; }
   bool IsLoaded() const override { return asked > 0 && !IsLoading(); }
-
- private:
-  engine::Engine& engine_;
 };
 
 // The in-game state object, noting when it enters each state.
@@ -69,7 +63,7 @@ class TimedIngame : public GameStateIngame {
 
 struct LoginScene {
   std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
-  TimedBoardLoading board_loading{*engine};
+  TimedBoard* board_loading = nullptr;
   Game_Data_Manager* data = nullptr;
   GameSvcMgr* service = nullptr;
   TimedIngame* ingame = nullptr;
@@ -84,13 +78,13 @@ struct LoginScene {
     service->UseTestAccount(std::move(account));
     scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
     engine::GameObject* board = scene.CreateObject("MainBoard");
-    scene.CreateObject("Board_Manager")->AddComponent<Board_Manager>()->main_board_ = board->AddComponent<MainBoard>();
+    board_loading = board->AddComponent<TimedBoard>();
+    scene.CreateObject("Board_Manager")->AddComponent<Board_Manager>()->main_board_ = board_loading;
     board->SetActive(false);
     engine::GameObject* canvas = &engine::Ui::CreateCanvas(scene, "Canvas")->gameObject();
     engine::GameObject* object = engine::Ui::CreateObject(canvas, "InGame");
     engine::Ui::CreateText(engine::Ui::CreateObject(object, "LoadingPanel"), "Tip", "");
     ingame = object->AddComponent<TimedIngame>();
-    ingame->board_loading_ = &board_loading;
     engine->Frame();
   }
   ~LoginScene() {
@@ -122,13 +116,13 @@ TEST(LoadingTest, EndsAtTheLatestOfFiveSecondsTheSavedDataAndTheBoard) {
     s.ingame->ExecuteBeginState();
     ASSERT_EQ(s.ingame->CurrentState(), Game_State::InGame_Loading);
     const double began = s.ingame->EnteredAt(Game_State::InGame_Loading);
-    s.board_loading.done_at = began + c.board;
+    s.board_loading->done_at = began + c.board;
 
     ASSERT_TRUE(s.RunUntilGame(15));
     const double game = s.ingame->EnteredAt(Game_State::InGame_Game) - began;
     EXPECT_GE(game, c.game);
     EXPECT_LT(game, c.game + 0.1);
-    EXPECT_EQ(s.board_loading.asked, 1);
+    EXPECT_EQ(s.board_loading->asked, 1);
     EXPECT_EQ(s.service->cloud_reads_, 1);
     EXPECT_EQ(s.data->current_game_data_.gold_, 777) << "the cloud copy was loaded";
     EXPECT_EQ(s.data->local_save_data_.owner_id_, "player-a");

@@ -157,6 +157,11 @@ TEST(Time_ManagerParse, ReadsTheThreeHttpDateFormsAndNothingElse) {
       {"Tue, 03 Jux 2025 10:20:30 GMT", std::nullopt},
       {"Tue, 3x Jun 2025 10:20:30 GMT", std::nullopt},
       {"Tue, 03 Jun 202 10:20:30 GMT", std::nullopt},
+      // Digit runs longer than any number the parser holds.
+      {"Tue, 03 Jun 99999999999 10:20:30 GMT", std::nullopt},
+      {"Tue, 99999999999 Jun 2025 10:20:30 GMT", std::nullopt},
+      {"Tuesday, 03-Jun-99999999999 10:20:30 GMT", std::nullopt},
+      {"Tue Jun  3 10:20:30 99999999999", std::nullopt},
   };
   for (const auto& [text, time] : cases) {
     SCOPED_TRACE(text);

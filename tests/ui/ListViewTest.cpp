@@ -148,7 +148,7 @@ TEST_F(ListViewTest, APictureByPathIsShownWholeAndAMissingOneLeavesTheIcon) {
   list->AddData(std::string("Textures/UI/icon_gem"), "gems", "10");
   auto* item = list->list_items_[0]->GetComponent<ListViewItem>();
   ASSERT_TRUE(item->icon_->GetSprite());
-  EXPECT_EQ(item->icon_->GetSprite()->Size(), (engine::Vec2{64, 64}));
+  EXPECT_EQ(item->icon_->GetSprite()->Size(), (engine::Vec2{96, 96}));
   EXPECT_EQ(item->icon_->GetSprite()->pivot, (engine::Vec2{0.5f, 0.5f}));
   list->AddData(std::string("Textures/none/such"), "nothing", "0");
   EXPECT_EQ(list->list_items_[1]->GetComponent<ListViewItem>()->icon_->GetSprite(), nullptr);

@@ -1,0 +1,467 @@
+#include "app/BoardScene.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/DriverState.h"
+#include "board/AutoPathElectricFx.h"
+#include "board/Battery.h"
+#include "board/BatteryCapacityViwer.h"
+#include "board/BoardImages.h"
+#include "board/Board_Manager.h"
+#include "board/GenerationImage.h"
+#include "board/MainBoard.h"
+#include "board/Module.h"
+#include "board/Object_Manager.h"
+#include "board/Repairer.h"
+#include "data/Game_Data_Manager.h"
+#include "data/Path_Manager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiImage.h"
+#include "ui/ButtonLongPress.h"
+#include "ui/UiHud.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::TextAnchor;
+using engine::Ui;
+using engine::UiImage;
+using engine::Vec2;
+
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kClear{1, 1, 1, 0};
+
+engine::SpritePtr Picture(const std::string& path, float border = 0) {
+  auto image = engine::Resources::LoadImage("Textures/" + path);
+  if (!image) return nullptr;
+  auto sprite = engine::Sprite::FromImage(image);
+  if (border > 0) sprite->border[0] = sprite->border[1] = sprite->border[2] = sprite->border[3] = border;
+  return sprite;
+}
+
+// An image that never takes a touch; the colour shows when the picture is missing.
+UiImage* Image(GameObject* parent, const char* name, const std::string& picture, Vec2 size, Color fallback) {
+  engine::SpritePtr sprite = picture.empty() ? nullptr : Picture(picture);
+  UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : fallback, sprite);
+  Ui::RectOf(*image).SetSizeDelta(size);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+engine::Text* Label(GameObject* parent, const char* name, float size, Color color, Vec2 box,
+                    TextAnchor alignment = TextAnchor::MiddleCenter) {
+  engine::Text* text = Ui::CreateText(parent, name, "", size, color, alignment);
+  Ui::RectOf(*text).SetSizeDelta(box);
+  text->SetRaycastTarget(false);
+  text->SetWrap(false);
+  return text;
+}
+
+// A round icon button; its touch area is at least `touch` across.
+engine::Button* IconButton(GameObject* parent, const char* name, const std::string& icon, float size, float touch) {
+  UiImage* hit = Ui::CreateImage(parent, name, kClear);
+  Ui::RectOf(*hit).SetSizeDelta({touch, touch});
+  UiImage* picture = Image(&hit->gameObject(), "Icon", icon, {size, size}, {0.3f, 0.6f, 0.9f, 1});
+  auto* button = hit->gameObject().AddComponent<engine::Button>();
+  button->SetTargetGraphic(picture);
+  return button;
+}
+
+// A gauge that shows, never takes a touch.
+engine::Slider* Gauge(GameObject* parent, const char* name, Vec2 size, Color track, Color fill) {
+  engine::Slider* slider = Ui::CreateSlider(parent, name, 0, 1, 0);
+  GameObject& root = slider->gameObject();
+  Ui::RectOf(root).SetSizeDelta(size);
+  for (auto* image : root.GetComponentsInChildren<UiImage>(true)) image->SetRaycastTarget(false);
+  if (auto* background = root.Find("Background")) {
+    Ui::RectOf(*background).Stretch();
+    background->GetComponent<UiImage>()->SetColor(track);
+  }
+  if (auto* area = root.Find("Fill Area")) Ui::RectOf(*area).Stretch(3, 3, 3, 3);
+  if (auto* fillObject = root.Find("Fill Area/Fill")) fillObject->GetComponent<UiImage>()->SetColor(fill);
+  if (auto* handle = root.Find("Handle Slide Area")) handle->SetActive(false);
+  slider->SetInteractable(false);
+  return slider;
+}
+
+// ---- templates ----
+
+GameObject* BuildBoardImages(GameObject* parent, int generation) {
+  GameObject* root = Ui::CreateObject(parent, "BoardImages");
+  Ui::RectOf(*root).Stretch();
+  auto* images = root->AddComponent<BoardImages>();
+  const std::string base = "Board/Board_G_" + std::to_string(generation);
+  auto layer = [&](const char* name, const std::string& picture, Color fallback) {
+    UiImage* image = Image(root, name, picture, {0, 0}, fallback);
+    image->SetPreserveAspect(false);
+    Ui::RectOf(*image).Stretch();
+    return image;
+  };
+  images->board_ = layer("Board", base, {0.16f, 0.45f, 0.26f, 1});
+  images->board_line_ = layer("Line", base + "_line", {0, 0, 0, 0});
+  images->board_booster_ = layer("Booster", base + "_booster", {0, 0, 0, 0});
+  images->ShowBoardBoosterLine(false);
+  return root;
+}
+
+// One slot: the slot object at the slot's place, the module inside it.
+GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
+  GameObject* root = parent ? Ui::CreateObject(parent, "Module_Base") : scene.CreateObject("Module_Base");
+  if (!root->GetComponent<engine::RectTransform>()) root->AddComponent<engine::RectTransform>();
+  Ui::RectOf(*root).SetSizeDelta({0, 0});
+  GameObject* object = Ui::CreateObject(root, "Module");
+  Ui::RectOf(*object).SetSizeDelta({128, 128});
+  object->SetTag("Modules");
+  object->AddComponent<Repairer>();
+  object->AddComponent<engine::BoxCollider2D>()->SetSize({96, 96});
+  auto* module = object->AddComponent<Module>();
+
+  UiImage* back = Image(object, "FlashBack", "Effects/signal_glow", {Module::kFlashImageSize, Module::kFlashImageSize},
+                        {1, 1, 0.8f, 0.7f});
+  module->flash_back_img_ = back;
+
+  UiImage* picture = Ui::CreateImage(object, "Module_Image", kWhite);
+  Ui::RectOf(*picture).SetSizeDelta({128, 128});
+  picture->gameObject().AddComponent<ButtonLongPress>();
+  // A fingertip is wider than a chip: an invisible touch area around it.
+  UiImage* touch = Ui::CreateImage(&picture->gameObject(), "Touch", kClear);
+  Ui::RectOf(*touch).SetSizeDelta({190, 190});
+  module->img_ = picture;
+
+  UiImage* front = Image(object, "FlashFront", "", {128, 128}, {1, 1, 1, 0.35f});
+  module->flash_front_img_ = front;
+
+  module->supply_gauge_bar_ = Gauge(object, "Gauge", {120, 22}, {0.05f, 0.1f, 0.16f, 0.85f}, {0.96f, 0.77f, 0.54f, 1});
+
+  GameObject* level = Ui::CreateObject(object, "Level");
+  Ui::RectOf(*level).SetSizeDelta({0, 0});
+  engine::Text* levelText = Label(level, "Text", 40, {1, 0.95f, 0.6f, 1}, {120, 50}, TextAnchor::MiddleCenter);
+  Ui::RectOf(*levelText).SetAnchoredPosition({20, 0});
+  module->level_ = level;
+
+  GameObject* badge = Ui::CreateObject(object, "Generation");
+  Ui::RectOf(*badge).SetSizeDelta({48, 48}).SetAnchoredPosition({52, -48});
+  auto* generation = badge->AddComponent<GenerationImage>();
+  for (int g = 1; g <= 5; ++g) {
+    UiImage* image = Image(badge, ("G" + std::to_string(g)).c_str(), "UI/generation_" + std::to_string(g), {48, 48},
+                           {0.3f, 0.3f, 0.8f, 1});
+    generation->images_.push_back(&image->gameObject());
+  }
+  module->generation_images_ = generation;
+
+  // The action icons over the chip's top-right corner; each is also a button for its purchase.
+  engine::Ref<Module> self(module);
+  auto icon = [&](const char* name, const char* picture, void (Module::*action)()) {
+    engine::Button* button = IconButton(object, name, picture, 76, 150);
+    Ui::RectOf(*button).SetAnchoredPosition({60, 70});
+    if (action)
+      button->OnClick().AddListener([self, action] {
+        if (Module* m = self.Get()) (m->*action)();
+      });
+    button->gameObject().SetActive(false);
+    return &button->gameObject();
+  };
+  module->icon_levelup_ = icon("LevelUp", "UI/icon_levelup", &Module::OnClickLevelUpButton);
+  module->icon_upgrade_ = icon("Upgrade", "UI/icon_upgrade", &Module::OnClickUpgradeButton);
+  module->icon_buy_ = icon("Buy", "UI/icon_buy", &Module::OnClickBuyButton);
+  module->icon_warning_ = icon("Warning", "UI/icon_warning", &Module::OnClickModule);
+  module->icon_repaire_ = icon("Repair", "UI/icon_repair", &Module::OnClickModule);
+
+  UiImage* fx = Image(object, "FxRepair", "Effects/spinner", {110, 110}, {0.6f, 0.8f, 1, 1});
+  engine::Tweens::Rotate(&fx->gameObject(), -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1);
+  fx->gameObject().SetActive(false);
+  module->fx_repaire_ = &fx->gameObject();
+  return root;
+}
+
+// ---- the battery ----
+
+void BuildBattery(GameObject* board, MainBoard& mainBoard) {
+  GameObject* object = Ui::CreateObject(board, "Battery");
+  Ui::RectOf(*object).SetSizeDelta({0, 0});
+  object->AddComponent<Repairer>();
+  auto* battery = object->AddComponent<Battery>();
+
+  GameObject* wave = Ui::CreateObject(object, "WavePanel");
+  Ui::RectOf(*wave).SetSizeDelta({0, 0});
+  Image(wave, "Wave", "Effects/charge_ring", {300, 300}, {0.6f, 0.9f, 1, 0.4f})->SetColor({1, 1, 1, 0.55f});
+  battery->wave_panel_ = wave;
+
+  UiImage* picture = Image(object, "Image", "", {160, 232}, kWhite);
+  battery->img_ = picture;
+  UiImage* rush = Image(object, "Rush", "", {160, 232}, {1, 0.35f, 0.37f, 0.45f});
+  battery->rush_object = &rush->gameObject();
+
+  // Over the picture: tap to charge while empty, hold to boost.
+  UiImage* press = Ui::CreateImage(object, "Booster", kClear);
+  Ui::RectOf(*press).SetSizeDelta({200, 260});
+  auto* booster = press->gameObject().AddComponent<ButtonLongPress>();
+  battery->boosterbtn_ = booster;
+  engine::Ref<Battery> self(battery);
+  booster->OnDown.AddListener([self] {
+    if (Battery* b = self.Get()) b->BatteryBoostOn();
+  });
+  booster->onPressed.AddListener([self] {
+    if (Battery* b = self.Get()) b->BatteryBoost();
+  });
+  booster->OnUp.AddListener([self] {
+    if (Battery* b = self.Get()) b->BatteryBoostOff();
+  });
+  booster->OnClick.AddListener([self] {
+    if (Battery* b = self.Get()) b->OnClickHandCharge();
+  });
+
+  engine::Slider* bar = Gauge(object, "Capacity", {220, 28}, {0.05f, 0.1f, 0.16f, 0.85f}, {0.45f, 0.9f, 0.45f, 1});
+  bar->SetRange(0, 100);
+  Ui::RectOf(*bar).SetAnchoredPosition({0, -160});
+  battery->capacity_slider_ = bar;
+
+  // The gauge: level picture and numbers; a tap opens the battery's details.
+  UiImage* gaugeHit = Ui::CreateImage(object, "Gauge", kClear);
+  Ui::RectOf(*gaugeHit).SetSizeDelta({200, 150}).SetPivot({1, 0});
+  auto* viewer = gaugeHit->gameObject().AddComponent<BatteryCapacityViwer>();
+  for (int level = 0; level < 5; ++level) {
+    UiImage* image = Image(&gaugeHit->gameObject(), ("Level" + std::to_string(level)).c_str(),
+                           "UI/battery_level_" + std::to_string(level), {112, 56}, {0.4f, 0.9f, 0.4f, 1});
+    Ui::RectOf(*image).SetAnchoredPosition({0, 30});
+    image->gameObject().SetActive(false);
+    viewer->images_.push_back(&image->gameObject());
+  }
+  engine::Text* numbers = Label(&gaugeHit->gameObject(), "Text", 34, kWhite, {260, 46});
+  Ui::RectOf(*numbers).SetAnchoredPosition({0, -30});
+  viewer->capacity_text_ = numbers;
+  gaugeHit->gameObject().AddComponent<engine::Button>()->OnClick().AddListener([self] {
+    if (Battery* b = self.Get()) b->OpenBatteryInfo();
+  });
+  battery->capacity_viwer_ = viewer;
+
+  engine::Text* notice = Label(object, "Notice", 46, {1, 0.42f, 0.42f, 1}, {760, 60});
+  Ui::RectOf(*notice).SetAnchoredPosition({0, -215});
+  battery->notice_text_ = notice;
+
+  GameObject* buttons = Ui::CreateObject(object, "Buttons");
+  Ui::RectOf(*buttons).SetSizeDelta({0, 0});
+  engine::Button* upgrade = IconButton(buttons, "upgrade_button", "UI/icon_upgrade", 84, 150);
+  upgrade->OnClick().AddListener([self] {
+    if (Battery* b = self.Get()) b->OnClickUpgradeButton();
+  });
+  engine::Button* charge = IconButton(buttons, "charge_button", "Effects/boost", 96, 150);
+  battery->charge_button_img_ = charge->gameObject().Find("Icon")->GetComponent<UiImage>();
+  charge->OnClick().AddListener([self] {
+    if (Battery* b = self.Get()) b->OnClickChargeButton();
+  });
+  // While the battery is empty the charge button blinks.
+  UiImage* blink = Image(&charge->gameObject(), "Blink", "Effects/boost", {96, 96}, {1, 0.9f, 0.3f, 1});
+  engine::Tweens::Alpha(blink, 0.2f, 0.45).SetLoops(-1, engine::LoopType::Yoyo).SetEase(engine::Ease::Linear);
+  blink->gameObject().SetActive(false);
+  battery->charge_button_on_ani_ = &blink->gameObject();
+  engine::Button* repair = IconButton(buttons, "repair_button", "UI/icon_repair", 84, 150);
+  repair->OnClick().AddListener([self] {
+    if (Battery* b = self.Get()) b->OnClickRepairButton();
+  });
+  UiImage* repairFx = Image(buttons, "RepairEffect", "Effects/spinner", {90, 90}, {0.6f, 0.8f, 1, 1});
+  engine::Tweens::Rotate(&repairFx->gameObject(), -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1);
+
+  mainBoard.battery_ = battery;
+}
+
+nlohmann::json Position(const engine::Vec3& p) { return {{"x", p.x}, {"y", p.y}}; }
+
+nlohmann::json BoardState() {
+  MainBoard* board = MainBoard::Current();
+  auto* data = Game_Data_Manager::Existing();
+  if (!board || !data) return nullptr;
+  const Game_Data& game = data->current_game_data_;
+  nlohmann::json state = {{"generation", board->Current_Generation()},
+                          {"phone_state", board->Current_Phone_State()},
+                          {"loaded", board->IsLoaded()},
+                          {"gold", game.gold_},
+                          {"gem", board->Current_Have_Gem()},
+                          {"tp", game.have_technical_point_},
+                          {"exp", game.new_exp_},
+                          {"level", board->level_data_ ? board->level_data_->key_ : 0}};
+  if (Battery* battery = board->battery_.Get()) {
+    const engine::Vec3 at = battery->gameObject().transform().localPosition;
+    state["battery"] = {{"key", battery->static_init_battery_ ? battery->static_init_battery_->key_ : 0},
+                        {"remain", battery->Current_Capacity()},
+                        {"capacity", battery->Battery_Max_Capacity()},
+                        {"state", battery->Current_Battery_State()},
+                        {"x", at.x},
+                        {"y", at.y}};
+  } else {
+    state["battery"] = nullptr;
+  }
+  nlohmann::json modules = nlohmann::json::array();
+  for (const auto& [key, ref] : board->active_module_data_map_) {
+    Module* module = ref.Get();
+    if (!module || !module->Save_module_Data()) continue;
+    const Save_Module_Data& saved = *module->Save_module_Data();
+    engine::Vec3 at = module->gameObject().transform().localPosition;
+    std::string slot;
+    if (GameObject* parent = module->gameObject().Parent()) {
+      at = at + parent->transform().localPosition;
+      slot = parent->Name().substr(0, parent->Name().rfind('_'));
+    }
+    modules.push_back({{"slot", slot},
+                       {"key", saved.module_key_},
+                       {"level", saved.current_level_},
+                       {"gauge", saved.current_supply_gauge_},
+                       {"gauge_max", module->init_module_info_ ? module->init_module_info_->supply_gauge_ : 0},
+                       {"bought", saved.active_module_slot_ != 0},
+                       {"state", module->current_state_},
+                       {"x", at.x},
+                       {"y", at.y}});
+  }
+  state["modules"] = modules;
+  nlohmann::json signals = nlohmann::json::array();
+  if (auto* pool = Object_Manager::Existing())
+    for (const auto& [key, ref] : pool->object_map_) {
+      Phone_Object* object = ref.Get();
+      auto* signal = object ? object->gameObject().GetComponent<AutoPathElectricFx>() : nullptr;
+      if (!signal || !object->gameObject().ActiveInHierarchy()) continue;
+      const char* name = signal->state_ == Electric_State::Electric_State_Active  ? "active"
+                         : signal->state_ == Electric_State::Electric_State_Pause ? "pause"
+                         : signal->state_ == Electric_State::Electric_State_None  ? "none"
+                                                                                  : "disable";
+      nlohmann::json entry = Position(object->gameObject().transform().localPosition);
+      entry["key"] = key;
+      entry["state"] = name;
+      entry["weak"] = signal->Weak_Signal();
+      entry["red"] = signal->Red_Signal();
+      entry["light"] = signal->type_ == Phone_Object_Type::Object_Effect_Signal_Light;
+      signals.push_back(entry);
+    }
+  state["signals"] = signals;
+  return state;
+}
+
+}  // namespace
+
+namespace BoardScene {
+
+void RegisterTemplates() {
+  for (int generation = 1; generation <= 5; ++generation) {
+    const std::string path = MainBoard::BoardImagesPath(generation);
+    if (engine::Resources::HasTemplate(path)) continue;
+    engine::Resources::RegisterTemplate(
+        path, [generation](engine::Scene&, GameObject* parent) { return BuildBoardImages(parent, generation); });
+  }
+  if (!engine::Resources::HasTemplate(kModuleTemplate))
+    engine::Resources::RegisterTemplate(kModuleTemplate, BuildModule);
+}
+
+GameObject* OverBoard(engine::Scene& scene, const char* name, int order) {
+  engine::Canvas* canvas = Ui::CreateCanvas(scene, name, order);
+  canvas->SetMode(engine::CanvasMode::World);
+  canvas->SetReferenceResolution({kBoardWidth, kBoardHeight});
+  Ui::RectOf(*canvas).SetSizeDelta({kBoardWidth, kBoardHeight});
+  canvas->gameObject().transform().localPosition = {0, kWorldY, 0};
+  canvas->gameObject().transform().localScale = {kWorldScale, kWorldScale};
+  return &canvas->gameObject();
+}
+
+MainBoard* Build(engine::Scene& scene) {
+  scene.CreateObject("Path_Manager")->AddComponent<Path_Manager>();
+  GameObject* camera = scene.CreateObject("Main Camera");
+  camera->AddComponent<engine::Camera2D>()->SetBackground({0.07f, 0.09f, 0.13f, 1});
+
+  GameObject* object = OverBoard(scene, "MainBoard", 0);
+  object->AddComponent<Repairer>();
+  auto* board = object->AddComponent<MainBoard>();
+  Board_Manager::Instance()->main_board_ = board;
+  board->module_template_ = kModuleTemplate;
+  BuildBattery(object, *board);
+  GameObject* modules = Ui::CreateObject(object, "Modules");
+  Ui::RectOf(*modules).SetSizeDelta({0, 0});
+  board->game_modules_ = modules;
+  GameObject* signals = Ui::CreateObject(object, "Electrics");
+  Ui::RectOf(*signals).SetSizeDelta({0, 0});
+  board->game_eletrics_ = signals;
+  object->SetActive(false);  // the loading screen shows it
+  return board;
+}
+
+UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
+  GameObject* root = Ui::CreateObject(ingame_ui, "Hud");
+  Ui::RectOf(*root).Stretch();
+  auto* hud = root->AddComponent<UiHud>();
+
+  // A glass plate with an icon on the left and a number right-aligned beside it.
+  auto plate = [&](const char* name, const char* icon, Vec2 at, float width) {
+    engine::SpritePtr glass = Picture("UI/hud_plate", 30);
+    UiImage* back = Ui::CreateImage(root, name, glass ? kWhite : Color{0.05f, 0.1f, 0.16f, 0.8f}, glass);
+    back->SetType(engine::ImageType::Sliced);
+    back->SetRaycastTarget(false);
+    Ui::RectOf(*back).Place({0, 1}, at, {width, 96}).SetPivot({0, 1});
+    UiImage* picture = Image(&back->gameObject(), "Icon", icon, {84, 84}, {1, 0.8f, 0.2f, 1});
+    Ui::RectOf(*picture).SetAnchors({0, 0.5f}, {0, 0.5f}).SetAnchoredPosition({50, 0});
+    engine::Text* text = Label(&back->gameObject(), "Text", 48, kWhite, {width - 120, 80}, TextAnchor::MiddleRight);
+    Ui::RectOf(*text).SetAnchors({1, 0.5f}, {1, 0.5f}).SetPivot({1, 0.5f}).SetAnchoredPosition({-26, 0});
+    return text;
+  };
+  hud->text_gold_ = plate("Gold", "Effects/coin", {40, -40}, 520);
+  hud->text_point_ = plate("Gem", "UI/icon_gem", {600, -40}, 440);
+  engine::Text* tp = plate("Tp", "UI/icon_tp", {600, -150}, 440);
+  Ui::RectOf(*tp).SetSizeDelta({180, 80});  // right of the gauge
+  hud->tp_percent_text_ = tp;
+  engine::Scrollbar* gage = Ui::CreateScrollbar(tp->gameObject().Parent(), "TpGage", false);
+  Ui::RectOf(*gage)
+      .SetAnchors({0, 0.5f}, {0, 0.5f})
+      .SetPivot({0, 0.5f})
+      .SetAnchoredPosition({104, 0})
+      .SetSizeDelta({130, 26});
+  for (auto* image : gage->gameObject().GetComponentsInChildren<UiImage>(true)) image->SetRaycastTarget(false);
+  gage->gameObject().GetComponent<UiImage>()->SetColor({0.05f, 0.1f, 0.16f, 1});
+  if (auto* handle = gage->gameObject().Find("Sliding Area/Handle"))
+    handle->GetComponent<UiImage>()->SetColor({0.66f, 0.55f, 1, 1});
+  gage->SetInteractable(false);
+  gage->SetSize(0);
+  hud->tp_gage_ = gage;
+
+  engine::Text* level = Label(root, "Level", 36, {1, 0.95f, 0.75f, 1}, {530, 96}, TextAnchor::MiddleLeft);
+  Ui::RectOf(*level).Place({0, 1}, {50, -150}, {530, 96}).SetPivot({0, 1});
+  hud->text_level_ = level;
+  engine::Text* loan = Label(root, "Loan", 38, {1, 0.5f, 0.5f, 1}, {300, 60}, TextAnchor::MiddleLeft);
+  Ui::RectOf(*loan).Place({0, 1}, {300, -250}, {300, 60}).SetPivot({0, 1});
+  loan->gameObject().SetActive(false);
+  hud->text_loan_gold_ = loan;
+
+  // The indicators the board switches (their buttons come with the repairs and the development).
+  auto indicator = [&](const char* name, const char* icon, Vec2 at) {
+    UiImage* image = Image(root, name, icon, {110, 110}, {1, 1, 1, 1});
+    Ui::RectOf(*image).Place({1, 1}, at, {110, 110}).SetPivot({1, 1});
+    image->gameObject().SetActive(false);
+    return &image->gameObject();
+  };
+  hud->button_upgrade_ = indicator("BoardUpgrade", "UI/icon_upgrade", {-60, -150});
+  hud->button_breakdown_ = indicator("Breakdown", "UI/icon_warning", {-60, -150});
+  hud->repair_obj_ = indicator("Repairing", "UI/icon_repair", {-60, -150});
+  hud->button_modules_info_ = indicator("ModulesInfo", "", {-60, -1750});
+  hud->button_modules_info_->SetActive(false);
+
+  board.ui_hud_ = hud;
+  board.ingame_ui_ = ingame_ui;
+  return hud;
+}
+
+void RegisterDriverState() {
+  DriverState::Add("board", [] { return BoardState(); });
+}
+
+}  // namespace BoardScene

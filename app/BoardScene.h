@@ -1,0 +1,36 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+class MainBoard;
+class UiHud;
+
+// The board's part of the game's scene: the camera and the board's world
+// canvas in board-local units (the routes' coordinates), the main board with
+// its battery and the containers of modules and signals, the route manager,
+// the board and module templates, and the heads-up display's read-out.
+namespace BoardScene {
+
+// The board's world canvas: board-local units, 1440 × 2560 of them, shown
+// 9 × 16 world units large a little below the middle of the screen.
+inline constexpr float kBoardWidth = 1440;
+inline constexpr float kBoardHeight = 2560;
+inline constexpr float kWorldScale = 9.f / kBoardWidth;
+inline constexpr float kWorldY = -0.6f;
+inline constexpr const char* kModuleTemplate = "Prefabs/Module/Module_Base";
+
+// The board pictures of each generation and the module template.
+void RegisterTemplates();
+// Camera, board canvas, MainBoard (hidden until loading shows it), battery,
+// module and signal containers, Path_Manager. The board, or null.
+MainBoard* Build(engine::Scene& scene);
+// The read-out under the in-game UI root, wired to the board.
+UiHud* BuildHud(engine::GameObject* ingame_ui, MainBoard& board);
+// A world canvas over the board, in its place and units.
+engine::GameObject* OverBoard(engine::Scene& scene, const char* name, int order);
+// The driver's "board" state.
+void RegisterDriverState();
+
+}  // namespace BoardScene

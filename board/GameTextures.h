@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace engine {
+struct Image;
+}
+
+// The game names its pictures "Texture/<folder>/<name>" (modules, batteries);
+// they live under resources/Textures. This is the one place that maps the one
+// onto the other. A path without that prefix is loaded as it is.
+class GameTextures {
+ public:
+  static constexpr std::string_view kGamePrefix = "Texture/";
+  static constexpr std::string_view kResourcePrefix = "Textures/";
+
+  static std::shared_ptr<const engine::Image> Load(std::string_view path);
+};

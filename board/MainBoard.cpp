@@ -1,0 +1,572 @@
+#include "board/MainBoard.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "board/AutoPathElectricFx.h"
+#include "board/Battery.h"
+#include "board/BoardImages.h"
+#include "board/Board_Manager.h"
+#include "board/Module.h"
+#include "board/Module_Manager.h"
+#include "board/Object_Manager.h"
+#include "board/Repairer.h"
+#include "data/CommonValue.h"
+#include "data/Game_Data_Manager.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/TextFormat.h"
+#include "events/BonusSwitch.h"
+#include "events/Event_Manager.h"
+#include "flow/GameState.h"
+#include "flow/GameStateIngame.h"
+#include "flow/Nix.h"
+#include "flow/Singleton.h"
+#include "services/AchievementsMgr.h"
+#include "services/BadUserController.h"
+#include "services/InAppPurchaser.h"
+#include "ui/HelpTip.h"
+#include "ui/LevelUpPopup.h"
+#include "ui/ListViewHelpBoard.h"
+#include "ui/LocalizationManager.h"
+#include "ui/NormalPopup.h"
+#include "ui/TutorialWindow.h"
+#include "ui/UI_Manager.h"
+#include "ui/UiHud.h"
+
+namespace {
+
+CommonValue& Common() { return Singleton<CommonValue>::Instance(); }
+
+int32_t Bits(Phone_State state) { return static_cast<int32_t>(state); }
+
+std::string Localized(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
+
+}  // namespace
+
+MainBoard::MainBoard() : exp_gold_(Common().exp_gold_) {}
+MainBoard::~MainBoard() = default;
+
+MainBoard* MainBoard::Current() {
+  auto* boards = Board_Manager::Existing();
+  return boards ? boards->main_board_.Get() : nullptr;
+}
+
+Game_Data& MainBoard::Data() { return Game_Data_Manager::Instance()->current_game_data_; }
+
+std::string MainBoard::BoardImagesPath(int32_t generation) {
+  return engine::FormatIndexed("Prefabs/Module/Board_G_{0}", {std::to_string(generation)});
+}
+
+void MainBoard::Start() {
+  if (!breakdown_) breakdown_ = std::make_unique<Breakdown>();
+  if (!repairer_) repairer_ = gameObject().GetComponent<Repairer>();
+}
+
+// ---- currencies ----
+
+int64_t MainBoard::Current_Have_Gold() const { return Data().gold_; }
+
+void MainBoard::Current_Have_Gold(int64_t value) {
+  Game_Data& data = Data();
+  CommonValue& common = Common();
+  if (value > data.gold_) {
+    const int64_t d = value - data.gold_;
+    data.accumulate_gold_ = std::min(data.accumulate_gold_ + d, common.max_accumulate_gold_);
+    data.total_gold_ = std::min(data.total_gold_ + d, common.max_accumulate_gold_);
+
+    const int64_t unit = common.exp_gold_;
+    if (d > unit) {
+      Current_Exp(Current_Exp() + Event_Manager::GetExpValue(Exp_type::Common_Gold, static_cast<int32_t>(d / unit)));
+      exp_gold_ -= d % unit;
+    } else {
+      exp_gold_ -= d;
+    }
+    if (exp_gold_ < 0) {
+      exp_gold_ = unit - exp_gold_;
+      Current_Exp(Current_Exp() + Event_Manager::GetExpValue(Exp_type::Common_Gold, 1));
+    }
+  }
+  data.gold_ = std::min(value, common.max_gold_);
+  UpdateGoldText();
+  CheckModulLevelUp();
+  AchievementsMgr::Instance()->UpdateGold();
+}
+
+int64_t MainBoard::Current_Have_LoanGold() const { return Data().loan_gold_; }
+
+void MainBoard::Current_Have_LoanGold(int64_t value) {
+  Game_Data& data = Data();
+  if (value == data.loan_gold_) return;
+  if (value <= 0 && IsPhoneState(Phone_State::Phone_Loan_State)) SubPhoneState(Phone_State::Phone_Loan_State);
+  data.loan_gold_ = value;
+  if (UiHud* hud = ui_hud_.Get()) hud->UpdateLoanGold(value);
+}
+
+int64_t MainBoard::Current_Have_Gem() const {
+  auto* bad = BadUserController::Existing();
+  if (bad && bad->IsBadUser) return 0;
+  return Data().gem_;
+}
+
+void MainBoard::Current_Have_Gem(int64_t value) {
+  Data().gem_ = value;
+  UpdateGemText();
+}
+
+int32_t MainBoard::Current_Have_Tp() const { return Data().have_technical_point_; }
+int32_t MainBoard::Current_Exp() const { return Data().new_exp_; }
+
+void MainBoard::Current_Exp(int32_t value) {
+  Data().new_exp_ = value;
+  UpdateLevelUP();
+}
+
+int32_t MainBoard::Current_Generation() const {
+  return init_static_board_info_ ? init_static_board_info_->generation_ : 0;
+}
+
+float MainBoard::Signal_Interval() const {
+  return init_static_board_info_ ? init_static_board_info_->signal_interval_ : kNoBoardSignalInterval;
+}
+float MainBoard::Signal_Cost() const {
+  return init_static_board_info_ ? init_static_board_info_->signal_cost_ : kNoBoardSignalCost;
+}
+int32_t MainBoard::Finger_Battery_Charge() const {
+  return init_static_board_info_ ? init_static_board_info_->battery_charge_ : kNoBoardBatteryCharge;
+}
+
+void MainBoard::UpdateTP(int32_t add_tp) {
+  Game_Data& data = Data();
+  data.have_technical_point_ = std::max(data.have_technical_point_ + add_tp, 0);
+  if (add_tp > 0) {
+    data.accumulate_techinical_point += add_tp;
+    data.total_accumulate_techinical_point_ += add_tp;
+    AchievementsMgr::Instance()->UpdateTP();
+    Current_Exp(Current_Exp() + Event_Manager::GetExpValue(Exp_type::Common_Tp, add_tp));
+  }
+  const int32_t reassemble = static_cast<int32_t>(HelpViewType::reassemble);
+  if (data.accumulate_techinical_point > 5'000 &&
+      !Nix::IsState(Game_Data_Manager::Instance()->local_save_data_.help_view_, reassemble))
+    ShowHelpTip("tutorial_tip_title_11", "tutorial_tip_text_11", reassemble);
+  UpdateTpText();
+}
+
+// ---- the display ----
+
+void MainBoard::SetUpgradableFromButton() {
+  if (IsActiveUpgradeBtn())
+    AddPhoneState(Phone_State::Phone_Upgradable_State);
+  else
+    SubPhoneState(Phone_State::Phone_Upgradable_State);
+}
+
+void MainBoard::UpdateGoldText() {
+  UiHud* hud = ui_hud_.Get();
+  if (!hud) return;
+  hud->UpdateGold(std::max<int64_t>(Current_Have_Gold(), 0));
+  SetUpgradableFromButton();
+}
+
+void MainBoard::UpdateTpText() {
+  const int32_t tp = Current_Have_Tp();
+  float percent = 0;
+  if (tp > 0 && next_board_need_tp_ > 0)
+    percent = std::min(100.0f, static_cast<float>(tp) / static_cast<float>(next_board_need_tp_) * 100.0f);
+  if (UiHud* hud = ui_hud_.Get()) {
+    hud->TpGage(percent / 100.0f);
+    hud->UpdateTp(tp, next_board_need_tp_);
+  }
+  const int32_t change_board = static_cast<int32_t>(HelpViewType::change_board);
+  if (percent >= 30 && !Nix::IsState(Game_Data_Manager::Instance()->local_save_data_.help_view_, change_board))
+    ShowHelpTip("tutorial_tip_title_08", "tutorial_tip_text_08", change_board);
+  SetUpgradableFromButton();
+}
+
+void MainBoard::UpdateGemText() {
+  if (UiHud* hud = ui_hud_.Get()) hud->UpdateGem(Current_Have_Gem());
+}
+
+void MainBoard::UpdateLevelText(const std::string& level) {
+  if (UiHud* hud = ui_hud_.Get()) hud->UpdateLevel(level);
+}
+
+void MainBoard::ShowHelpTip(const char* title_key, const char* text_key, int32_t help_bit) {
+  HelpTip::ShowOnce(title_key, text_key, static_cast<HelpViewType>(help_bit));
+}
+
+void MainBoard::LevelText(const Level_Data& level) {
+  UpdateLevelText(
+      engine::FormatIndexed(Localized("hud_level_title"), {std::to_string(level.key_), Localized(level.title_)}));
+}
+
+void MainBoard::UpdateLevelUP() {
+  // The in-game state object of the scene; the holder would answer with the intro's when that was asked first.
+  GameState* state = ingame_state_ ? static_cast<GameState*>(ingame_state_.Get()) : GameState::Existing();
+  if (!state || state->CurrentState() != Game_State::InGame_Game) return;
+  auto* data = Game_Data_Manager::Instance();
+  if (!level_data_ || level_data_->key_ == 0) {
+    std::shared_ptr<const Level_Data> level;
+    if (!data->GetLevelData(Current_Exp(), level)) return;
+    level_data_ = level;
+    LevelText(*level_data_);
+  }
+  if (level_data_->key_ == data->Max_Level()) return;
+  if (level_data_->exp_ >= Current_Exp()) return;
+  std::shared_ptr<const Level_Data> next = data->GetLevelData(level_data_->key_ + 1);
+  if (!next) return;
+  const std::shared_ptr<const Level_Data> old_level = level_data_;
+  level_data_ = next;
+  LevelText(*next);
+  if (auto* ui = UI_Manager::Existing())
+    if (LevelUpPopup* popup = ui->popup_levelup_.Get()) popup->OpenPopup(*old_level, *next);
+  if (next->gem_reward_ > 0) {
+    Current_Have_Gem(Current_Have_Gem() + next->gem_reward_);
+    if (InAppPurchaser* purchaser = inapp_purchaser_.Get()) purchaser->UpdateChangeGem(Current_Have_Gem(), "");
+  }
+}
+
+void MainBoard::CheckModulLevelUp() {
+  for (auto& [key, ref] : active_module_data_map_)
+    if (Module* module = ref.Get()) module->CheckModuleButton();
+}
+
+// ---- phone state ----
+
+void MainBoard::AddPhoneState(Phone_State state) {
+  if (IsPhoneState(state)) return;
+  current_phone_state_ = Nix::AddState(current_phone_state_, Bits(state));
+  UpdateBoardState();
+}
+
+void MainBoard::SubPhoneState(Phone_State state) {
+  if (!IsPhoneState(state)) return;
+  current_phone_state_ = Nix::SubState(current_phone_state_, Bits(state));
+  UpdateBoardState();
+}
+
+bool MainBoard::IsPhoneState(Phone_State state) const { return Nix::IsState(current_phone_state_, Bits(state)); }
+
+bool MainBoard::IsBreakdown() const {
+  return IsPhoneState(Phone_State::Phone_Flooding_State) || IsPhoneState(Phone_State::Phone_Screen_Breakage_State);
+}
+
+bool MainBoard::IsRepair() const { return IsPhoneState(Phone_State::Phone_Repair_State); }
+
+void MainBoard::UpdateBoardState() {
+  UiHud* hud = ui_hud_.Get();
+  if (!hud) return;
+  auto show = [](const engine::Ref<engine::GameObject>& object, bool on) {
+    if (engine::GameObject* o = object.Get()) o->SetActive(on);
+  };
+  auto shown = [](const engine::Ref<engine::GameObject>& object) {
+    engine::GameObject* o = object.Get();
+    return o && o->ActiveSelf();
+  };
+  show(hud->button_modules_info_, false);
+  show(hud->repair_obj_, IsPhoneState(Phone_State::Phone_Repair_State));
+  if (shown(hud->repair_obj_)) {
+    show(hud->button_breakdown_, false);
+    hud->ActiveBoardUpgrade(false);
+    return;
+  }
+  show(hud->button_breakdown_, IsBreakdown());
+  if (shown(hud->button_breakdown_)) {
+    hud->ActiveBoardUpgrade(false);
+    return;
+  }
+  hud->ActiveBoardUpgrade(IsPhoneState(Phone_State::Phone_Upgradable_State));
+  show(hud->button_modules_info_, true);
+}
+
+bool MainBoard::IsActiveUpgradeBtn() const {
+  const int32_t tp = Current_Have_Tp();
+  if (tp <= 0 || next_board_need_tp_ <= 0 || next_board_key_ == 0) return false;
+  return static_cast<float>(tp) / static_cast<float>(next_board_need_tp_) * 100.0f >= 100.0f;
+}
+
+bool MainBoard::IsUpgradeable() const { return Current_Have_Gold() >= next_board_need_gold_ && IsActiveUpgradeBtn(); }
+
+void MainBoard::ClearRepair() {
+  SubPhoneState(Phone_State::Phone_Repair_State);
+  SubPhoneState(Phone_State::Phone_Flooding_State);
+}
+
+// ---- loading ----
+
+void MainBoard::BoardLoad() {
+  loading_board_ = true;
+  loading_compleate_ = false;
+  if (load_routine_) StopCoroutine(load_routine_);
+  load_routine_ = StartCoroutine(LoadRoutine());
+  if (load_routine_) return;
+  // An inactive board cannot wait for frames; it loads at once.
+  if (!LoadStepBoard()) return;
+  for (int step = 2; step <= 6; ++step) LoadStepRest(step);
+}
+
+engine::Routine MainBoard::LoadRoutine() {
+  co_await engine::NextFrame{};
+  if (!LoadStepBoard()) co_return;  // the loading flags stay as they are
+  for (int step = 2; step <= 6; ++step) {
+    co_await engine::NextFrame{};
+    LoadStepRest(step);
+  }
+}
+
+bool MainBoard::LoadStepBoard() {
+  const int32_t key = Data().board_key_;
+  std::shared_ptr<const Board_Info> info;
+  if (!Board_Manager::Instance()->GetBoardInfo(key, info)) {
+    engine::Log::Error("find fail current board index ->  " + std::to_string(key));
+    return false;
+  }
+  init_static_board_info_ = info;
+  if (BoardImages* old = boardimages.Get()) {
+    old->gameObject().SetName("BoardImages (old)");  // it goes at the end of the frame
+    scene().Destroy(&old->gameObject());
+  }
+  boardimages.Reset();
+  const std::string path = BoardImagesPath(info->generation_);
+  engine::GameObject* images =
+      engine::Resources::HasTemplate(path) ? engine::Resources::Instantiate(scene(), path, &gameObject()) : nullptr;
+  if (!images) {
+    // Without its pictures the board still plays; stopping here would keep
+    // the loading screen up for good.
+    engine::Log::Error("Board image load fail " + path);
+    return true;
+  }
+  images->SetName("BoardImages");
+  images->SetParent(&gameObject());
+  images->transform().localPosition = {};
+  images->transform().localScale = {1, 1};
+  images->SetAsFirstSibling();
+  boardimages = images->GetComponent<BoardImages>();
+  if (BoardImages* board_images = boardimages.Get()) {
+    auto* events = Event_Manager::Existing();
+    if (!events || !events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec))
+      board_images->ShowBoardBoosterLine(false);
+  }
+  return true;
+}
+
+void MainBoard::LoadStepRest(int step) {
+  switch (step) {
+    case 2:
+      next_board_key_ = init_static_board_info_->change_board_key_;
+      next_board_need_gold_ = init_static_board_info_->change_cost_gold_;
+      next_board_need_tp_ = init_static_board_info_->change_cost_tp_;
+      Common().Signal_Interval(init_static_board_info_->signal_interval_);
+      LoadModules();
+      break;
+    case 3: {
+      std::shared_ptr<const Battery_Info> info;
+      if (!Board_Manager::Instance()->GetBatteryInfo(Data().battery_key_, info))
+        engine::Log::Error("BoardLoad batteryinfo null");
+      if (Battery* battery = battery_.Get()) battery->LoadBattery(info);
+      break;
+    }
+    case 4:
+      UpdateGoldText();
+      break;
+    case 5:
+      UpdateTpText();
+      Common().UpdateDischargeValue();
+      break;
+    case 6:
+      loading_compleate_ = true;
+      Game_Data_Manager::Instance()->SaveGameDataAll(false, false);
+      loading_board_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- modules ----
+
+void MainBoard::LoadModules() {
+  engine::GameObject* container = game_modules_.Get();
+  if (!container) return;
+  if (module_template_.empty() || !engine::Resources::HasTemplate(module_template_)) {
+    engine::Log::Error("LoadModules module template load fail " + module_template_);
+    return;
+  }
+  const int32_t generation = Current_Generation();
+  for (const auto& [slot_name, saved] : Data().save_module_map_) {
+    if (!saved || saved->module_key_ == 0) continue;
+    std::shared_ptr<const Module_Info> info;
+    if (!Module_Manager::Instance()->GetModuleInfo(saved->module_key_, info)) {
+      engine::Log::Error("Module_Info load fail");
+      continue;
+    }
+    std::shared_ptr<const Board_Slot> slot;
+    if (!Board_Manager::Instance()->GetBoardSlotInfo(generation, info->module_type_, slot)) {
+      engine::Log::Error("Board_Slot load fail generation->" + std::to_string(generation) + " slot type -> " +
+                         info->module_type_);
+      continue;
+    }
+    engine::GameObject* object = engine::Resources::Instantiate(scene(), module_template_, container);
+    if (!object) continue;
+    object->SetName(slot_name + "_" + std::to_string(saved->module_key_));
+    object->SetParent(container);
+    object->transform().localPosition = {slot->position_x_, slot->position_y_, 0};
+    object->transform().localScale = {1, 1};
+    Module* module = object->GetComponentInChildren<Module>(true);
+    if (!module) {
+      engine::Log::Error("new module not component Module");
+      continue;
+    }
+    engine::Transform& t = module->gameObject().transform();
+    t.localScale = {slot->module_scale_x_, slot->module_scale_y_};
+    t.localPosition = {info->position_offset_x_, info->position_offset_y_, 0};
+    t.localRotation = info->angle_ + slot->angle_;
+    module->Save_module_Data(saved);
+    active_module_data_map_[saved->module_key_] = module;
+  }
+  if (ingame_ui_) {
+    if (UiHud* hud = ui_hud_.Get()) {
+      hud->UpdateGold(Current_Have_Gold());
+      hud->UpdateGem(Current_Have_Gem());
+    }
+  }
+}
+
+void MainBoard::ClearModules() {
+  if (!game_modules_) return;
+  for (auto& [key, ref] : active_module_data_map_)
+    if (Module* module = ref.Get()) module->OnDelete();
+  active_module_data_map_.clear();
+}
+
+void MainBoard::ActiveModules() {
+  // A copy: activating may re-key nothing, but keeps iteration safe if it did.
+  std::vector<engine::Ref<Module>> modules;
+  for (auto& [key, ref] : active_module_data_map_) modules.push_back(ref);
+  for (auto& ref : modules)
+    if (Module* module = ref.Get()) module->AddState(ModuleStateValue::Active);
+  if (Battery* battery = battery_.Get()) battery->ActiveBattery();
+}
+
+bool MainBoard::GetModuleComponent(int32_t module_key, Module*& module) const {
+  auto found = active_module_data_map_.find(module_key);
+  module = found == active_module_data_map_.end() ? nullptr : found->second.Get();
+  return module != nullptr;
+}
+
+// ---- play ----
+
+void MainBoard::PlayBoard(bool upgrade) {
+  ActiveModules();
+  auto* events = Event_Manager::Instance();
+  events->StartCheckEvent();
+  events->SetEventData(Current_Generation());
+  AchievementsMgr::Instance()->IncAchievement(AchievementType::Connection);
+
+  auto* data = Game_Data_Manager::Instance();
+  auto* ui = UI_Manager::Existing();
+  TutorialWindow* tutorial = ui ? ui->tutorial_.Get() : nullptr;
+  if (data->local_save_data_.first_connect_) {
+    if (tutorial) tutorial->OpenTutorial();
+    data->local_save_data_.first_connect_ = false;
+  } else if (tutorial) {
+    tutorial->HideTutorial();
+  }
+
+  if (Current_Have_LoanGold() > 0) AddPhoneState(Phone_State::Phone_Loan_State);
+  UiHud* hud = ui_hud_.Get();
+  if (hud) {
+    hud->UpdateLoanGold(Current_Have_LoanGold());
+    hud->UpdateGem(Current_Have_Gem());
+    hud->ShowEventBanner();
+    hud->ShowBoostBanner();
+  }
+  UpdateLevelUP();
+
+  Game_Data& game = Data();
+  if (!game.reward_first_gem_ && !game.reward_reassemble_gem_) {
+    game.reward_first_gem_ = true;
+    events->RewardEventGem(RewardEventGem::sohot, 7111);
+  } else {
+    events->RewardEventGem(RewardEventGem::sohot, 2711);
+  }
+  if (InAppPurchaser* purchaser = inapp_purchaser_.Get()) {
+    purchaser->CheckRewardGem();
+    purchaser->CheckEventRewardGem();
+  }
+  if (hud) {
+    hud->UpdateBooster();
+    if (Board_Manager::Instance()->IsProcessBoardDevelopment()) hud->ActiveDevelopBoardState();
+  }
+  if (!upgrade)
+    if (BonusSwitch* bonus = bonus_switch_.Get()) bonus->RestoreCombo();
+
+  Game_Local_Save_Data& local = data->local_save_data_;
+  NormalPopup* normal = ui ? ui->popup_normal.Get() : nullptr;
+  if (local.reassemble_reward_gold_ > 0 && normal && !normal->IsShown()) {
+    normal->ad_onclicked_ = nullptr;
+    normal->OpenPopup(Localized("reassemble_reward_title"),
+                      engine::FormatIndexed(Localized("reassemble_reward_message"),
+                                            {Nix::ConvertGold(local.reassemble_reward_gold_)}),
+                      Popup_Button_Type::Button_One, "popup_ok", "", "");
+  }
+  local.reassemble_reward_gold_ = 0;
+}
+
+// ---- signals ----
+
+void MainBoard::OuputElectirc(bool light_signal) {
+  auto* pool = Object_Manager::Existing();
+  if (!pool) return;
+  engine::GameObject* object = pool->Create(light_signal ? Phone_Object_Type::Object_Effect_Signal_Light
+                                                         : Phone_Object_Type::Object_Effect_Signal);
+  if (!object) return;
+  auto* signal = object->GetComponent<AutoPathElectricFx>();
+  if (!signal) return;
+  object->SetParent(game_eletrics_.Get());
+  signal->generation_ = Current_Generation();
+  signal->OnLoad();
+  signal->OnStart();
+}
+
+void MainBoard::OnCompleteElectricMove() {
+  if (!battery_) engine::Log::Error("BoardLoad battery_ null");
+}
+
+// ---- tear-down ----
+
+void MainBoard::ResetBoard() {
+  if (auto* pool = Object_Manager::Existing()) pool->DeleteAllObject();
+  ClearModules();
+  loading_board_ = loading_compleate_ = false;
+  level_data_.reset();
+  if (Battery* battery = battery_.Get()) {
+    battery->SubState(Battery_State::Battery_State_Active);
+    battery->OnBoardUpgrade();
+  }
+}
+
+void MainBoard::ClearBoard() {
+  next_board_key_ = next_board_need_tp_ = 0;
+  next_board_need_gold_ = 0;
+  init_static_board_info_.reset();
+  loading_board_ = loading_compleate_ = false;
+  level_data_.reset();
+  exp_gold_ = Common().exp_gold_;
+  ClearRepair();
+  current_phone_state_ = 0;
+  UpdateBoardState();
+  ClearModules();
+  if (Battery* battery = battery_.Get()) battery->ClearBattery();
+  if (auto* pool = Object_Manager::Existing()) pool->DeleteAllObject();
+}
+
+void MainBoard::EnableBoosterLineEffect() {
+  if (BoardImages* images = boardimages.Get()) images->ShowBoardBoosterLine(true);
+}
+
+void MainBoard::DisableBoosterLineEffect() {
+  if (BoardImages* images = boardimages.Get()) images->ShowBoardBoosterLine(false);
+}
