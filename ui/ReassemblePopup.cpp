@@ -1,5 +1,6 @@
 #include "ui/ReassemblePopup.h"
 
+#include "board/Board_Manager.h"
 #include "data/CommonValue.h"
 #include "data/Game_Data_Manager.h"
 #include "engine/GameObject.h"
@@ -10,10 +11,6 @@
 #include "ui/LocalizedText.h"
 #include "ui/PopupEffect.h"
 
-int32_t ReassemblePopup::CurrentReassembleRewardValue() {
-  return static_cast<int32_t>(Game_Data_Manager::Instance()->current_game_data_.accumulate_techinical_point / 1000);
-}
-
 bool ReassemblePopup::IsShown() const { return gameObject().ActiveInHierarchy(); }
 
 void ReassemblePopup::OpenPopup() {
@@ -23,7 +20,7 @@ void ReassemblePopup::OpenPopup() {
   if (engine::Text* t = text_bonus_.Get()) {
     common.ClearString();
     common.my_stringbuilder_ = engine::FormatIndexed(texts->GetLocalizedValue("reassemble_message_06"),
-                                                     {std::to_string(CurrentReassembleRewardValue())});
+                                                     {std::to_string(Board_Manager::GetCurrentReassembleRewardValue())});
     t->SetText(common.my_stringbuilder_);
   }
   if (engine::Text* t = text_total_bonus_.Get()) {

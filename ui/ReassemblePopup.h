@@ -29,9 +29,4 @@ class ReassemblePopup : public engine::Component {
   void SetButtonText(LocalizedText* button_text, const std::string& name);
 
   bool IsShown() const;
-
-  // The bonus percent a reassemble now would add. Stand-in for the board
-  // manager's GetCurrentReassembleRewardValue until the board carries it:
-  // the TP gathered in this run / 1,000.
-  static int32_t CurrentReassembleRewardValue();
 };
