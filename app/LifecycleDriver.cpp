@@ -36,8 +36,16 @@ json Lifecycle(const json& request) {
     ReassemblePopup* popup = UI_Manager::Instance()->popup_reassemble_.Get();
     if (!popup) throw DriverRequests::Refused("no reassemble popup");
     popup->OpenPopup();
+  } else if (name == "gems") {
+    // The gem shop is not built yet: gems for a test to spend.
+    auto gems = request.find("gems");
+    if (gems == request.end() || !gems->is_number_integer() || gems->get<int64_t>() < 0)
+      throw DriverRequests::Refused("\"gems\" must be a whole number, 0 or more");
+    MainBoard* board = MainBoard::Current();
+    if (!board) throw DriverRequests::Refused("no board");
+    board->Current_Have_Gem(gems->get<int64_t>());
   } else {
-    throw DriverRequests::Refused("unknown op \"" + name + "\" (known: reset, reload, reassemble_popup)");
+    throw DriverRequests::Refused("unknown op \"" + name + "\" (known: reset, reload, reassemble_popup, gems)");
   }
   return {{"op", name}};
 }

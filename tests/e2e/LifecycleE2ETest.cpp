@@ -232,3 +232,101 @@ TEST_F(LifecycleE2ETest, ADeviceClockMovedBackADayPaysNothingAndPlayGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gold booster's button, then the popup's gem choice, as a finger does.
+void Buy(Game& game) {
+  game.Tap("Canvas/UI/IngameUI/Hud/Boosters/BoosterGold");
+  game.Advance(0.3);  // the popup's pop-in
+  const json answer = game.Tap("PopupCanvas/NormalPopup/YesBlue");
+  EXPECT_EQ(answer["hit"], "PopupCanvas/NormalPopup/YesBlue") << answer.dump();
+}
+
+TEST_F(LifecycleE2ETest, AGoldBoosterBoughtForGemsStacksSurvivesARestartAndEndsDuringAnAbsence) {
+  {
+    auto game = Start();
+    ASSERT_NO_FATAL_FAILURE(ToPlay(*game));
+    game->Ok({{"cmd", "lifecycle"}, {"op", "gems"}, {"gems", 5000}});
+    const int64_t gems = game->State()["board"]["gem"].get<int64_t>();
+    Buy(*game);
+    json boosters = game->State()["boosters"];
+    EXPECT_EQ(boosters[0]["running"], true);
+    EXPECT_NEAR(boosters[0]["remain"].get<double>(), 4 * 3600, 1);
+    EXPECT_EQ(game->State()["board"]["gem"].get<int64_t>(), gems - 300);
+    EXPECT_EQ(game->Text("Canvas/UI/IngameUI/Hud/Boosters/BoosterGold/Remain"), "04:00");
+    game->Screenshot(dir_ / ".." / "zorvik-boosters.png");
+    Buy(*game);
+    EXPECT_NEAR(game->State()["boosters"][0]["remain"].get<double>(), 8 * 3600, 1);
+    for (int i = 0; i < 5; ++i) {
+      Buy(*game);
+    }
+    EXPECT_EQ(game->State()["boosters"][0]["remain"], 86400) << "stops at a day";
+    EXPECT_EQ(game->Text("Canvas/UI/IngameUI/Hud/Boosters/BoosterGold/Remain"), "24:00");
+    EXPECT_EQ(game->Finish(), 0);
+  }
+  {
+    auto game = Start();
+    ASSERT_NO_FATAL_FAILURE(ToPlay(*game));
+    const json gold = game->State()["boosters"][0];
+    EXPECT_EQ(gold["running"], true) << "the booster survives the restart";
+    EXPECT_GT(gold["remain"].get<double>(), 86400 - 120);
+    // Back to four hours left for the absence below: the world moves on 20 hours.
+    EXPECT_EQ(game->Finish(), 0);
+  }
+  world_.Move(20 * 3600);
+  {
+    auto game = Start();
+    ASSERT_NO_FATAL_FAILURE(ToPlay(*game));
+    EXPECT_NEAR(game->State()["boosters"][0]["remain"].get<double>(), 4 * 3600, 120);
+    EXPECT_EQ(game->Finish(), 0);
+  }
+  world_.Move(8 * 3600);
+  auto game = Start();
+  ASSERT_NO_FATAL_FAILURE(ToPlay(*game));
+  game->Advance(1.2);
+  EXPECT_EQ(game->State()["boosters"][0]["running"], false) << "ended during the absence";
+  ASSERT_TRUE(RewardShown(*game));
+  const json offline = game->State()["offline"];
+  const double share = offline["booster"].get<double>() / offline["rest"].get<double>();
+  EXPECT_NEAR(share, 0.5, 0.02) << "it ran for half of the 8 hours";
+  EXPECT_EQ(game->Finish(), 0);
+}
+
+TEST_F(LifecycleE2ETest, ResetReloadAndReassembleFromTheDriverLeaveAConsistentGame) {
+  auto game = Start();
+  ASSERT_NO_FATAL_FAILURE(ToPlay(*game));
+  game->Advance(70);  // a save
+  const int64_t saved = game->State()["progress"]["gold_"].get<int64_t>();
+  game->Ok({{"cmd", "lifecycle"}, {"op", "reload"}});
+  ASSERT_EQ(game->AdvanceWhile("InGame_Loading", 12), "InGame_Game");
+  EXPECT_EQ(game->State()["board"]["gold"], saved) << "the saved progress again";
+
+  game->Ok({{"cmd", "lifecycle"}, {"op", "reassemble_popup"}});
+  game->Advance(0.3);
+  game->Tap("PopupCanvas/ReassemblePopup/Ok");
+  EXPECT_EQ(game->FlowState(), "InGame_Epilogue_Cartoon");
+  for (int i = 0; i < 20 && game->FlowState() == "InGame_Epilogue_Cartoon"; ++i) {
+    game->TapAt(270, 480);
+    game->Advance(0.5);
+  }
+  ASSERT_EQ(game->AdvanceWhile("InGame_Epilogue_Upgrade", 10), "InGame_Loading");
+  ASSERT_EQ(game->AdvanceWhile("InGame_Loading", 12), "InGame_Game");
+  json state = game->State();
+  EXPECT_EQ(state["board"]["generation"], 1);
+  EXPECT_EQ(state["progress"]["reassemble_count_"], 1);
+  EXPECT_EQ(state["settings"]["epilogue_type_"], -1) << "the epilogue was shown";
+  EXPECT_GE(state["progress"]["reassemble_add_gold_"].get<int>(), 0);
+
+  game->Ok({{"cmd", "lifecycle"}, {"op", "reset"}});
+  ASSERT_EQ(game->AdvanceWhile("InGame_Login", 5), "InGame_Loading");
+  ASSERT_EQ(game->AdvanceWhile("InGame_Loading", 12), "InGame_Game");
+  state = game->State();
+  EXPECT_EQ(state["board"]["gold"], 300) << "a new game";
+  EXPECT_EQ(state["board"]["generation"], 1);
+  EXPECT_EQ(state["progress"]["reassemble_count_"], 1) << "the reassemble count stays";
+  EXPECT_FALSE(game->Send({{"cmd", "lifecycle"}, {"op", "explode"}}).value("ok", true));
+  EXPECT_EQ(game->Finish(), 0);
+}
+
+}  // namespace
