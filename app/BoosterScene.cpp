@@ -51,7 +51,6 @@ struct Look {
   const char* name;
   AD_BOOSTER_EVENT type;
   const char* icon;
-  const char* badge;  // what the booster gives, in a word
   Color glow;
 };
 
@@ -84,11 +83,6 @@ BoosterButton* BuildButton(GameObject* parent, const Look& look, Vec2 at) {
   booster->toggle_ = toggle;
 
   Image(root, "Icon", look.icon, {92, 92}, kWhite, look.glow);
-  engine::Text* badge = Ui::CreateText(root, "Badge", look.badge, 34, kWhite, engine::TextAnchor::MiddleCenter);
-  Ui::RectOf(*badge).SetAnchoredPosition({0, 50}).SetSizeDelta({kPlate, 44});
-  badge->SetRaycastTarget(false);
-  badge->SetWrap(false);
-
   engine::Text* remain = Ui::CreateText(root, "Remain", "", 38, {1, 0.95f, 0.75f, 1}, engine::TextAnchor::MiddleCenter);
   Ui::RectOf(*remain).SetAnchoredPosition({0, -52}).SetSizeDelta({kPlate + 30, 48});
   remain->SetRaycastTarget(false);
@@ -113,9 +107,9 @@ void Build(GameObject* hud_root, UiHud& hud) {
   GameObject* row = Ui::CreateObject(hud_root, "Boosters");
   Ui::RectOf(*row).Stretch();
   const Look looks[] = {
-      {"BoosterGold", AD_BOOSTER_EVENT::Ad_Booster_Gold, "Effects/coin", "x2", {1, 0.78f, 0.24f, 0.9f}},
-      {"BoosterSignal", AD_BOOSTER_EVENT::Ad_Booster_Elec, "Effects/boost", "+1", {0.31f, 0.82f, 1, 0.9f}},
-      {"BoosterBattery", AD_BOOSTER_EVENT::Ad_Booster_Battery, "UI/battery_level_4", "x2", {0.45f, 0.9f, 0.45f, 0.9f}},
+      {"BoosterGold", AD_BOOSTER_EVENT::Ad_Booster_Gold, "Effects/coin", {1, 0.78f, 0.24f, 0.9f}},
+      {"BoosterSignal", AD_BOOSTER_EVENT::Ad_Booster_Elec, "Effects/boost", {0.31f, 0.82f, 1, 0.9f}},
+      {"BoosterBattery", AD_BOOSTER_EVENT::Ad_Booster_Battery, "UI/battery_level_4", {0.45f, 0.9f, 0.45f, 0.9f}},
   };
   BoosterButton* buttons[3];
   for (int i = 0; i < 3; ++i) buttons[i] = BuildButton(row, looks[i], {40 + kSpacing * static_cast<float>(i), 60});

@@ -157,7 +157,8 @@ TEST_F(LifecycleE2ETest, AbsencesArePaidByTheMinuteAndTheRefillComesAtThirtyOne)
   Away(*game, 600);
   ASSERT_TRUE(RewardShown(*game));
   const json offline = game->State()["offline"];
-  const int64_t total = offline["rest"].get<int64_t>() + offline["level"].get<int64_t>() + offline["booster"].get<int64_t>();
+  const int64_t total =
+      offline["rest"].get<int64_t>() + offline["level"].get<int64_t>() + offline["booster"].get<int64_t>();
   const int64_t gold = Gold(*game);
   game->Tap("PopupCanvas/RewardPopup/Ad");
   EXPECT_EQ(Gold(*game), gold + 2 * total);

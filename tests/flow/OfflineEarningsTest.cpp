@@ -11,11 +11,11 @@
 
 #include "data/DateTimeText.h"
 #include "data/Game_Local_Save_Data.h"
+#include "engine/ui/Text.h"
 #include "events/BoosterButton.h"
 #include "flow/Game_Manager.h"
 #include "tests/board/BoardTestScene.h"
 #include "tests/support/ServerClock.h"
-#include "engine/ui/Text.h"
 #include "ui/RewardPopup.h"
 
 namespace {
@@ -61,9 +61,9 @@ TEST(OfflineEarningsTest, MinutesFromSecondsAndTheBatteryRefilledPastThirtyMinut
     int32_t n;
     bool refilled;
   } cases[] = {
-      {359, 5, false},        // 5 min 59 s
-      {1800, 30, false},      // 30 min: not yet
-      {1860, 31, true},       // 31 min
+      {359, 5, false},          // 5 min 59 s
+      {1800, 30, false},        // 30 min: not yet
+      {1860, 31, true},         // 31 min
       {3 * 86400, 2880, true},  // three days count as two
   };
   for (const Case& c : cases) {
@@ -149,7 +149,8 @@ TEST(OfflineEarningsTest, TheLevelBonusIsTheLevelsPercentOfTheShare) {
   EXPECT_EQ(o.manager->level_reward_gold_,
             static_cast<int64_t>(static_cast<double>(level->gold_ / 100.0f) * static_cast<double>(rest)));
   EXPECT_GT(o.manager->level_reward_gold_, 0);
-  EXPECT_NE(o.popup->add_gold_text_->GetText().find(Nix::ConvertGold(o.manager->level_reward_gold_)), std::string::npos);
+  EXPECT_NE(o.popup->add_gold_text_->GetText().find(Nix::ConvertGold(o.manager->level_reward_gold_)),
+            std::string::npos);
 }
 
 TEST(OfflineEarningsTest, BoosterBonusesCountTheShareOfTheAbsenceTheyRan) {
