@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/ScreenSleep.h"
 #include "engine/WebRequests.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/MixerAudio.h"
@@ -126,8 +127,10 @@ int App::RunWindow() {
   auto& clocks = engine_->GetClocks();
   clocks.UseSystem();
   engine::SdlInput input(*engine_, *events_, *window);
+  engine::ScreenSleep::Apply();
 
   int64_t last = clocks.Ticks();
+  bool pausedFrameRun = false;
   while (!engine_->QuitRequested()) {
     input.Pump();
     if (engine_->QuitRequested()) break;
@@ -135,6 +138,14 @@ int App::RunWindow() {
     // A long stall (a dragged window) counts as a quarter second, not a leap.
     double dt = std::clamp((now - last) / 1000.0, 0.0, 0.25);
     last = now;
+    // A paused application does not play on (its absence is paid when it
+    // resumes); one frame runs first so the pause's save is committed.
+    if (engine_->Paused() && pausedFrameRun) {
+      if (StopSignals::Requested()) engine_->Quit();
+      SDL_Delay(50);
+      continue;
+    }
+    pausedFrameRun = engine_->Paused();
     engine_->Frame(dt);
     if (!input.Minimized()) engine::SceneView::Render(engine_->GetScene(), *window);
     if (line_.seconds && engine_->GameTime() >= *line_.seconds) break;

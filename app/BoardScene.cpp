@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/BoosterScene.h"
 #include "app/DriverState.h"
 #include "board/AutoPathElectricFx.h"
 #include "board/Battery.h"
@@ -454,6 +455,8 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   hud->repair_obj_ = indicator("Repairing", "UI/icon_repair", {-60, -150});
   hud->button_modules_info_ = indicator("ModulesInfo", "", {-60, -1750});
   hud->button_modules_info_->SetActive(false);
+
+  BoosterScene::Build(root, *hud);
 
   board.ui_hud_ = hud;
   board.ingame_ui_ = ingame_ui;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/App.h"
+#include "app/DriverRequests.h"
 #include "app/DriverState.h"
 #include "app/StopSignals.h"
 #include "engine/Device.h"
@@ -230,6 +231,13 @@ json Driver::Dispatch(const json& request) {
     return {{"reachable", v.get<bool>()}};
   }
   if (cmd == "quit") return Quit();
+  if (const DriverRequests::Handler* handler = DriverRequests::Find(cmd)) {
+    try {
+      return (*handler)(request);
+    } catch (const DriverRequests::Refused& e) {
+      throw RequestError(e.what());
+    }
+  }
   throw RequestError("unknown cmd \"" + cmd + "\"");
 }
 

@@ -7,6 +7,7 @@
 #include "app/BoardScene.h"
 #include "app/DriverState.h"
 #include "app/IntroSequence.h"
+#include "app/LifecycleDriver.h"
 #include "app/PopupScene.h"
 #include "app/RunFont.h"
 #include "board/BoardImages.h"
@@ -357,6 +358,7 @@ void BuildGameScene(engine::Scene& scene) {
   manager->ingame_stage_ = &parts.ingame->gameObject();
   RegisterDriverState();
   BoardScene::RegisterDriverState();
+  LifecycleDriver::Register();
 }
 
 void BuildGameScene(App& app) { BuildGameScene(app.GetEngine().GetScene()); }

@@ -29,3 +29,28 @@ void Game_Data::Reassemble() {
   save_module_map_.Clear();
   board_upgrade_end_time_ = MinDateTimeText;
 }
+
+namespace {
+template <class Data>
+auto* BoosterField(Data& data, int32_t type, bool end_time) {
+  switch (type) {
+    case 1:
+      return end_time ? &data.boost_end_time_double_gold_ : &data.boost_start_time_double_gold_;
+    case 2:
+      return end_time ? &data.boost_end_time_double_signal_ : &data.boost_start_time_double_signal_;
+    case 4:
+      return end_time ? &data.boost_end_time_double_battery_ : &data.boost_start_time_double_battery_;
+    default:
+      return static_cast<decltype(&data.boost_end_time_double_gold_)>(nullptr);
+  }
+}
+}  // namespace
+
+void Game_Data::SetBoosterTime(int32_t type, const std::string& time, bool end_time) {
+  if (std::string* field = BoosterField(*this, type, end_time)) *field = time;
+}
+
+std::string Game_Data::GetBoosterTime(int32_t type, bool end_time) const {
+  const std::string* field = BoosterField(*this, type, end_time);
+  return field && !field->empty() ? *field : std::string(MinDateTimeText);
+}

@@ -59,6 +59,13 @@ struct Game_Data {
   // battery go back to the defaults; gems, experience and totals stay.
   void Reassemble();
 
+  // The start (end_time false) or end (true) text of booster `type` (1 gold,
+  // 2 signal, 4 battery); any other type is ignored.
+  void SetBoosterTime(int32_t type, const std::string& time, bool end_time);
+  // The stored text; the smallest date-time's text when none is stored or
+  // for any other type.
+  std::string GetBoosterTime(int32_t type, bool end_time) const;
+
   template <class F>
   void Fields(F& f) {
     f("vailde_data", vailde_data);

@@ -249,8 +249,16 @@ void Game_Data_Manager::SaveGameDataAll(bool cloud_save, bool need_open_popup) {
     saved_info_data_ = saved_modules_data_ = true;
     return;
   }
-  if (saving_cloud_data_ && cloud_save) {
-    engine::Log::Info("SaveGameDataAll: a cloud save is under way; this one is dropped");
+  if (saving_cloud_data_) {
+    if (cloud_save) {
+      engine::Log::Info("SaveGameDataAll: a cloud save is under way; this one is dropped");
+      return;
+    }
+    // A local save while a cloud save waits for its answer: the local copy
+    // is written, and the waiting save keeps its flags, its guard and its
+    // announcement.
+    WriteLocalTexts();
+    local_save_data_.SaveData();
     return;
   }
   need_open_popup_ = need_open_popup;
@@ -265,6 +273,11 @@ void Game_Data_Manager::SaveGameDataAll(bool cloud_save, bool need_open_popup) {
     StartCoroutine(SaveCompleteRoutine(save_serial_));
   else
     FinishSave();
+}
+
+void Game_Data_Manager::WriteLocalTexts() {
+  if (auto text = GameDataToJoson()) EncryptedPrefStore::SetString(save_game_common_data_key_, *text);
+  if (auto text = ModuleDataToJson()) EncryptedPrefStore::SetString(save_game_module_data_key_, *text);
 }
 
 void Game_Data_Manager::SaveGameData(bool cloud_save) {

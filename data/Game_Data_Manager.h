@@ -84,6 +84,8 @@ class Game_Data_Manager : public SceneSingleton<Game_Data_Manager> {
  private:
   engine::Routine SaveCompleteRoutine(uint64_t serial);
   void FinishSave();
+  // Both texts into the preference store, no flag touched.
+  void WriteLocalTexts();
   double CurrentServerTimeSeconds() const;
   void AddDefaultModules();
 

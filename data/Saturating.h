@@ -12,3 +12,10 @@ constexpr T SaturatingAdd(T value, T add) {
   if (!__builtin_add_overflow(value, add, &sum)) return sum;
   return add > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
+
+template <class T>
+constexpr T SaturatingMul(T value, T factor) {
+  T product{};
+  if (!__builtin_mul_overflow(value, factor, &product)) return product;
+  return (value < 0) != (factor < 0) ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+}

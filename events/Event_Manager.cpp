@@ -86,11 +86,15 @@ bool Event_Manager::IsBoosterEvent(AD_BOOSTER_EVENT state) const {
 }
 
 void Event_Manager::AddBoosterState(AD_BOOSTER_EVENT state) {
+  if (IsBoosterEvent(state)) return;
   ad_booster_value_ = Nix::AddState(ad_booster_value_, static_cast<int32_t>(state));
+  ApplyBoosterEvent(state);
 }
 
 void Event_Manager::SubBoosterState(AD_BOOSTER_EVENT state) {
+  if (!IsBoosterEvent(state)) return;
   ad_booster_value_ = Nix::SubState(ad_booster_value_, static_cast<int32_t>(state));
+  DisableBoosterEvent(state);
 }
 
 bool Event_Manager::IsHappyHour(Happy_Hour_Event state) const {

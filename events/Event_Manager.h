@@ -38,8 +38,18 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
   int32_t GetAutoRepairTime(BreakdownType type) const;
 
   bool IsBoosterEvent(AD_BOOSTER_EVENT state) const;
+  // Set the flag (and switch the booster's effect on) when it is not set yet.
   void AddBoosterState(AD_BOOSTER_EVENT state);
+  // Clear the flag (and switch the effect off) when it is set.
   void SubBoosterState(AD_BOOSTER_EVENT state);
+
+  // ---- boosters (events/BoosterEvents.cpp) ----
+  // Hours / seconds one purchase runs a booster: 4 h for each of the three, else 0.
+  static float GetBoostHourTime(int32_t type);
+  static float GetBoostSecondTime(int32_t type);
+  // The booster's effect on and off; only AddBoosterState and SubBoosterState run them.
+  void ApplyBoosterEvent(AD_BOOSTER_EVENT ad_event);
+  void DisableBoosterEvent(AD_BOOSTER_EVENT ad_event);
   bool IsHappyHour(Happy_Hour_Event state) const;
 
   // Stand-ins.

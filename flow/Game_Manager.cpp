@@ -2,18 +2,26 @@
 
 #include <chrono>
 
+#include "board/Battery.h"
+#include "board/Board_Manager.h"
+#include "board/MainBoard.h"
 #include "data/Game_Data_Manager.h"
 #include "data/Saturating.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ScreenSleep.h"
 #include "engine/input/Input.h"
+#include "events/BonusSwitch.h"
+#include "events/Event_Manager.h"
+#include "flow/GameStateIngame.h"
 #include "flow/GameStateIntro.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NormalPopup.h"
 #include "ui/UI_Manager.h"
+#include "ui/UiHud.h"
 
 double Game_Manager::ServerTimeSeconds() {
   return std::chrono::duration<double>(Game_Local_Save_Data::RealTime().time_since_epoch()).count();
@@ -22,8 +30,20 @@ double Game_Manager::ServerTimeSeconds() {
 void Game_Manager::Start() {
   StartCoroutine(PlayIntro());
   StartCoroutine(CheckPlayTime());
-  // The desktop does not dim a running game; there is no sleep timeout to lift.
+  engine::ScreenSleep::SetNeverSleep(true);
   need_save_last_connect_time_ = false;
+  // Sounds asked for while the game is paused wait for the resume.
+  SoundManager::SetGamePausedSource([] {
+    auto* manager = Existing();
+    return manager && manager->game_paused_;
+  });
+}
+
+double Game_Manager::SpanSeconds() {
+  if (auto* time = Time_Manager::Existing()) return std::chrono::duration<double>(time->GetSpanTime()).count();
+  auto* e = engine::Engine::CurrentOrNull();
+  const auto now = e ? e->GetClocks().DeviceNow() : std::chrono::system_clock::time_point{};
+  return std::chrono::duration<double>(Time_Manager::LocalClock(now) - Time_Manager::UnixEpoch).count();
 }
 
 void Game_Manager::Update() {
@@ -95,9 +115,89 @@ void Game_Manager::UpdateGameQulity() {
   // The engine draws one way only; there are no quality levels to choose from.
 }
 
-void Game_Manager::DormantCheck(double /*elapse_second*/) {}
+void Game_Manager::OnApplicationPause(bool paused) {
+  if (paused == game_paused_ || !active_play_game_) return;
+  const double now = SpanSeconds();
+  UpdatePlayTime();
+  MainBoard* board = MainBoard::Current();
+  if (board)
+    if (UiHud* hud = board->ui_hud_.Get()) hud->UpdateBooster();
+  if (paused) {
+    paused_start_time_ = now;
+    Game_Data_Manager::Instance()->SaveGameDataAll(false, false);
+    if (board)
+      if (Battery* battery = board->battery_.Get()) battery->BatteryBoostOff();
+    if (auto* sound = SoundManager::Existing()) sound->DisableAudio();
+  } else {
+    const double elapsed = now - paused_start_time_;
+    if (elapsed >= min_check_second_) DormantCheck(elapsed);
+    const double minutes = elapsed / check_time_value_;
+    if (minutes >= 4.0 && board)
+      if (BonusSwitch* bonus = board->bonus_switch_.Get()) bonus->MinusStep(minutes - 3.0);
+    if (auto* sound = SoundManager::Existing()) sound->EnableAudio();
+  }
+  game_paused_ = paused;
+}
 
-void Game_Manager::OnReassemble() {
-  ++reassemble_count_;
-  engine::Log::Info("Game_Manager OnReassemble: not built yet");
+void Game_Manager::ForgetBoosterFlags() {
+  if (auto* events = Event_Manager::Existing()) events->ad_booster_value_ = 0;
+}
+
+void Game_Manager::ChangeInGameState(Game_State state) {
+  engine::GameObject* stage = ingame_stage_.Get();
+  GameState* flow = stage ? stage->GetComponent<GameStateIngame>() : nullptr;
+  if (!flow) flow = GameState::Existing();
+  if (flow) flow->ChangeState(state);
+}
+
+void Game_Manager::OnReset() {
+  if (MainBoard* board = MainBoard::Current()) board->ClearBoard();
+  ForgetBoosterFlags();
+  auto* data = Game_Data_Manager::Instance();
+  data->current_game_data_.Reset();
+  data->local_save_data_.Reset();
+  data->current_game_data_.vailde_data = true;
+  data->SaveGameDataAll(true, false);
+  ChangeInGameState(Game_State::InGame_Login);
+}
+
+void Game_Manager::OnReload() {
+  if (MainBoard* board = MainBoard::Current()) board->ClearBoard();
+  ForgetBoosterFlags();
+  auto* data = Game_Data_Manager::Instance();
+  data->LoadDataClear();
+  // This device's settings (sound, language, hints seen) stay what they
+  // were; a new player's defaults would be saved over them otherwise.
+  data->local_save_data_.LoadData();
+  ChangeInGameState(Game_State::InGame_Loading);
+}
+
+void Game_Manager::OnReassemble() { Reassemble(engine().GetRandom().Range(0, 10'000)); }
+
+void Game_Manager::Reassemble(int32_t r) {
+  auto* data = Game_Data_Manager::Instance();
+  Game_Data& record = data->current_game_data_;
+  const int64_t tp = record.accumulate_techinical_point;
+  int64_t bonus = 0;
+  int32_t epilogue = 0;
+  if (r >= 9'501) {
+    bonus = std::min<int64_t>(SaturatingMul<int64_t>(tp, 200), 24'000'000);
+    epilogue = 1;
+  } else if (r >= 6'001) {
+    bonus = std::min<int64_t>(SaturatingMul<int64_t>(tp, 40), 800'000);
+    epilogue = 2;
+  }
+  const int32_t reward = Board_Manager::GetCurrentReassembleRewardValue();
+
+  if (MainBoard* board = MainBoard::Current()) board->ClearBoard();
+  ForgetBoosterFlags();
+  record.Reassemble();
+  record.reassemble_add_gold_ = SaturatingAdd<int32_t>(record.reassemble_add_gold_, reward);
+  record.reassemble_count_ = SaturatingAdd<int32_t>(record.reassemble_count_, 1);
+  record.gold_ = bonus;
+
+  data->local_save_data_.epilogue_type_ = epilogue;
+  data->local_save_data_.reassemble_reward_gold_ = bonus;
+  data->SaveGameDataAll(true, false);
+  ChangeInGameState(Game_State::InGame_Epilogue_Cartoon);
 }

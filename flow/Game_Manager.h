@@ -4,6 +4,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "flow/Game_State.h"
 #include "flow/SceneSingleton.h"
 
 namespace engine {
@@ -11,8 +12,10 @@ class GameObject;
 }
 
 // The application object: starts the intro a second after the game starts,
-// counts play time, keeps the last-seen time, handles the back key with its
-// exit question and saves when the application quits.
+// counts play time, keeps the last-seen time and the screen awake, handles
+// the back key with its exit question, pause and resume, saves when the
+// application quits, carries out reset, reload and reassemble, and pays the
+// offline earnings (flow/OfflineEarnings.cpp).
 class Game_Manager : public SceneSingleton<Game_Manager> {
  public:
   // Pending offline earnings.
@@ -43,12 +46,21 @@ class Game_Manager : public SceneSingleton<Game_Manager> {
   void OnExitGame();
   void OnClickExitGame(bool ok);
   void UpdateGameQulity();
-  // Offline earnings for an absence of elapse_second; they come with their own work.
-  void DormantCheck(double elapse_second);
-  // The restart with a permanent bonus. Stand-in until the whole-game
-  // operations are built: it only writes a log line and counts the calls.
+
+  // A new game / the saved progress again / back to the first generation with a bonus.
+  void OnReset();
+  void OnReload();
   void OnReassemble();
-  int reassemble_count_ = 0;
+  // The reassemble with a given draw r (0 to 9,999) of the random number.
+  void Reassemble(int32_t r);
+
+  // Offline earnings for an absence of elapse_second.
+  void DormantCheck(double elapse_second);
+  void DormantGoldCalculate(int32_t signal_cycle_count);
+  void OnClickRewardPopup(bool ad_ok);
+
+  // Seconds on the time source's clock as pause and resume measure them.
+  static double SpanSeconds();
 
   // Seconds since 1970 on the game's real-time clock (the server's once it is known).
   static double ServerTimeSeconds();
@@ -56,9 +68,15 @@ class Game_Manager : public SceneSingleton<Game_Manager> {
  protected:
   void Start() override;
   void Update() override;
+  void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
  private:
+  // The running boosters' flags belong to the board being cleared; play on
+  // the next board picks them up again from the stored times.
+  static void ForgetBoosterFlags();
+  void ChangeInGameState(Game_State state);
+
   bool need_save_last_connect_time_ = false;
   int play_time_counter_ = 0;
 };

@@ -38,6 +38,24 @@ void GameSvcMgr::LoadSavedPhoneData() {
       test_account_->cloud_read_seconds);
 }
 
+void GameSvcMgr::SaveGameData() { CloudWrite(true); }
+void GameSvcMgr::SaveModuleData() { CloudWrite(false); }
+
+void GameSvcMgr::CloudWrite(bool info) {
+  ++cloud_writes_;
+  auto finish = [info](bool failed) {
+    auto* data = Game_Data_Manager::Existing();
+    if (!data) return;
+    if (failed) data->saved_data_fail_ = true;
+    (info ? data->saved_info_data_ : data->saved_modules_data_) = true;
+  };
+  if (!IsLogin() || !test_account_) {
+    finish(true);
+    return;
+  }
+  Later([finish, fails = test_account_->cloud_write_fails] { finish(fails); }, test_account_->cloud_write_seconds);
+}
+
 void GameSvcMgr::UseTestAccount(std::optional<TestAccount> account) {
   test_account_ = std::move(account);
   signed_in_ = false;

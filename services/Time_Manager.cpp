@@ -135,7 +135,13 @@ Time_Manager::DateTime Time_Manager::GetLocalTime() const { return engine().GetC
 Time_Manager::DateTime Time_Manager::GetRealTime() {
   if (!ready_ && Nix::IsConnectedNetwork() && fail_count_ <= 4 && !time_routine_)
     time_routine_ = StartCoroutine(DownloadTimeRoutine());
-  return GetLocalTime() + time_gap_;
+  DateTime now = GetLocalTime() + time_gap_;
+  if (now < latest_) {
+    time_gap_ += latest_ - now;
+    now = latest_;
+  }
+  latest_ = now;
+  return now;
 }
 
 Time_Manager::TimeSpan Time_Manager::GetSpanTime() { return LocalClock(GetRealTime()) - UnixEpoch; }
@@ -153,6 +159,8 @@ engine::Routine Time_Manager::DownloadTimeRoutine() {
         ready_ = true;
         now_server_date_time_ = server_time_;
         time_gap_ = now_server_date_time_ - GetLocalTime();
+        // The server is the clock from now on, earlier or not.
+        latest_ = DateTime::min();
       } else {
         // An answer without a usable clock is as good as none; counting it
         // keeps a misconfigured source from being asked on every read.

@@ -30,7 +30,10 @@ class Time_Manager : public SceneSingleton<Time_Manager> {
   // 1970-01-01 00:00:00 UTC.
   static const DateTime UnixEpoch;
 
-  // Device clock + the measured difference. May start a download.
+  // Device clock + the measured difference. May start a download. Never
+  // earlier than a time it gave before in this run: a device clock moved back
+  // is taken up into the difference, so absences and booster ends do not
+  // follow it back.
   DateTime GetRealTime();
   // The device clock.
   DateTime GetLocalTime() const;
@@ -70,4 +73,5 @@ class Time_Manager : public SceneSingleton<Time_Manager> {
  private:
   engine::Routine TimeTestRoutine();
   bool ready_ = false;
+  DateTime latest_{DateTime::min()};  // the latest real time given out
 };

@@ -1,9 +1,12 @@
 #include "ui/UiHud.h"
 
+#include "board/MainBoard.h"
 #include "engine/GameObject.h"
 #include "engine/TextFormat.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "events/BoosterButton.h"
+#include "flow/GameStateIngame.h"
 #include "flow/Nix.h"
 
 void UiHud::UpdateGold(int64_t gold) {
@@ -41,4 +44,20 @@ void UiHud::UpdateTp(int32_t tp, int32_t need) {
 void UiHud::ActiveBoardUpgrade(bool active) {
   board_upgrade_ = active;
   if (engine::GameObject* button = button_upgrade_.Get()) button->SetActive(active);
+}
+
+void UiHud::UpdateBooster() {
+  if (!gameObject().ActiveInHierarchy()) return;
+  // The board's own in-game state, else whichever carries the flow.
+  MainBoard* board = MainBoard::Current();
+  GameState* state =
+      board && board->ingame_state_ ? static_cast<GameState*>(board->ingame_state_.Get()) : GameState::Existing();
+  if (!state || state->CurrentState() != Game_State::InGame_Game) return;
+  BoosterButton* gold = booster_gold_.Get();
+  BoosterButton* signal = booster_signal_.Get();
+  BoosterButton* battery = booster_battery_.Get();
+  if (!gold || !signal || !battery) return;
+  gold->ApplyBoost();
+  signal->ApplyBoost();
+  battery->ApplyBoost();
 }

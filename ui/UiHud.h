@@ -11,11 +11,12 @@ class GameObject;
 class Scrollbar;
 class Text;
 }  // namespace engine
+class BoosterButton;
 
 // The heads-up display. A stand-in until the display is built: it shows
 // gold, gems, the level and TP (held and needed, with the gauge towards the
 // next board), and the three indicators the board switches; banners,
-// boosters, the buff list and the development display do nothing yet. It
+// the buff list and the development display do nothing yet. It
 // keeps no game state: the board pushes every value in.
 class UiHud : public engine::Component {
  public:
@@ -29,6 +30,10 @@ class UiHud : public engine::Component {
   engine::Ref<engine::GameObject> button_breakdown_;
   engine::Ref<engine::GameObject> button_modules_info_;
   engine::Ref<engine::GameObject> repair_obj_;
+  // The three booster buttons.
+  engine::Ref<BoosterButton> booster_gold_;
+  engine::Ref<BoosterButton> booster_signal_;
+  engine::Ref<BoosterButton> booster_battery_;
 
   void UpdateGold(int64_t gold);
   void UpdateGem(int64_t gem);
@@ -43,7 +48,8 @@ class UiHud : public engine::Component {
 
   void ShowEventBanner() {}
   void ShowBoostBanner() {}
-  void UpdateBooster() {}
+  // Each booster button picks up its booster from the stored times (only in play).
+  void UpdateBooster();
   void ActiveDevelopBoardState() {}
   void UpdateBonusSwitch() {}
 

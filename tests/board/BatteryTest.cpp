@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "board/BatteryCapacityViwer.h"
+#include "data/DateTimeText.h"
+#include "data/Game_Local_Save_Data.h"
 #include "engine/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -36,6 +40,8 @@ TEST(BatteryOutputTest, TheFirstSignalLeavesOnTheFirstStepAndEachCostsCapacity) 
 
 TEST(BatteryOutputTest, TheSignalBoosterSendsTwoSignalsAFractionApart) {
   BatteryScene s;
+  // A signal booster with an hour left (the HUD picks it up when play starts).
+  s.Game().SetBoosterTime(2, DateTimeText::Format(Game_Local_Save_Data::RealTime() + std::chrono::hours(1)), true);
   s.events->AddBoosterState(AD_BOOSTER_EVENT::Ad_Booster_Elec);
   const int32_t keys = s.pool->key_;
   s.Play();

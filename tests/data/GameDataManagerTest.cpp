@@ -382,22 +382,58 @@ TEST_F(GameDataManagerTest, ACloudThatNeverAnswersEndsAsAFailedSave) {
   EXPECT_EQ(cloud->info_writes, 2);
 }
 
-TEST_F(GameDataManagerTest, ACloudSaveStartedAfterAnotherIsAnnouncedByItsOwnAnswerOnly) {
+TEST_F(GameDataManagerTest, ALocalSaveWhileACloudSaveWaitsKeepsThatSavesAnnouncementAndGuard) {
   FakeGameSvc* cloud = nullptr;
   auto* data = Start(&cloud);
   data->local_save_data_.owner_id_ = cloud->id;
   data->LoadSavedGameData();
   data->LoadGameData();
-  data->SaveGameDataAll(true, true);  // the first waits for the cloud
+  data->SaveGameDataAll(true, true);  // waits for the cloud
   engine.RunFor(5);
-  data->SaveGameDataAll(false, false);  // a local save in between ends that wait unannounced
-  data->SaveGameDataAll(true, true);    // the second
-  EXPECT_EQ(cloud->info_writes, 2);
-  engine.RunFor(27);  // past the first one's 30 s, inside the second's
-  EXPECT_TRUE(notices.empty()) << "the first save's wait announced the second";
-  cloud->AnswerWrites(true);
+  data->current_game_data_.gold_ = 4242;
+  data->SaveGameDataAll(false, false);  // the 61-second save, say
+  auto stored = engine::JsonRecord::FromJson<Game_Data>(EncryptedPrefStore::GetString("zorvik_my_data_v1.5_"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->gold_, 4242) << "the local copy is written all the same";
+  EXPECT_TRUE(data->saving_cloud_data_);
+  data->SaveGameDataAll(true, true);  // still guarded
+  EXPECT_EQ(cloud->info_writes, 1);
+  engine.RunFor(10);
+  EXPECT_TRUE(notices.empty());
+  cloud->AnswerWrites(false);
   engine.Frame();
-  EXPECT_THAT(notices, ElementsAre("save_msg_complete"));
+  EXPECT_THAT(notices, ElementsAre("save_msg_fail")) << "the waiting save's failure is still told";
+  EXPECT_FALSE(data->saving_cloud_data_);
+}
+
+// The same with the games-service stand-in answering late and failing.
+TEST_F(GameDataManagerTest, TheGamesServiceAnsweringLateAndFailingIsAnnouncedThroughALocalSave) {
+  auto* service = engine.GetScene().CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
+  GameSvcMgr::TestAccount account;
+  account.id = "player-c";
+  account.cloud_write_seconds = 12;
+  account.cloud_write_fails = true;
+  service->UseTestAccount(account);
+  service->Login([](bool) {});
+  ASSERT_TRUE(service->IsLogin());
+  auto* data = Start();
+  data->local_save_data_.owner_id_ = "player-c";
+  data->LoadSavedGameData();
+  data->LoadGameData();
+
+  data->SaveGameDataAll(true, true);
+  EXPECT_EQ(service->cloud_writes_, 2);  // the progress and the modules
+  engine.RunFor(4);
+  data->SaveGameDataAll(false, false);
+  data->SaveGameDataAll(true, false);  // dropped: the first still waits
+  EXPECT_EQ(service->cloud_writes_, 2);
+  engine.RunFor(6);
+  EXPECT_TRUE(notices.empty());
+  engine.RunFor(3);  // the answers come 12 s after the writes
+  EXPECT_THAT(notices, ElementsAre("save_msg_fail"));
+  EXPECT_FALSE(data->saving_cloud_data_);
+  data->SaveGameDataAll(true, false);  // announced: the next goes ahead
+  EXPECT_EQ(service->cloud_writes_, 4);
 }
 
 TEST_F(GameDataManagerTest, AnotherAccountsProgressComesFromTheCloud) {

@@ -50,10 +50,11 @@ class RefusingPort {
 // connection, so the game runs on the device clock.
 class Game {
  public:
-  Game(const std::filesystem::path& dir, const std::string& lang) {
+  // `time_url` replaces the refusing time source (a test's own clock).
+  Game(const std::filesystem::path& dir, const std::string& lang, const std::string& time_url = "") {
     std::filesystem::create_directories(dir);
     const std::filesystem::path config = dir / "settings.json";
-    std::ofstream(config) << nlohmann::json{{"time_server_url", time_source_.Url()}};
+    std::ofstream(config) << nlohmann::json{{"time_server_url", time_url.empty() ? time_source_.Url() : time_url}};
     std::vector<std::string> args = {ZORVIK_BINARY,           "--headless", "--driver",     "--seed", "7", "--data-dir",
                                      (dir / "data").string(), "--config",   config.string()};
     if (!lang.empty()) args.insert(args.end(), {"--lang", lang});
@@ -124,6 +125,7 @@ class Game {
     child_->CloseInput();
     return child_->Wait().value_or(-1);
   }
+  ChildProcess& Process() { return *child_; }
 
  private:
   RefusingPort time_source_;

@@ -209,10 +209,16 @@ TEST_F(Time_ManagerTest, ServerTwoHoursAheadStaysAheadForTheRun) {
   EXPECT_EQ(manager->GetRealTime(), kDevice + hours{2});
   EXPECT_EQ(Game_Local_Save_Data::RealTime(), kDevice + hours{2});
 
-  // The difference was measured once; moving the device clock moves the server time with it.
-  engine.GetClocks().OffsetDevice(-86400);
+  // The difference was measured once; moving the device clock forward moves
+  // the server time with it, moving it back does not take the time back.
+  engine.GetClocks().OffsetDevice(86400);
   EXPECT_EQ(manager->GetRealTime() - manager->GetLocalTime(), hours{2});
-  EXPECT_EQ(manager->GetRealTime(), kDevice + hours{2} - days{1});
+  EXPECT_EQ(manager->GetRealTime(), kDevice + hours{2} + days{1});
+  engine.GetClocks().OffsetDevice(-2 * 86400);
+  EXPECT_EQ(manager->GetRealTime(), kDevice + hours{2} + days{1}) << "the clock went back: the time stays";
+  engine.GetClocks().OffsetDevice(60);
+  EXPECT_EQ(manager->GetRealTime(), kDevice + hours{2} + days{1} + std::chrono::seconds{60})
+      << "and goes on from there";
 
   // Ready: no further downloads.
   for (int i = 0; i < 10; ++i) {

@@ -211,12 +211,13 @@ TEST(ReassemblePopupTest, ShowsTheBonusesAndReassemblesOnlyOnOk) {
   s.Tap("PopupCanvas/ReassemblePopup/Close");
   EXPECT_FALSE(s.reassemble().IsShown());
   EXPECT_FALSE(s.Shown("PopupCanvas/ReassemblePopupBack"));
-  EXPECT_EQ(s.manager->reassemble_count_, 0);
+  EXPECT_EQ(s.data->current_game_data_.reassemble_count_, 0);
 
   s.reassemble().OpenPopup();
   s.Run(0.3);
   s.Tap("PopupCanvas/ReassemblePopup/Ok");
-  EXPECT_EQ(s.manager->reassemble_count_, 1);
+  EXPECT_EQ(s.data->current_game_data_.reassemble_count_, 1) << "OK reassembles";
+  EXPECT_EQ(s.data->current_game_data_.reassemble_add_gold_, 7 + 2);
   EXPECT_FALSE(s.reassemble().IsShown());
 }
 

@@ -1,0 +1,121 @@
+#include "app/BoosterScene.h"
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiImage.h"
+#include "events/AD_BOOSTER_EVENT.h"
+#include "events/BoosterButton.h"
+#include "ui/PressShrink.h"
+#include "ui/UiHud.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ui;
+using engine::UiImage;
+using engine::Vec2;
+
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kClear{1, 1, 1, 0};
+constexpr float kTouch = 170;  // the touch area, wider than the plate
+constexpr float kPlate = 150;
+constexpr float kSpacing = 180;
+
+engine::SpritePtr Picture(const std::string& path, float border = 0) {
+  auto image = engine::Resources::LoadImage("Textures/" + path);
+  if (!image) return nullptr;
+  auto sprite = engine::Sprite::FromImage(image);
+  if (border > 0) sprite->border[0] = sprite->border[1] = sprite->border[2] = sprite->border[3] = border;
+  return sprite;
+}
+
+UiImage* Image(GameObject* parent, const char* name, const std::string& picture, Vec2 size, Color tint,
+               Color fallback) {
+  engine::SpritePtr sprite = Picture(picture);
+  UiImage* image = Ui::CreateImage(parent, name, sprite ? tint : fallback, sprite);
+  Ui::RectOf(*image).SetSizeDelta(size);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+struct Look {
+  const char* name;
+  AD_BOOSTER_EVENT type;
+  const char* icon;
+  Color glow;
+};
+
+BoosterButton* BuildButton(GameObject* parent, const Look& look, Vec2 at) {
+  UiImage* hit = Ui::CreateImage(parent, look.name, kClear);
+  Ui::RectOf(*hit).Place({0, 0}, at, {kTouch, kTouch}).SetPivot({0, 0});
+  GameObject* root = &hit->gameObject();
+  auto* booster = root->AddComponent<BoosterButton>();
+  booster->event_type_ = static_cast<int32_t>(look.type);
+
+  // Highlight behind the plate: it blinks while the booster can be bought.
+  UiImage* blink = Image(root, "Blink", "Effects/signal_glow", {kTouch + 30, kTouch + 30}, look.glow, look.glow);
+  booster->blink_img_ = blink;
+
+  engine::SpritePtr glass = Picture("UI/hud_plate", 30);
+  UiImage* plate = Ui::CreateImage(root, "Plate", glass ? kWhite : Color{0.05f, 0.1f, 0.16f, 0.8f}, glass);
+  plate->SetType(engine::ImageType::Sliced);
+  plate->SetRaycastTarget(false);
+  Ui::RectOf(*plate).SetSizeDelta({kPlate, kPlate});
+
+  // The toggle's check is a copper ring round the plate while the booster runs.
+  GameObject* state = Ui::CreateObject(root, "Running");
+  Ui::RectOf(*state).SetSizeDelta({kPlate, kPlate});
+  UiImage* ring = Image(state, "Ring", "Effects/charge_ring", {kPlate + 16, kPlate + 16}, {0.96f, 0.77f, 0.54f, 1},
+                        {0.96f, 0.77f, 0.54f, 0.6f});
+  auto* toggle = state->AddComponent<engine::Toggle>();
+  toggle->SetCheckmark(ring);
+  toggle->SetInteractable(false);
+  toggle->SetIsOnWithoutNotify(false);
+  booster->toggle_ = toggle;
+
+  Image(root, "Icon", look.icon, {92, 92}, kWhite, look.glow);
+  engine::Text* remain = Ui::CreateText(root, "Remain", "", 38, {1, 0.95f, 0.75f, 1}, engine::TextAnchor::MiddleCenter);
+  Ui::RectOf(*remain).SetAnchoredPosition({0, -52}).SetSizeDelta({kPlate + 30, 48});
+  remain->SetRaycastTarget(false);
+  remain->SetWrap(false);
+  remain->gameObject().SetActive(false);
+  booster->remain_text_ = remain;
+
+  auto* button = root->AddComponent<engine::Button>();
+  button->SetTargetGraphic(plate);
+  button->OnClick().AddListener([self = engine::Ref<BoosterButton>(booster)] {
+    if (BoosterButton* b = self.Get()) b->OnClick();
+  });
+  root->AddComponent<PressShrink>();
+  return booster;
+}
+
+}  // namespace
+
+namespace BoosterScene {
+
+void Build(GameObject* hud_root, UiHud& hud) {
+  GameObject* row = Ui::CreateObject(hud_root, "Boosters");
+  Ui::RectOf(*row).Stretch();
+  const Look looks[] = {
+      {"BoosterGold", AD_BOOSTER_EVENT::Ad_Booster_Gold, "Effects/coin", {1, 0.78f, 0.24f, 0.9f}},
+      {"BoosterSignal", AD_BOOSTER_EVENT::Ad_Booster_Elec, "Effects/boost", {0.31f, 0.82f, 1, 0.9f}},
+      {"BoosterBattery", AD_BOOSTER_EVENT::Ad_Booster_Battery, "UI/battery_level_4", {0.45f, 0.9f, 0.45f, 0.9f}},
+  };
+  BoosterButton* buttons[3];
+  for (int i = 0; i < 3; ++i) buttons[i] = BuildButton(row, looks[i], {40 + kSpacing * static_cast<float>(i), 60});
+  hud.booster_gold_ = buttons[0];
+  hud.booster_signal_ = buttons[1];
+  hud.booster_battery_ = buttons[2];
+}
+
+}  // namespace BoosterScene

@@ -1,0 +1,60 @@
+// SIGKILLs of the real binary at random moments of play on one data
+// directory: every next start loads a valid progress whose gold is never
+// below the last gold saved before the kill. ZORVIK_KILL_RUNS sets how many
+// kills (300 for the long run; a few always).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "tests/e2e/GameProcess.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+TEST(KillTest, EveryStartAfterAKillLoadsTheLastSavedGoldOrMore) {
+  const char* runs_env = std::getenv("ZORVIK_KILL_RUNS");
+  const int runs = runs_env ? std::max(1, std::atoi(runs_env)) : 6;
+  const fs::path dir = fs::temp_directory_path() / ("zorvik-kill-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::mt19937 random(12345);
+  int64_t last_saved = -1;
+  int crashes = 0;
+  for (int run = 0; run < runs; ++run) {
+    SCOPED_TRACE(run);
+    Game game(dir, "en");
+    game.Advance(0.1);
+    const json progress = game.State()["progress"];
+    if (run > 0) {
+      ASSERT_TRUE(progress.is_object()) << "a valid progress after the kill";
+      EXPECT_GE(progress["gold_"].get<int64_t>(), last_saved);
+    }
+    game.Advance(3.3);
+    for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) game.Tap("Canvas/Intro/Prolog/Next");
+    game.AdvanceWhile("InGame_Loading", 12);
+    // Play past a save or two, then a kill in the middle of more play.
+    game.Advance(std::uniform_real_distribution<double>(60, 130)(random));
+    const json saved = game.State()["progress"];
+    if (saved.is_object()) last_saved = saved["gold_"].get<int64_t>();
+    game.Process().Send(json{{"cmd", "advance"}, {"seconds", 120}}.dump());
+    // The kill lands somewhere in that advance: after a random number of answers read of a burst of state requests.
+    const int burst = std::uniform_int_distribution<int>(0, 6)(random);
+    for (int i = 0; i < burst; ++i) game.Process().Send(json{{"cmd", "state"}}.dump());
+    game.Process().Signal(SIGKILL);
+    const int status = game.Process().Wait().value_or(-1);
+    if (status != 128 + SIGKILL) ++crashes;
+    std::ifstream err(dir / "stderr.txt");
+    const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("ERROR: AddressSanitizer"), std::string::npos) << text;
+    EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
+  }
+  EXPECT_EQ(crashes, 0);
+  std::printf("kills: %d, crashes: %d, last saved gold: %lld\n", runs, crashes, static_cast<long long>(last_saved));
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}

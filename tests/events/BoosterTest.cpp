@@ -1,0 +1,186 @@
+// Boosters: a purchase runs 4 hours from now or 4 hours past a running
+// end, never more than 24 hours ahead; the effects switch with the flag; the
+// button counts down and ends the booster on time.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "data/DateTimeText.h"
+#include "data/Game_Local_Save_Data.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiImage.h"
+#include "events/BoosterButton.h"
+#include "services/AdvertManager.h"
+#include "tests/board/BoardTestScene.h"
+#include "ui/GemShopScreen.h"
+
+namespace {
+
+using std::chrono::hours;
+using std::chrono::seconds;
+
+struct BoosterScene {
+  BoardTestScene s;
+  AdvertManager* ads = nullptr;
+  BoosterScene() {
+    ads = s.scene->CreateObject("AdvertManager")->AddComponent<AdvertManager>();
+    s.Play();
+    s.engine->Frame();
+  }
+  BoosterButton& Gold() { return *s.hud->booster_gold_.Get(); }
+  BoosterButton& Signal() { return *s.hud->booster_signal_.Get(); }
+  BoosterButton& Battery() { return *s.hud->booster_battery_.Get(); }
+  engine::DeviceTime Now() { return Game_Local_Save_Data::RealTime(); }
+  double LeftOf(BoosterButton& b) {
+    auto end = DateTimeText::Parse(s.Game().GetBoosterTime(b.event_type_, true));
+    return end ? std::chrono::duration<double>(*end - Now()).count() : -1;
+  }
+  // Bought for gems through the popup, as a player does.
+  void BuyForGems(BoosterButton& b) {
+    s.board->Current_Have_Gem(s.board->Current_Have_Gem() + 300);
+    b.OnClick();
+    s.normal->OnClickBlueOK();
+  }
+};
+
+TEST(BoosterTest, PurchasesStackFourHoursAtATimeUpToADay) {
+  BoosterScene b;
+  b.BuyForGems(b.Gold());
+  EXPECT_NEAR(b.LeftOf(b.Gold()), 4 * 3600, 1);
+  EXPECT_EQ(b.Gold().remain_text_->GetText(), "04:00");
+  EXPECT_TRUE(b.s.events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Gold));
+  EXPECT_EQ(b.s.Game().gem_, 50) << "300 gems taken";
+  EXPECT_EQ(b.s.Game().active_booster_count_, 1);
+
+  b.s.Run(3600);  // an hour of play: 3 h left
+  b.BuyForGems(b.Gold());
+  EXPECT_NEAR(b.LeftOf(b.Gold()), 7 * 3600, 1) << "extended from the running end";
+  for (int i = 0; i < 5; ++i) b.BuyForGems(b.Gold());
+  EXPECT_NEAR(b.LeftOf(b.Gold()), 24 * 3600, 1) << "cut to a day ahead";
+  EXPECT_EQ(b.Gold().remain_time_, 86400);
+  EXPECT_EQ(b.Gold().remain_text_->GetText(), "24:00");
+  EXPECT_EQ(b.s.Game().active_booster_count_, 7);
+}
+
+TEST(BoosterTest, TooFewGemsOpenTheShopAndSpendNothing) {
+  BoosterScene b;
+  GemShopScreen::ResetCount();
+  b.Gold().OnClick();
+  b.s.normal->OnClickBlueOK();  // 50 gems
+  b.s.Run(1.1);
+  EXPECT_EQ(GemShopScreen::OpenCount(), 1);
+  EXPECT_EQ(b.s.Game().gem_, 50);
+  EXPECT_FALSE(b.s.events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Gold));
+}
+
+TEST(BoosterTest, AnAdvertisementBuysOnlyWhenWatchedToTheEnd) {
+  struct Case {
+    RewardedVideoCloseType result;
+    bool bought;
+    const char* message;  // title key of the message shown instead
+  } cases[] = {
+      {RewardedVideoCloseType::complete, true, ""},
+      {RewardedVideoCloseType::close, false, "popup_ad_force_close"},
+      {RewardedVideoCloseType::load_fail, false, "popup_ad_error_title"},
+  };
+  for (const Case& c : cases) {
+    BoosterScene b;
+    b.ads->hold_video_results_ = true;
+    b.Signal().OnClick();
+    b.s.normal->OnClickNo();  // watch_ad
+    b.ads->FinishADVideo(c.result);
+    EXPECT_EQ(b.s.events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec), c.bought);
+    EXPECT_EQ(b.s.Game().gem_, 50) << "an advertisement costs no gems";
+    if (*c.message)
+      EXPECT_EQ(b.s.normal->text_title_->GetText(), LocalizationManager::Instance()->GetLocalizedValue(c.message));
+  }
+}
+
+TEST(BoosterTest, TheGoldBoosterDoublesModuleRewardsWhileItRuns) {
+  BoosterScene b;
+  auto reward = [&] {
+    for (const auto& [slot, saved] : b.s.Game().save_module_map_)
+      if (saved->active_module_slot_) {
+        int64_t lost = 0;
+        return b.s.modules->GetRewardGold(saved->module_key_, saved->current_level_, lost);
+      }
+    return int64_t{0};
+  };
+  const int64_t plain = reward();
+  b.BuyForGems(b.Gold());
+  EXPECT_EQ(reward(), 2 * plain);
+  b.s.Run(4 * 3600 + 1);
+  EXPECT_FALSE(b.s.events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Gold)) << "ended on time";
+  EXPECT_EQ(reward(), plain);
+  EXPECT_EQ(b.s.Game().boost_end_time_double_gold_, "") << "an ended booster's end is erased";
+  EXPECT_FALSE(b.Gold().remain_text_->gameObject().ActiveSelf());
+}
+
+TEST(BoosterTest, TheBatteryBoosterRaisesCapacityAndItsEndKeepsWhatIsThere) {
+  BoosterScene b;
+  const int32_t base = b.s.battery->Battery_Init_Max_Capacity();
+  b.s.battery->Current_Capacity(base * 9 / 10);
+  b.BuyForGems(b.Battery());
+  EXPECT_EQ(b.s.battery->Current_Capacity(), base * 9 / 10 + base);
+  EXPECT_EQ(b.s.battery->Battery_Max_Capacity(), 2 * base);
+  EXPECT_TRUE(b.s.battery->IsState(Battery_State::Battery_State_Boosting_Capacity));
+  b.s.Game().SetBoosterTime(4, DateTimeText::Format(b.Now() - seconds(1)), true);
+  b.Battery().ApplyBoost();  // as the HUD does on resume: the end is past
+  EXPECT_FALSE(b.s.battery->IsState(Battery_State::Battery_State_Boosting_Capacity));
+  EXPECT_EQ(b.s.battery->Battery_Max_Capacity(), base);
+  EXPECT_GT(b.s.battery->Current_Capacity(), base) << "the capacity is not taken back";
+}
+
+TEST(BoosterTest, AStoredEndInThePastAtStartLeavesTheBoosterOffAndBlinking) {
+  BoardTestScene s;
+  s.Game().SetBoosterTime(1, DateTimeText::Format(Game_Local_Save_Data::RealTime() - seconds(1)), true);
+  s.Play();
+  BoosterButton& gold = *s.hud->booster_gold_.Get();
+  EXPECT_FALSE(s.events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Gold));
+  EXPECT_NE(s.Game().boost_end_time_double_gold_, "") << "never running, its end stays for the offline bonus";
+  EXPECT_FALSE(gold.remain_text_->gameObject().ActiveSelf());
+  EXPECT_FALSE(gold.toggle_->IsOn());
+  int switches = 0;
+  bool shown = gold.blink_img_->gameObject().ActiveSelf();
+  for (int frame = 0; frame < 30 * 10; ++frame) {
+    s.engine->Frame();
+    if (gold.blink_img_->gameObject().ActiveSelf() != shown) {
+      shown = !shown;
+      ++switches;
+    }
+  }
+  EXPECT_GE(switches, 9) << "about once a second";
+  EXPECT_LE(switches, 10);
+}
+
+TEST(BoosterTest, TheTextRefreshesEverySecondWithMoreThanAnHourLeftThenEveryMinute) {
+  BoosterScene b;
+  b.BuyForGems(b.Gold());
+  b.s.Run(2 * 3600 + 50);  // 01:59:10 left
+  EXPECT_EQ(b.Gold().remain_text_->GetText(), "01:59");
+  b.s.Run(59 * 60 + 30);  // 59:40 left: in the last hour
+  const std::string shown = b.Gold().remain_text_->GetText();
+  b.s.Run(30);
+  EXPECT_EQ(b.Gold().remain_text_->GetText(), shown) << "not refreshed within the minute";
+  b.s.Run(35);
+  EXPECT_NE(b.Gold().remain_text_->GetText(), shown);
+}
+
+TEST(BoosterTest, StoredTimesSurviveTheRecordAndUnknownTypesAreIgnored) {
+  Game_Data d;
+  EXPECT_EQ(d.GetBoosterTime(1, true), DateTimeText::kMin);
+  d.SetBoosterTime(2, "2030-01-02 03:04:05", false);
+  d.SetBoosterTime(4, "2030-01-02 07:04:05", true);
+  d.SetBoosterTime(3, "2030-01-02 00:00:00", true);
+  EXPECT_EQ(d.boost_start_time_double_signal_, "2030-01-02 03:04:05");
+  EXPECT_EQ(d.boost_end_time_double_battery_, "2030-01-02 07:04:05");
+  EXPECT_EQ(d.GetBoosterTime(3, true), DateTimeText::kMin);
+  EXPECT_EQ(BoosterButton::ParseTime(d.GetBoosterTime(1, true)), DateTimeText::MinDateTime());
+  EXPECT_EQ(Event_Manager::GetBoostSecondTime(4), 14400);
+  EXPECT_EQ(Event_Manager::GetBoostHourTime(3), 0);
+}
+
+}  // namespace
