@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/BoardScene.h"
+#include "app/PopupScene.h"
 #include "board/AutoPathElectricFx.h"
 #include "board/Battery.h"
 #include "board/BoardImages.h"
@@ -33,7 +34,6 @@
 #include "flow/Nix.h"
 #include "flow/Singleton.h"
 #include "services/AchievementsMgr.h"
-#include "app/PopupScene.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListViewHelpBoard.h"
 #include "ui/LocalizationManager.h"
@@ -42,10 +42,16 @@
 #include "ui/UI_Manager.h"
 #include "ui/UiHud.h"
 
-// The screen flow held in play, so that level-ups count.
+// The screen flow held in play, so that level-ups count. A change asked for
+// is taken at once and remembered.
 class PlayingState : public GameState {
  public:
   void Set(Game_State state) { current_gamestate_ = state; }
+  void ChangeState(Game_State state) override {
+    asked_.push_back(state);
+    current_gamestate_ = state;
+  }
+  std::vector<Game_State> asked_;
 };
 
 // The board as the game builds it (board canvas, battery, containers, the
