@@ -498,7 +498,7 @@ engine::Text* CrossBandTitle(GameObject* panel, const std::string& key = "") {
 // The close cross in the band's right end: 64 drawn, 132 taken.
 engine::Button* CloseCross(GameObject* panel, std::function<void()> click) {
   UiImage* area = Ui::CreateImage(panel, "Close", {1, 1, 1, 0});
-  Ui::RectOf(*area).Place({1, 1}, {-76, -kBandTop - kBand / 2}, {132, 132});
+  Ui::RectOf(*area).Place({1, 1}, {-76, -kBandTop - kBand / 2}, {132, 132}).SetPivot({0.5f, 0.5f});
   UiImage* cross = Picture(&area->gameObject(), "Image", "UI/button_close", {0.9f, 0.35f, 0.3f, 1});
   Ui::RectOf(*cross).Place({0.5f, 0.5f}, {0, 0}, {70, 70});
   auto* button = area->gameObject().AddComponent<engine::Button>();
@@ -695,7 +695,7 @@ GameObject* BuildModuleRow(engine::Scene& scene, GameObject* parent) {
   UiImage* icon = Ui::CreateImage(root, "Icon", kWhite);
   icon->SetPreserveAspect(true);
   icon->SetRaycastTarget(false);
-  Ui::RectOf(*icon).Place({0, 0.5f}, {24 + 48, 0}, {96, 96});
+  Ui::RectOf(*icon).Place({0, 0.5f}, {24, 0}, {96, 96});
   row->icon_ = icon;
   row->name_ = Label(root, "Name", "", 32, kInk, TextAnchor::MiddleLeft,
                      [](engine::RectTransform& r) { r.Stretch(140, 10, 250, 10); });

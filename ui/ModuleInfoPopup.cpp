@@ -122,6 +122,7 @@ void ModuleInfoPopup::OpenPopup(Module* module) {
     } else {
       need(Nix::ConvertGold(0));
       income(Nix::ConvertGold(0));
+      tp(0);  // not another module's count
     }
   } else {
     ShowButton(upgrade_button_, false);
@@ -130,6 +131,7 @@ void ModuleInfoPopup::OpenPopup(Module* module) {
     SetText(upgrade_text, Texts()->GetLocalizedValue("module_buy"));
     need(Price(info.purchase_price_));
     income(Nix::ConvertGold(modules->GetRewardGold(key, 1, unused)));
+    tp(info.reward_change_tp_);  // what buying it brings, not the last module's count
   }
 
   BlockTouches(false);

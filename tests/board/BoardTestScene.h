@@ -26,6 +26,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Fonts.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiImage.h"
@@ -76,9 +77,13 @@ struct BoardTestScene {
   TutorialWindow* tutorial = nullptr;
   NormalPopup* normal = nullptr;
 
-  explicit BoardTestScene(int32_t board_key = 1, bool load = true) {
+  std::string previous_font_language;
+
+  explicit BoardTestScene(int32_t board_key = 1, bool load = true, const std::string& language = "en") {
     engine::PrefStore::Instance().DeleteAll();
-    engine::Device::SetLanguageSetting("en");
+    engine::Device::SetLanguageSetting(language);
+    previous_font_language = engine::Fonts::Language();
+    engine::Fonts::SetLanguage(language);
     engine::Log::Clear();
     Singleton<CommonValue>::ResetInstance();
     engine = std::make_unique<engine::Engine>();
@@ -129,6 +134,7 @@ struct BoardTestScene {
     for (int g = 1; g <= 5; ++g) engine::Resources::UnregisterTemplate(MainBoard::BoardImagesPath(g));
     engine::Resources::UnregisterTemplate(BoardScene::kModuleTemplate);
     Singleton<CommonValue>::ResetInstance();
+    engine::Fonts::SetLanguage(previous_font_language);
     engine::Device::SetLanguageSetting(std::nullopt);
     engine::PrefStore::Instance().DeleteAll();
   }
