@@ -1,5 +1,6 @@
 #include "app/BoardScene.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -34,6 +35,8 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiImage.h"
 #include "ui/ButtonLongPress.h"
+#include "ui/FitText.h"
+#include "ui/ModulesInfoView.h"
 #include "ui/UiHud.h"
 
 using engine::Color;
@@ -419,14 +422,18 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   hud->text_gold_ = plate("Gold", "Effects/coin", {40, -40}, 520);
   hud->text_point_ = plate("Gem", "UI/icon_gem", {600, -40}, 440);
   engine::Text* tp = plate("Tp", "UI/icon_tp", {600, -150}, 440);
-  Ui::RectOf(*tp).SetSizeDelta({180, 80});  // right of the gauge
+  // The gauge along the plate's top, the text under it: TP held and needed,
+  // or a development's time left, which is longer.
+  Ui::RectOf(*tp).SetSizeDelta({310, 54}).SetAnchoredPosition({-24, -14});
+  tp->SetFontSize(36);
+  tp->gameObject().AddComponent<FitText>();
   hud->tp_percent_text_ = tp;
   engine::Scrollbar* gage = Ui::CreateScrollbar(tp->gameObject().Parent(), "TpGage", false);
   Ui::RectOf(*gage)
       .SetAnchors({0, 0.5f}, {0, 0.5f})
       .SetPivot({0, 0.5f})
-      .SetAnchoredPosition({104, 0})
-      .SetSizeDelta({130, 26});
+      .SetAnchoredPosition({104, 26})
+      .SetSizeDelta({310, 18});
   for (auto* image : gage->gameObject().GetComponentsInChildren<UiImage>(true)) image->SetRaycastTarget(false);
   gage->gameObject().GetComponent<UiImage>()->SetColor({0.05f, 0.1f, 0.16f, 1});
   if (auto* handle = gage->gameObject().Find("Sliding Area/Handle"))
@@ -450,11 +457,35 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
     image->gameObject().SetActive(false);
     return &image->gameObject();
   };
-  hud->button_upgrade_ = indicator("BoardUpgrade", "UI/icon_upgrade", {-60, -150});
   hud->button_breakdown_ = indicator("Breakdown", "UI/icon_warning", {-60, -150});
   hud->repair_obj_ = indicator("Repairing", "UI/icon_repair", {-60, -150});
-  hud->button_modules_info_ = indicator("ModulesInfo", "", {-60, -1750});
-  hud->button_modules_info_->SetActive(false);
+
+  // The board's development: the upgrade button, and while a development
+  // runs its own button (and one more when it is complete), each opening the
+  // board popup; the modules-info button floats every module's income.
+  auto hud_button = [&](const char* name, const char* icon, Vec2 at, std::function<void()> click) {
+    engine::Button* button = IconButton(root, name, icon, 110, 150);
+    Ui::RectOf(*button).Place({1, 1}, at, {150, 150}).SetPivot({1, 1});
+    button->OnClick().AddListener(std::move(click));
+    button->gameObject().SetActive(false);
+    return &button->gameObject();
+  };
+  engine::Ref<MainBoard> boardRef(&board);
+  auto open_board_popup = [boardRef] {
+    if (MainBoard* b = boardRef.Get()) b->OnClickMainBoardUpgrade();
+  };
+  hud->button_upgrade_ = hud_button("BoardUpgrade", "UI/icon_upgrade", {-40, -256}, open_board_popup);
+  hud->button_dev_board_ = hud_button("DevelopBoard", "UI/icon_develop", {-40, -256}, open_board_popup);
+  hud->button_dev_compleat_board_ =
+      hud_button("DevelopComplete", "UI/icon_develop_done", {-40, -256}, open_board_popup);
+  GameObject* view = Ui::CreateObject(&board.gameObject(), "ModulesInfoView");
+  Ui::RectOf(*view).SetSizeDelta({0, 0});
+  auto* modules_info = view->AddComponent<ModulesInfoView>();
+  hud->button_modules_info_ =
+      hud_button("ModulesInfo", "UI/icon_info", {-40, -1750}, [view = engine::Ref<ModulesInfoView>(modules_info)] {
+        if (ModulesInfoView* v = view.Get()) v->IsOpen() ? v->Close() : v->Open();
+      });
+  hud->button_modules_info_->SetActive(true);  // until the board has something else to show there
 
   BoosterScene::Build(root, *hud);
 

@@ -43,6 +43,7 @@
 #include "services/GameSvcMgr.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
+#include "ui/BoardInfoPopup.h"
 #include "ui/Epilogue.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizedText.h"
@@ -138,6 +139,7 @@ void RegisterEpilogueTemplates() {
 struct Parts {
   GameStateIngame* ingame = nullptr;
   UI_Manager* ui = nullptr;
+  MainMenu* menu = nullptr;
 };
 
 void BuildInGame(GameObject* canvas, Parts& parts) {
@@ -217,6 +219,7 @@ void BuildUi(GameObject* canvas, Parts& parts) {
   GameObject* menuObject = Ui::CreateObject(hud, "MainMenu");
   Ui::RectOf(*menuObject).Stretch();
   auto* menu = menuObject->AddComponent<MainMenu>();
+  parts.menu = menu;
   GameObject* slide = Ui::CreateObject(menuObject, "Menu");
   Ui::RectOf(*slide).Stretch();
   menu->move_target_ = slide;
@@ -352,6 +355,8 @@ void BuildGameScene(engine::Scene& scene) {
   board->ingame_state_ = parts.ingame;
   BuildUi(canvas, parts);
   BuildPopupScene(scene, *parts.ui);  // over everything, so the exit question shows on any screen
+  // The menu's board information page lives on the popup canvas.
+  if (auto* board_info = scene.FindObjectOfType<BoardInfoPopup>(true)) parts.menu->sub_popups_.push_back(board_info);
   GameObject* intro = BuildIntro(canvas, parts.ingame);
 
   manager->intro_stage_ = intro;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/PopupGallery.h"
 #include "board/GenerationImage.h"
@@ -20,10 +21,13 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "ui/BatteryInfoPopup.h"
+#include "ui/BoardInfoPopup.h"
 #include "ui/BoardPopup.h"
 #include "ui/FitText.h"
 #include "ui/LevelUpPopup.h"
+#include "ui/ListView.h"
 #include "ui/ListViewHelpBoard.h"
+#include "ui/ListViewItem.h"
 #include "ui/ListViewTextHelpItem.h"
 #include "ui/ListViewTextItem.h"
 #include "ui/LocalizedText.h"
@@ -70,6 +74,7 @@ constexpr float kShadowDepth = 4;
 
 const char* const kHelpCardTemplate = "Prefabs/UI/HelpCard";
 const char* const kLevelUpRowTemplate = "Prefabs/UI/LevelUpRow";
+const char* const kModuleRowTemplate = "Prefabs/UI/ModuleRow";
 
 engine::SpritePtr Picture(const std::string& path, float left = 0, float bottom = 0, float right = 0, float top = 0) {
   auto image = engine::Resources::LoadImage("Textures/" + path);
@@ -471,9 +476,263 @@ ListViewHelpBoard* BuildHelpBoard(GameObject* canvas) {
   return board;
 }
 
+// ---- the board, module and battery popups ----
+
+// A text box whose top-left corner is `at` below and right of the panel's top-left corner.
+engine::Text* BoxText(GameObject* parent, const std::string& name, const std::string& key, float size, Color color,
+                      TextAnchor alignment, Vec2 at, Vec2 box) {
+  return Label(parent, name, key, size, color, alignment, [&](engine::RectTransform& r) {
+    r.SetAnchors({0, 1}, {0, 1}).SetPivot({0, 1}).SetSizeDelta(box);
+    r.SetAnchoredPosition({at.x, -at.y});
+  });
+}
+
+// The title in the band of a popup with a close cross, kept clear of the cross on both sides.
+engine::Text* CrossBandTitle(GameObject* panel, const std::string& key = "") {
+  return PlateLabel(panel, "Title", key, 48, TextAnchor::MiddleCenter, [](engine::RectTransform& r) {
+    r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * 140, kBand - 8});
+    r.SetAnchoredPosition({0, -kBandTop - 4});
+  });
+}
+
+// The close cross in the band's right end: 64 drawn, 132 taken.
+engine::Button* CloseCross(GameObject* panel, std::function<void()> click) {
+  UiImage* area = Ui::CreateImage(panel, "Close", {1, 1, 1, 0});
+  Ui::RectOf(*area).Place({1, 1}, {-76, -kBandTop - kBand / 2}, {132, 132}).SetPivot({0.5f, 0.5f});
+  UiImage* cross = Picture(&area->gameObject(), "Image", "UI/button_close", {0.9f, 0.35f, 0.3f, 1});
+  Ui::RectOf(*cross).Place({0.5f, 0.5f}, {0, 0}, {70, 70});
+  auto* button = area->gameObject().AddComponent<engine::Button>();
+  button->SetTargetGraphic(cross);
+  button->OnClick().AddListener(std::move(click));
+  return button;
+}
+
+// A picture switcher: one picture per path, all in one box.
+GenerationImage* Pictures(GameObject* parent, const std::string& name, const std::vector<std::string>& pictures,
+                          Vec2 at, Vec2 box) {
+  GameObject* holder = Ui::CreateObject(parent, name);
+  Ui::RectOf(*holder).SetAnchors({0, 1}, {0, 1}).SetPivot({0, 1}).SetSizeDelta(box);
+  Ui::RectOf(*holder).SetAnchoredPosition({at.x, -at.y});
+  auto* switcher = holder->AddComponent<GenerationImage>();
+  for (const std::string& picture : pictures) {
+    UiImage* image = Picture(holder, picture.substr(picture.rfind('/') + 1), picture, {0.3f, 0.5f, 0.4f, 1});
+    Ui::RectOf(*image).Stretch();
+    image->gameObject().SetActive(false);
+    switcher->images_.push_back(&image->gameObject());
+  }
+  return switcher;
+}
+
+std::vector<std::string> Numbered(const std::string& prefix, const std::string& suffix = "") {
+  std::vector<std::string> out;
+  for (int g = 1; g <= 5; ++g) out.push_back(prefix + std::to_string(g) + suffix);
+  return out;
+}
+
+// A cream-on-white plate inside a popup, `top` below the panel's top edge.
+UiImage* InnerPlate(GameObject* panel, const std::string& name, float top, float height, float inset = kMargin) {
+  UiImage* plate = Plate(panel, name, "UI/list_row", kRowBorder, kWhite);
+  Ui::RectOf(*plate).SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * inset, height});
+  Ui::RectOf(*plate).SetAnchoredPosition({0, -top});
+  return plate;
+}
+
+BoardPopup* BuildBoardPopup(GameObject* canvas, std::function<void()> open_board_info) {
+  constexpr float kHeight = 1130;
+  Panel panel = MakePanel(canvas, "BoardPopup", "UI/popup_frame", kHeight);
+  GameObject* p = panel.object;
+  auto* board = p->AddComponent<BoardPopup>();
+  board->popup_back_ = panel.back;
+  board->text_generation_ = CrossBandTitle(p);
+  CloseCross(p, Call(board, &BoardPopup::HidePopup));
+
+  // The board now: its picture, its slots and the TP held.
+  board->img_ = Pictures(p, "Board", Numbered("Modules/board_"), {70, 146}, {170, 289});
+  board->text_current_content_ =
+      BoxText(p, "Current", "", 38, kInk, TextAnchor::MiddleLeft, {280, 150}, {kWide - 280 - kMargin, 130});
+  ButtonParts info = MakeButton(p, "BoardInfo", "UI/button_gray", "ui_menu_board_info", {0, 0},
+                                std::move(open_board_info), {360, 104});
+  Ui::RectOf(*info.object).SetAnchors({0, 1}, {0, 1}).SetAnchoredPosition({280 + 360 / 2.f + 8, -370});
+  CornerIcon(info.object, "UI/icon_info");
+
+  // The next board and what it asks for, or how its development goes.
+  UiImage* next = InnerPlate(p, "Next", 470, 360);
+  board->text_next_content_ = Label(&next->gameObject(), "Text", "", 36, kInk, TextAnchor::MiddleLeft,
+                                    [](engine::RectTransform& r) { r.Stretch(36, 20, 36, 20); });
+  board->text_ad_ = BodyText(p, "AdText", "", 32, 850, 60, kSoftInk);
+
+  const float row = 40 + kButton.y / 2;
+  ButtonParts ok = MakeButton(p, "Ok", "UI/button_green", "popup_ok", {0, row}, Call(board, &BoardPopup::OnClickButton),
+                              {480, kButton.y});
+  board->ok_button_ = ok.button;
+  ButtonParts gem =
+      MakeButton(p, "Gem", "UI/button_blue", "point_use", {kLeft, row}, Call(board, &BoardPopup::OnClickUseGem));
+  CornerIcon(gem.object, "UI/icon_gem");
+  board->gem_button_ = gem.button;
+  ButtonParts ad =
+      MakeButton(p, "Ad", "UI/button_orange", "watch_ad", {kRight, row}, Call(board, &BoardPopup::OnClickAd));
+  CornerIcon(ad.object, "UI/icon_ad");
+  board->ad_button_ = ad.button;
+  gem.object->SetActive(false);
+  ad.object->SetActive(false);
+  p->SetActive(false);
+  return board;
+}
+
+ModuleInfoPopup* BuildModuleInfo(GameObject* canvas) {
+  constexpr float kHeight = 1060;
+  Panel panel = MakePanel(canvas, "ModuleInfoPopup", "UI/popup_frame_green", kHeight);
+  GameObject* p = panel.object;
+  auto* info = p->AddComponent<ModuleInfoPopup>();
+  info->popup_back_ = panel.back;
+  info->module_name_text_ = CrossBandTitle(p);
+  CloseCross(p, Call(info, &ModuleInfoPopup::HidePopup));
+
+  // The chip, its generation and its level.
+  UiImage* chip = Ui::CreateImage(p, "Image", kWhite);
+  chip->SetPreserveAspect(true);
+  chip->SetRaycastTarget(false);
+  Ui::RectOf(*chip).SetAnchors({0, 1}, {0, 1}).SetPivot({0, 1}).SetSizeDelta({230, 230});
+  Ui::RectOf(*chip).SetAnchoredPosition({70, -150});
+  info->module_image_ = chip;
+  info->imgs_ = Pictures(p, "Generation", Numbered("UI/generation_"), {230, 300}, {84, 84});
+  info->module_level_text = BoxText(p, "Level", "", 42, kLevelInk, TextAnchor::MiddleCenter, {50, 392}, {270, 62});
+
+  // What it earns, and a hint.
+  info->current_reward_gold_text_ =
+      BoxText(p, "Income", "", 36, kInk, TextAnchor::MiddleLeft, {350, 150}, {kWide - 350 - kMargin, 120});
+  info->description_text_ =
+      BoxText(p, "Description", "", 30, kSoftInk, TextAnchor::UpperLeft, {350, 286}, {kWide - 350 - kMargin, 170});
+
+  // The action: its name, its price, what it brings.
+  UiImage* action = InnerPlate(p, "Action", 480, 360);
+  GameObject* a = &action->gameObject();
+  auto line = [&](const char* name, float size, Color color, float top) {
+    return Label(a, name, "", size, color, TextAnchor::MiddleCenter, [&](engine::RectTransform& r) {
+      r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-60, 70});
+      r.SetAnchoredPosition({0, -top});
+    });
+  };
+  info->upgrade_text = line("Heading", 44, kLevelInk, 20);
+  info->need_gold_text_ = line("Need", 38, kInk, 104);
+  info->reward_gold_text_ = line("Reward", 36, kInk, 184);
+  info->reward_tp_text_ = line("Tp", 36, kInk, 264);
+
+  const float row = 40 + kButton.y / 2;
+  auto action_button = [&](const char* name, const char* picture, const char* key, const char* icon) {
+    ButtonParts b =
+        MakeButton(p, name, picture, key, {0, row}, Call(info, &ModuleInfoPopup::OnClickUpgrade), {480, kButton.y});
+    CornerIcon(b.object, icon);
+    b.object->SetActive(false);
+    return b.button;
+  };
+  info->upgrade_button_ = action_button("LevelUp", "UI/button_green", "module_upgrade", "UI/icon_levelup");
+  info->change_button_ = action_button("Change", "UI/button_orange", "module_change", "UI/icon_upgrade");
+  info->buy_button_ = action_button("Buy", "UI/button_blue", "module_buy", "UI/icon_buy");
+  p->SetActive(false);
+  return info;
+}
+
+BatteryInfoPopup* BuildBatteryInfo(GameObject* canvas) {
+  constexpr float kSmall = 760;
+  constexpr float kHeight = 900;
+  Panel panel = MakePanel(canvas, "BatteryInfoPopup", "UI/popup_frame", kHeight);
+  Ui::RectOf(*panel.object).SetSizeDelta({kSmall, kHeight});
+  GameObject* p = panel.object;
+  auto* battery = p->AddComponent<BatteryInfoPopup>();
+  battery->popup_back_ = panel.back;
+  battery->text_name_ = CrossBandTitle(p, "battery");
+  CloseCross(p, Call(battery, &BatteryInfoPopup::HidePopup));
+
+  UiImage* picture = Ui::CreateImage(p, "Image", kWhite);
+  picture->SetPreserveAspect(true);
+  picture->SetRaycastTarget(false);
+  Ui::RectOf(*picture).SetAnchors({0, 1}, {0, 1}).SetPivot({0, 1}).SetSizeDelta({150, 218});
+  Ui::RectOf(*picture).SetAnchoredPosition({60, -150});
+  battery->battery_image_ = picture;
+  battery->imgs_ = Pictures(p, "Generation", Numbered("UI/generation_"), {170, 310}, {72, 72});
+
+  // Label on the left, value on the right.
+  auto pair = [&](GameObject* parent, const char* name, const char* key, float left, float top, float width) {
+    BoxText(parent, std::string(name) + "Label", key, 36, kSoftInk, TextAnchor::MiddleLeft, {left, top},
+            {width * 0.55f, 64});
+    return BoxText(parent, name, "", 40, kInk, TextAnchor::MiddleRight, {left + width * 0.55f, top},
+                   {width * 0.45f, 64});
+  };
+  const float column = 270, width = kSmall - column - kMargin;
+  battery->text_grade_ = pair(p, "Grade", "ui_battery_grade", column, 170, width);
+  battery->text_capacity_ = pair(p, "Capacity", "ui_battery_capacity", column, 260, width);
+
+  UiImage* next = InnerPlate(p, "Next", 410, 260);
+  GameObject* n = &next->gameObject();
+  battery->next_text_obj_ = n;
+  battery->text_next_ = Label(n, "Heading", "", 42, kLevelInk, TextAnchor::MiddleCenter, [](engine::RectTransform& r) {
+    r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-60, 70});
+    r.SetAnchoredPosition({0, -18});
+  });
+  const float inner = kSmall - 2 * kMargin - 60;
+  battery->text_next_capacity_ = pair(n, "NextCapacity", "ui_battery_capacity", 30, 100, inner);
+  battery->text_next_need_gold_ = pair(n, "NextCost", "ui_battery_upgrade_cost", 30, 176, inner);
+
+  const float row = 40 + kButton.y / 2;
+  ButtonParts upgrade = MakeButton(p, "Upgrade", "UI/button_green", "module_change", {0, row},
+                                   Call(battery, &BatteryInfoPopup::OnClickUpgrade), {440, kButton.y});
+  CornerIcon(upgrade.object, "UI/icon_upgrade");
+  battery->upgrade_button_ = upgrade.button;
+  battery->upgrade_button_Text_ = upgrade.caption->gameObject().GetComponent<engine::Text>();
+  p->SetActive(false);
+  return battery;
+}
+
+// One module slot of the board information list.
+GameObject* BuildModuleRow(engine::Scene& scene, GameObject* parent) {
+  constexpr float kRowHeight = 124;
+  GameObject* root = scene.CreateObject("ModuleRow", parent);
+  Ui::RectOf(*root).SetSizeDelta({kWide - 2 * kMargin - 20, kRowHeight});
+  UiImage* plate = Plate(root, "Plate", "UI/list_row", kRowBorder, kWhite);
+  Ui::RectOf(*plate).Stretch();
+  auto* row = root->AddComponent<ListViewItem>();
+  UiImage* icon = Ui::CreateImage(root, "Icon", kWhite);
+  icon->SetPreserveAspect(true);
+  icon->SetRaycastTarget(false);
+  Ui::RectOf(*icon).Place({0, 0.5f}, {24, 0}, {96, 96});
+  row->icon_ = icon;
+  row->name_ = Label(root, "Name", "", 32, kInk, TextAnchor::MiddleLeft,
+                     [](engine::RectTransform& r) { r.Stretch(140, 10, 250, 10); });
+  row->gold_ = Label(root, "Gold", "", 34, kLevelInk, TextAnchor::MiddleRight, [](engine::RectTransform& r) {
+    r.SetAnchors({1, 0}, {1, 1}).SetPivot({1, 0.5f}).SetSizeDelta({220, -20}).SetAnchoredPosition({-26, 0});
+  });
+  return root;
+}
+
+BoardInfoPopup* BuildBoardInfo(GameObject* canvas) {
+  constexpr float kHeight = 1420;
+  Panel panel = MakePanel(canvas, "BoardInfoPopup", "UI/popup_frame_green", kHeight);
+  GameObject* p = panel.object;
+  auto* info = p->AddComponent<BoardInfoPopup>();
+  info->popup_back_ = panel.back;
+  info->name_text_ = CrossBandTitle(p);
+  CloseCross(p, Call(info, &BoardInfoPopup::ClosePopup));
+  info->generation_img_ = Pictures(p, "Board", Numbered("Modules/board_"), {70, 140}, {118, 200});
+  info->sub_text_ = BoxText(p, "Sub", "", 40, kInk, TextAnchor::MiddleLeft, {220, 180}, {kWide - 220 - kMargin, 120});
+
+  engine::ScrollRect* scroll = Ui::CreateScrollList(p, "List", 10);
+  Ui::RectOf(*scroll).SetAnchors({0, 0}, {1, 1}).SetPivot({0.5f, 0.5f}).SetSizeDelta({-2 * kMargin + 20, -380 - 50});
+  Ui::RectOf(*scroll).SetAnchoredPosition({0, -(380 - 50) / 2.f});
+  scroll->gameObject().GetComponent<UiImage>()->SetColor({0, 0, 0, 0});
+  auto* list = scroll->gameObject().AddComponent<ListView>();
+  list->scroll_view_ = scroll;
+  list->items_ = Ui::ContentOf(*scroll);
+  list->item_template_ = kModuleRowTemplate;
+  info->list_view_ = list;
+  p->SetActive(false);
+  return info;
+}
+
 void RegisterRowTemplates() {
   engine::Resources::RegisterTemplate(kHelpCardTemplate, BuildHelpCard);
   engine::Resources::RegisterTemplate(kLevelUpRowTemplate, BuildLevelUpRow);
+  engine::Resources::RegisterTemplate(kModuleRowTemplate, BuildModuleRow);
 }
 
 }  // namespace
@@ -488,20 +747,21 @@ GameObject* BuildPopupScene(engine::Scene& scene, UI_Manager& ui) {
   ui.popup_reward_ = BuildReward(canvas);
   ui.popup_reassemble_ = BuildReassemble(canvas);
   ui.popup_warning = BuildWarning(canvas);
+  // The board information is a page of the main menu, drawn here over the board popup it is opened from.
+  BoardInfoPopup* board_info = BuildBoardInfo(canvas);
+  ui.popup_board = BuildBoardPopup(canvas, [info = engine::Ref<BoardInfoPopup>(board_info)] {
+    if (BoardInfoPopup* popup = info.Get()) popup->ShowPopup();
+  });
+  ui.popup_battery_ = BuildBatteryInfo(canvas);
+  ui.popup_module_info = BuildModuleInfo(canvas);
   ui.popup_normal = BuildNormal(canvas);
   ui.popup_notice_ = BuildNotice(canvas);
 
-  // These show and hide; their contents come with them.
-  auto plain = [&]<class T>(const char* name, engine::Ref<T>& field) {
-    GameObject* object = Ui::CreateObject(canvas, name);
-    Ui::RectOf(*object).Stretch();
-    field = object->AddComponent<T>();
-    object->SetActive(false);
-  };
-  plain.operator()<ModuleInfoPopup>("ModuleInfoPopup", ui.popup_module_info);
-  plain.operator()<BoardPopup>("BoardPopup", ui.popup_board);
-  plain.operator()<BatteryInfoPopup>("BatteryInfoPopup", ui.popup_battery_);
-  plain.operator()<TutorialWindow>("TutorialWindow", ui.tutorial_);
+  // This one shows and hides; its contents come with it.
+  GameObject* tutorial = Ui::CreateObject(canvas, "TutorialWindow");
+  Ui::RectOf(*tutorial).Stretch();
+  ui.tutorial_ = tutorial->AddComponent<TutorialWindow>();
+  tutorial->SetActive(false);
 
   if (const char* dev = std::getenv("ZORVIK_DEV_POPUPS"); dev && *dev && std::string(dev) != "0")
     BuildPopupGallery(canvas, ui);

@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "board/MainBoard.h"
+#include "data/DateTimeText.h"
 #include "data/Game_Data_Manager.h"
 #include "data/TableLoader.h"
 #include "engine/TextFormat.h"
+#include "flow/GameState.h"
+#include "flow/GameStateIngame.h"
+#include "services/Time_Manager.h"
+#include "ui/HelpTip.h"
 
 std::string Board_Manager::SlotKey(const std::string& slot_name, int32_t generation) {
   return engine::FormatIndexed("{0}_{1}", {slot_name, std::to_string(generation)});
@@ -66,7 +72,43 @@ bool Board_Manager::GetBoardSlots(int32_t generation, std::vector<std::shared_pt
 
 bool Board_Manager::IsProcessBoardDevelopment() const {
   auto* data = Game_Data_Manager::Existing();
-  return data && data->current_game_data_.board_upgrade_end_time_ != Game_Data::MinDateTimeText;
+  if (!data) return false;
+  const std::string& end = data->current_game_data_.board_upgrade_end_time_;
+  if (end.empty()) return false;
+  const auto parsed = DateTimeText::Parse(end);
+  return !parsed || *parsed != DateTimeText::MinDateTime();
+}
+
+std::optional<engine::DeviceTime> Board_Manager::DevelopmentEndTime() {
+  auto* boards = Existing();
+  if (!boards || !boards->IsProcessBoardDevelopment()) return std::nullopt;
+  const auto parsed = DateTimeText::Parse(Game_Data_Manager::Instance()->current_game_data_.board_upgrade_end_time_);
+  return parsed ? *parsed : DateTimeText::MinDateTime();
+}
+
+engine::DeviceTime Board_Manager::RealTime() { return Time_Manager::Instance()->GetRealTime(); }
+
+bool Board_Manager::IsBoardDevelopmentComplete() const {
+  if (!IsProcessBoardDevelopment()) return false;
+  const auto end = DevelopmentEndTime();
+  // Reached at its very end: a shortening to "now" completes at once.
+  return end && RealTime() >= *end;
+}
+
+void Board_Manager::FixedUpdate() {
+  MainBoard* board = main_board_.Get();
+  if (!board) return;
+  GameState* state = board->ingame_state_ ? static_cast<GameState*>(board->ingame_state_.Get()) : GameState::Existing();
+  if (!state || state->CurrentState() != Game_State::InGame_Game) return;
+  if (!board->IsActiveUpgradeBtn() || !board->IsUpgradeable()) return;
+  static constexpr HelpViewType kBits[] = {HelpViewType::upgrade_board_g1, HelpViewType::upgrade_board_g2,
+                                           HelpViewType::upgrade_board_g3, HelpViewType::upgrade_board_g4};
+  const int32_t generation = board->Current_Generation();
+  if (generation < 1 || generation > 4) return;
+  const HelpViewType bit = kBits[generation - 1];
+  // Asked first, so that a step after the hint builds no texts.
+  if (HelpTip::WasShown(bit)) return;
+  HelpTip::ShowOnce("tutorial_tip_title_09", "tutorial_tip_text_09", bit);
 }
 
 int64_t Board_Manager::GetBatteryRepairReward(int32_t battery_key, float property) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "data/Board_Info.h"
 #include "data/Board_Slot.h"
 #include "data/OrderedMap.h"
+#include "engine/Clocks.h"
 #include "engine/Handle.h"
 #include "flow/SceneSingleton.h"
 
@@ -37,8 +39,17 @@ class Board_Manager : public SceneSingleton<Board_Manager> {
 
   static std::string SlotKey(const std::string& slot_name, int32_t generation);
 
-  // A board development is under way (its end time is recorded).
+  // A board development is under way: its end time is recorded (neither
+  // empty nor the minimum date).
   bool IsProcessBoardDevelopment() const;
+  // A development is under way and the real time has reached its end.
+  bool IsBoardDevelopmentComplete() const;
+  // The recorded end of the development, when one is under way. An end time
+  // that does not read as a date counts as reached, so a development already
+  // paid for can always be finished.
+  static std::optional<engine::DeviceTime> DevelopmentEndTime();
+  // The server-corrected clock development is measured with.
+  static engine::DeviceTime RealTime();
 
   // Gold a repaired battery pays: property × 3^G × n × (G + D)^4, with n the
   // bought modules in the save, G and D the battery's generation and grade.
@@ -47,4 +58,8 @@ class Board_Manager : public SceneSingleton<Board_Manager> {
   int64_t GetBoardRepairReward(int32_t key, float property) const;
   // What a reassembly is worth: one per thousand TP earned this run.
   static int32_t GetCurrentReassembleRewardValue();
+
+ protected:
+  // Once the next board can be developed, its hint, once per generation.
+  void FixedUpdate() override;
 };

@@ -1,6 +1,7 @@
 #include "board/MainBoard.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "board/AutoPathElectricFx.h"
@@ -12,6 +13,7 @@
 #include "board/Object_Manager.h"
 #include "board/Repairer.h"
 #include "data/CommonValue.h"
+#include "data/DateTimeText.h"
 #include "data/Game_Data_Manager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -27,6 +29,7 @@
 #include "services/AchievementsMgr.h"
 #include "services/BadUserController.h"
 #include "services/InAppPurchaser.h"
+#include "ui/BoardPopup.h"
 #include "ui/HelpTip.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListViewHelpBoard.h"
@@ -288,6 +291,63 @@ bool MainBoard::IsActiveUpgradeBtn() const {
 }
 
 bool MainBoard::IsUpgradeable() const { return Current_Have_Gold() >= next_board_need_gold_ && IsActiveUpgradeBtn(); }
+
+// ---- board development ----
+
+void MainBoard::OnClickMainBoardUpgrade() {
+  auto* ui = UI_Manager::Existing();
+  if (BoardPopup* popup = ui ? ui->popup_board.Get() : nullptr) popup->OpenPopup();
+}
+
+void MainBoard::ProceedDevelopment() {
+  Board_Manager* boards = Board_Manager::Instance();
+  if (boards->IsProcessBoardDevelopment() || !init_static_board_info_) return;
+  if (init_static_board_info_->generation_ == 5) return;
+  // The popup checks the price; paying it without the TP or gold would leave
+  // a development bought on credit.
+  if (!IsUpgradeable()) return;
+  const int32_t hours = CommonValue::GetBoardUpgradeCostHour(init_static_board_info_->generation_);
+  Data().board_upgrade_end_time_ = DateTimeText::Format(Board_Manager::RealTime() + std::chrono::hours(hours));
+  UpdateTP(-next_board_need_tp_);
+  Current_Have_Gold(Current_Have_Gold() - next_board_need_gold_);
+  if (UiHud* hud = ui_hud_.Get()) hud->ActiveDevelopBoardState();
+}
+
+void MainBoard::StopDevelopment() {
+  if (UiHud* hud = ui_hud_.Get()) hud->DisableDevelopBoardState();
+}
+
+void MainBoard::UpgradeMainBoard() {
+  StopDevelopment();
+  if (!init_static_board_info_) return;
+  const std::shared_ptr<const Board_Info> current = init_static_board_info_;
+  ResetBoard();
+
+  engine::GameObject* manager_object = game_manager_.Get();
+  Board_Manager* boards = manager_object ? manager_object->GetComponent<Board_Manager>() : Board_Manager::Existing();
+  if (!boards) return;
+  std::shared_ptr<const Board_Info> next;
+  if (!boards->GetBoardInfo(current->change_board_key_, next)) return;
+  std::vector<std::shared_ptr<const Board_Slot>> slots;
+  if (!boards->GetBoardSlots(next->generation_, slots)) return;
+
+  Game_Data& game = Data();
+  for (const auto& slot : slots) {
+    if (game.save_module_map_.Find(slot->module_slot_name_)) continue;  // bought modules carry over
+    std::shared_ptr<const Module_Info> info;
+    if (!Module_Manager::Instance()->GetModuleInfo(slot->module_key_, info)) continue;
+    auto saved = std::make_shared<Save_Module_Data>(*info);
+    saved->active_module_slot_ = slot->placed_ ? 1 : 0;
+    game.save_module_map_.Add(info->module_type_, saved);
+  }
+  game.board_key_ = current->change_board_key_;
+
+  GameState* state = ingame_state_ ? static_cast<GameState*>(ingame_state_.Get()) : GameState::Existing();
+  if (state) state->ChangeState(Game_State::InGame_Board_Upgrade);
+  Current_Exp(Current_Exp() + Event_Manager::GetExpValue(Exp_type::Board_Upgrade, 1));
+  AchievementsMgr::Instance()->UpdateMoudle(current->change_board_key_, 0);
+  game.board_upgrade_end_time_ = Game_Data::MinDateTimeText;
+}
 
 void MainBoard::ClearRepair() {
   SubPhoneState(Phone_State::Phone_Repair_State);

@@ -129,11 +129,22 @@ class MainBoard : public engine::Component {
   void EnableBoosterLineEffect();
   void DisableBoosterLineEffect();
 
-  // Board development (the board popup's conditions); the development itself
-  // is not built yet.
+  // ---- board development ----
+  // Enough TP for the next board (and there is one).
   bool IsActiveUpgradeBtn() const;
+  // That, and enough gold.
   bool IsUpgradeable() const;
-  void StopDevelopment() {}
+  // Opens the board popup.
+  void OnClickMainBoardUpgrade();
+  // Pays the next board's TP and gold and starts its development, which ends
+  // after the generation's hours by the server-corrected clock. Nothing while
+  // one runs, on the last generation, or when the price cannot be paid.
+  void ProceedDevelopment();
+  // Stops the development display (the development itself goes on).
+  void StopDevelopment();
+  // Moves to the next board: bought modules keep their levels, new slots get
+  // their default modules, and the game passes through the upgrade cartoon.
+  void UpgradeMainBoard();
 
   // Repairs of the board are not built yet; clearing them resets the bits.
   void ClearRepair();

@@ -1,5 +1,6 @@
 #include "ui/ListViewItem.h"
 
+#include "board/GameTextures.h"
 #include "board/GenerationImage.h"
 #include "engine/Resources.h"
 #include "engine/ui/Text.h"
@@ -27,7 +28,7 @@ void ListViewItem::SetTexts(const std::string& name, const std::string& gold) {
 
 void ListViewItem::LoadListItem(const std::string& icon, const std::string& name, const std::string& gold) {
   TakeTemplate();
-  if (auto picture = engine::Resources::LoadImage(icon); picture && icon_)
+  if (auto picture = GameTextures::Load(icon); picture && icon_)
     icon_->SetSprite(engine::Sprite::FromImage(picture, {0.5f, 0.5f}));
   SetTexts(name, gold);
 }

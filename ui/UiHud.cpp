@@ -1,6 +1,12 @@
 #include "ui/UiHud.h"
 
+#include <chrono>
+#include <memory>
+
+#include "board/Board_Manager.h"
 #include "board/MainBoard.h"
+#include "data/CommonValue.h"
+#include "data/Game_Data_Manager.h"
 #include "engine/GameObject.h"
 #include "engine/TextFormat.h"
 #include "engine/ui/Scrollbar.h"
@@ -8,6 +14,7 @@
 #include "events/BoosterButton.h"
 #include "flow/GameStateIngame.h"
 #include "flow/Nix.h"
+#include "ui/HelpTip.h"
 
 void UiHud::UpdateGold(int64_t gold) {
   if (engine::Text* text = text_gold_.Get()) text->SetText(Nix::ConvertGold(gold));
@@ -29,13 +36,15 @@ void UiHud::UpdateLevel(const std::string& level) {
 }
 
 void UiHud::TpGage(float value) {
+  // The development display owns the gauge while it runs.
+  if (develop_board_state_) return;
   tp_gage_value_ = value;
   if (engine::Scrollbar* bar = tp_gage_.Get()) bar->SetSize(value);
 }
 
 void UiHud::UpdateTp(int32_t tp, int32_t need) {
   engine::Text* text = tp_percent_text_.Get();
-  if (!text) return;
+  if (!text || develop_board_state_) return;
   std::string shown = engine::GroupThousands(tp);
   if (need > 0) shown += " / " + engine::GroupThousands(need);
   text->SetText(std::move(shown));
@@ -60,4 +69,87 @@ void UiHud::UpdateBooster() {
   gold->ApplyBoost();
   signal->ApplyBoost();
   battery->ApplyBoost();
+}
+
+// ---- the board's development ----
+
+namespace {
+void Show(const engine::Ref<engine::GameObject>& object, bool on) {
+  if (engine::GameObject* o = object.Get()) o->SetActive(on);
+}
+}  // namespace
+
+float UiHud::DevelopGauge(double full, double remaining) {
+  if (full <= 0) return 0;
+  if (remaining <= 0) return 1;
+  return remaining < full ? static_cast<float>((full - remaining) / full) : 0.0f;
+}
+
+void UiHud::ActiveDevelopBoardState() {
+  // A display whose routine died with a hidden HUD starts again.
+  if (develop_board_state_ && develop_routine_) return;
+  develop_board_state_ = false;
+  develop_full_seconds_ = 0;
+  if (!UpdateDevelopmentBoard()) return;
+  if (IsActiveAndEnabled()) develop_routine_ = StartCoroutine(DevelopRoutine());
+}
+
+engine::Routine UiHud::DevelopRoutine() {
+  while (true) {
+    co_await engine::WaitSeconds{kDevelopRefreshSeconds};
+    if (!UpdateDevelopmentBoard()) co_return;
+  }
+}
+
+bool UiHud::UpdateDevelopmentBoard() {
+  const bool first = !develop_board_state_;
+  develop_board_state_ = true;
+  Board_Manager* boards = Board_Manager::Existing();
+  const bool developing = boards && boards->IsProcessBoardDevelopment();
+  const bool complete = developing && boards->IsBoardDevelopmentComplete();
+  if (!developing) {
+    DisableDevelopBoardState();
+    return false;
+  }
+  Show(button_dev_board_, developing);
+  Show(button_dev_compleat_board_, complete);
+  if (first) {
+    std::shared_ptr<const Board_Info> board;
+    if (!boards->GetBoardInfo(Game_Data_Manager::Instance()->current_game_data_.board_key_, board)) {
+      DisableDevelopBoardState();
+      return false;
+    }
+    develop_full_seconds_ = CommonValue::GetBoardUpgradeCostHour(board->generation_) * 3600.0;
+    if (develop_full_seconds_ <= 0) {
+      DisableDevelopBoardState();
+      return false;
+    }
+  }
+  const auto end = Board_Manager::DevelopmentEndTime();
+  const double remaining = end ? std::chrono::duration<double>(*end - Board_Manager::RealTime()).count() : 0.0;
+  engine::Text* text = tp_percent_text_.Get();
+  if (remaining <= 0) {
+    tp_gage_value_ = 1;
+    if (text) text->SetText("");
+    if (!develop_board_alarm_) {
+      // No help bit: the next run of the display tells again.
+      HelpTip::Show("tutorial_tip_title_10", "tutorial_tip_text_10", HelpViewType::none);
+      develop_board_alarm_ = true;
+    }
+  } else {
+    tp_gage_value_ = DevelopGauge(develop_full_seconds_, remaining);
+    if (text) text->SetText(Nix::ConvertTime(remaining, Nix::ConvertTimeType::normal));
+  }
+  if (engine::Scrollbar* bar = tp_gage_.Get()) bar->SetSize(tp_gage_value_);
+  return true;
+}
+
+void UiHud::DisableDevelopBoardState() {
+  develop_board_state_ = false;
+  develop_board_alarm_ = false;
+  Show(button_dev_board_, false);
+  Show(button_dev_compleat_board_, false);
+  StopCoroutine(develop_routine_);
+  develop_routine_ = {};
+  if (MainBoard* board = MainBoard::Current()) board->UpdateTpText();
 }

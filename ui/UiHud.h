@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Routine.h"
 
 namespace engine {
 class GameObject;
@@ -15,9 +16,9 @@ class BoosterButton;
 
 // The heads-up display. A stand-in until the display is built: it shows
 // gold, gems, the level and TP (held and needed, with the gauge towards the
-// next board), and the three indicators the board switches; banners,
-// the buff list and the development display do nothing yet. It
-// keeps no game state: the board pushes every value in.
+// next board), the three indicators the board switches, the booster
+// buttons and the board's development; banners and the buff list do nothing
+// yet. It keeps no game state: the board pushes every value in.
 class UiHud : public engine::Component {
  public:
   engine::Ref<engine::Scrollbar> tp_gage_;
@@ -50,10 +51,32 @@ class UiHud : public engine::Component {
   void ShowBoostBanner() {}
   // Each booster button picks up its booster from the stored times (only in play).
   void UpdateBooster();
-  void ActiveDevelopBoardState() {}
   void UpdateBonusSwitch() {}
 
+  // ---- the board's development ----
+  // While a development runs the TP gauge shows its progress and the text
+  // under it the time left, refreshed every second; a button shows the
+  // development, another its completion.
+  bool develop_board_state_ = false;  // the display runs
+  bool develop_board_alarm_ = false;  // the completion tip was posted in this run of the display
+  engine::Ref<engine::GameObject> button_dev_board_;
+  engine::Ref<engine::GameObject> button_dev_compleat_board_;
+  static constexpr double kDevelopRefreshSeconds = 1.0;
+
+  // Starts the display unless it runs.
+  void ActiveDevelopBoardState();
+  // Stops it; the gauge shows TP again.
+  void DisableDevelopBoardState();
+  // One pass of the display; false when it stopped itself.
+  bool UpdateDevelopmentBoard();
+  // The gauge of a development of `full` seconds with `remaining` left.
+  static float DevelopGauge(double full, double remaining);
+
  private:
+  engine::Routine DevelopRoutine();
+  engine::RoutineHandle develop_routine_;
+  double develop_full_seconds_ = 0;  // the running development's duration, read on its first pass
+
   float tp_gage_value_ = 0;
   bool board_upgrade_ = false;
 };

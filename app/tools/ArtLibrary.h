@@ -93,6 +93,9 @@ inline std::vector<ArtRecipe> ArtRecipes() {
   list.push_back({"UI/icon_buy", DrawBuyIcon});
   list.push_back({"UI/icon_warning", DrawWarningIcon});
   list.push_back({"UI/icon_repair", DrawRepairIcon});
+  list.push_back({"UI/icon_develop", DrawDevelopIcon});
+  list.push_back({"UI/icon_develop_done", DrawDevelopDoneIcon});
+  list.push_back({"UI/icon_info", DrawInfoIcon});
 
   list.push_back({"Story/prolog_1", DrawProlog1});
   list.push_back({"Story/prolog_2", DrawProlog2});

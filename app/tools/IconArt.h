@@ -107,4 +107,33 @@ inline Canvas DrawRepairIcon() {
   return c;
 }
 
+// Development under way: a white hourglass on TP purple.
+inline Canvas DrawDevelopIcon() {
+  Canvas c = icon_detail::Disc(Hex(0x8F6BF0));
+  c.Fill(shape::RoundRect(48, 22, 38, 7, 3), Hex(0xFFFFFF));
+  c.Fill(shape::RoundRect(48, 70, 38, 7, 3), Hex(0xFFFFFF));
+  Shape glass = shape::Union({shape::Polygon({{33, 26}, {63, 26}, {50, 46}, {46, 46}}),
+                              shape::Polygon({{46, 46}, {50, 46}, {63, 66}, {33, 66}})});
+  c.Fill(glass, Hex(0xFFFFFF));
+  // The sand: a little left above, a heap below.
+  c.Fill(shape::Polygon({{41, 33}, {55, 33}, {49, 42}, {47, 42}}), Hex(0xF6C48A));
+  c.Fill(shape::Polygon({{48, 52}, {58, 65}, {38, 65}}), Hex(0xF6C48A));
+  return c;
+}
+
+// Development finished: a white tick on green.
+inline Canvas DrawDevelopDoneIcon() {
+  Canvas c = icon_detail::Disc(Hex(0x4CC75E));
+  c.Fill(shape::Polyline({{28, 48}, {42, 62}, {68, 32}}, 6), Hex(0xFFFFFF));
+  return c;
+}
+
+// Module information: a white "i" on blue.
+inline Canvas DrawInfoIcon() {
+  Canvas c = icon_detail::Disc(Hex(0x3D8FE8));
+  c.Fill(shape::Circle(48, 27, 6), Hex(0xFFFFFF));
+  c.Fill(shape::Capsule(48, 42, 48, 66, 6), Hex(0xFFFFFF));
+  return c;
+}
+
 }  // namespace tools

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/BoardScene.h"
+#include "app/PopupScene.h"
 #include "board/AutoPathElectricFx.h"
 #include "board/Battery.h"
 #include "board/BoardImages.h"
@@ -25,6 +26,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Fonts.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiImage.h"
@@ -33,7 +35,6 @@
 #include "flow/Nix.h"
 #include "flow/Singleton.h"
 #include "services/AchievementsMgr.h"
-#include "app/PopupScene.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListViewHelpBoard.h"
 #include "ui/LocalizationManager.h"
@@ -42,10 +43,16 @@
 #include "ui/UI_Manager.h"
 #include "ui/UiHud.h"
 
-// The screen flow held in play, so that level-ups count.
+// The screen flow held in play, so that level-ups count. A change asked for
+// is taken at once and remembered.
 class PlayingState : public GameState {
  public:
   void Set(Game_State state) { current_gamestate_ = state; }
+  void ChangeState(Game_State state) override {
+    asked_.push_back(state);
+    current_gamestate_ = state;
+  }
+  std::vector<Game_State> asked_;
 };
 
 // The board as the game builds it (board canvas, battery, containers, the
@@ -70,9 +77,13 @@ struct BoardTestScene {
   TutorialWindow* tutorial = nullptr;
   NormalPopup* normal = nullptr;
 
-  explicit BoardTestScene(int32_t board_key = 1, bool load = true) {
+  std::string previous_font_language;
+
+  explicit BoardTestScene(int32_t board_key = 1, bool load = true, const std::string& language = "en") {
     engine::PrefStore::Instance().DeleteAll();
-    engine::Device::SetLanguageSetting("en");
+    engine::Device::SetLanguageSetting(language);
+    previous_font_language = engine::Fonts::Language();
+    engine::Fonts::SetLanguage(language);
     engine::Log::Clear();
     Singleton<CommonValue>::ResetInstance();
     engine = std::make_unique<engine::Engine>();
@@ -123,6 +134,7 @@ struct BoardTestScene {
     for (int g = 1; g <= 5; ++g) engine::Resources::UnregisterTemplate(MainBoard::BoardImagesPath(g));
     engine::Resources::UnregisterTemplate(BoardScene::kModuleTemplate);
     Singleton<CommonValue>::ResetInstance();
+    engine::Fonts::SetLanguage(previous_font_language);
     engine::Device::SetLanguageSetting(std::nullopt);
     engine::PrefStore::Instance().DeleteAll();
   }
