@@ -11,12 +11,13 @@ class GameObject;
 class Scrollbar;
 class Text;
 }  // namespace engine
+class ListView;
 
 // The heads-up display. A stand-in until the display is built: it shows
 // gold, gems, the level and TP (held and needed, with the gauge towards the
-// next board), and the three indicators the board switches; banners,
-// boosters, the buff list and the development display do nothing yet. It
-// keeps no game state: the board pushes every value in.
+// next board), the three indicators the board switches and the list of
+// bonus-switch buffs; banners, boosters and the development display do
+// nothing yet. It keeps no game state: the board pushes every value in.
 class UiHud : public engine::Component {
  public:
   engine::Ref<engine::Scrollbar> tp_gage_;
@@ -45,7 +46,12 @@ class UiHud : public engine::Component {
   void ShowBoostBanner() {}
   void UpdateBooster() {}
   void ActiveDevelopBoardState() {}
-  void UpdateBonusSwitch() {}
+
+  // ---- breakdowns and the bonus switch ----
+  // In the scene the breakdown button opens MainBoard.OnClickRepairButton and
+  // the repair indicator MainBoard.OnClickRepairTimeClearButton.
+  engine::Ref<ListView> list_view_;  // rows of the active bonus-switch buffs
+  void UpdateBonusSwitch();
 
  private:
   float tp_gage_value_ = 0;

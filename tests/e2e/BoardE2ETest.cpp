@@ -1,7 +1,9 @@
 // The income loop through the real binary and its driver, played as a player
 // would: no taps at first, then taps by screen coordinates on the battery and
 // the modules; saved progress written beforehand where a test needs a
-// particular board.
+// particular board. These count every coin of an undisturbed board, so they
+// run without breakdowns and bonus switch (ZORVIK_DEV_NO_EVENTS); the events
+// have their own tests.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -89,6 +91,13 @@ void WriteSave(const fs::path& data_dir, const json& progress, const json& modul
   store.DeleteAll();
 }
 
+// The game without its timed events.
+Game::Options Calm() {
+  Game::Options options;
+  options.env = {"ZORVIK_DEV_NO_EVENTS=1"};
+  return options;
+}
+
 class BoardE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,7 +136,7 @@ TEST_F(BoardE2ETest, UntouchedTheFirstBoardEarnsFromEverySignalAndASecondStartKe
   std::map<std::string, int64_t> reward;  // slot → payout per full gauge
   json saved_progress;
   {
-    Game game(dir_, "en");
+    Game game(dir_, "en", Calm());
     json state = ToPlay(game);
     json board = state["board"];
     ASSERT_EQ(board["generation"], 1);
@@ -212,7 +221,7 @@ TEST_F(BoardE2ETest, UntouchedTheFirstBoardEarnsFromEverySignalAndASecondStartKe
     EXPECT_EQ(game.Finish(), 0);
   }
 
-  Game again(dir_, "en");
+  Game again(dir_, "en", Calm());
   std::set<std::string> states;
   for (int i = 0; i < 30; ++i) {
     states.insert(again.FlowState());
@@ -228,7 +237,7 @@ TEST_F(BoardE2ETest, UntouchedTheFirstBoardEarnsFromEverySignalAndASecondStartKe
 }
 
 TEST_F(BoardE2ETest, RunEmptyTheBatteryRechargesAndTapsOnItChargeIt) {
-  Game game(dir_, "en");
+  Game game(dir_, "en", Calm());
   ToPlay(game);
   json board;
   for (int i = 0; i < 200; ++i) {
@@ -288,7 +297,7 @@ TEST_F(BoardE2ETest, TappingModulesLevelsUpBuysAndUpgrades) {
       {{"modules_",
         {{{"module_key_", 1011}, {"current_level_", 10}, {"current_durability_", 1000}, {"active_module_slot_", 1}},
          {{"module_key_", 1021}, {"current_level_", 1}, {"current_durability_", 1000}, {"active_module_slot_", 1}}}}});
-  Game game(dir_, "en");
+  Game game(dir_, "en", Calm());
   json board = ToPlay(game)["board"];
   ASSERT_EQ(board["gold"], 100'000);
 
@@ -375,7 +384,7 @@ TEST_F(BoardE2ETest, EachGenerationLoadsItsBoardModulesAndBattery) {
     SCOPED_TRACE(generation);
     const fs::path dir = dir_ / std::to_string(generation);
     WriteSave(dir / "data", {{"board_key_", generation}});
-    Game game(dir, "en");
+    Game game(dir, "en", Calm());
     json board = ToPlay(game)["board"];
     EXPECT_EQ(board["generation"], generation);
     EXPECT_TRUE(game.Active("MainBoard/BoardImages/Board"));
