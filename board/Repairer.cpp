@@ -22,6 +22,13 @@ WarningPopup* Warning() {
   return ui ? ui->popup_warning.Get() : nullptr;
 }
 
+// The repairer whose popup the warning popup shows now: an automatic repair
+// closes its own popup, never another part's.
+engine::Ref<Repairer>& PopupOwner() {
+  static engine::Ref<Repairer> owner;
+  return owner;
+}
+
 struct PopupTexts {
   std::string title, text, description;
 };
@@ -101,6 +108,7 @@ void Repairer::OpenRepairPopup(Breakdown* breakdown) {
   };
   popup->OpenPopup(TextsOf(breakdown->breakdown_type_).title, RepairPopupContent(*breakdown),
                    static_cast<int32_t>(breakdown->breakdown_type_), "popup_repair_normal_button");
+  PopupOwner() = self;
   breakdown->opened_popup_ = true;
 }
 
@@ -119,11 +127,12 @@ void Repairer::OpenRepairTimeClearPopup(Breakdown* breakdown) {
   const int32_t type = breakdown ? static_cast<int32_t>(breakdown->breakdown_type_) : 0;
   popup->OpenPopup(t->GetLocalizedValue("breakdown_module_type_002"), t->GetLocalizedValue("repair_time_remove"), type,
                    "popup_button_close");
+  PopupOwner() = self;
 }
 
 void Repairer::CloseRepairPopup() {
   WarningPopup* popup = Warning();
-  if (popup && popup->IsShown()) popup->HidePopup();
+  if (popup && popup->IsShown() && PopupOwner().Get() == this) popup->HidePopup();
 }
 
 void Repairer::OnclickNoraml() {
@@ -148,7 +157,7 @@ engine::Routine Repairer::RepairTimer() {
   while (true) {
     co_await engine::WaitSeconds{kTickSeconds};
     const double now = engine().GameTime();
-    if (now >= repair_end_) {
+    if (now + kTimeEpsilon >= repair_end_) {
       timer_ = {};
       OnCompleteRepair();
       co_return;

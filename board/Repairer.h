@@ -17,6 +17,8 @@
 class Repairer : public engine::Component, public AD_InterstitialInterface {
  public:
   static constexpr double kTickSeconds = 0.33;
+  // Frames add up their times with a rounding error: a tick at the end counts as at it.
+  static constexpr double kTimeEpsilon = 1e-6;
 
   void Repair_Time(int32_t seconds) { repair_time_ = seconds; }
   int32_t Repair_Time() const { return repair_time_; }
