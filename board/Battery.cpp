@@ -730,6 +730,8 @@ void Battery::AutoRepair() {
 void Battery::OnCompleteRepair(bool /*auto_repair*/) {
   MainBoard* board = MainBoard::Current();
   const int64_t reward = breakdown_->reward_repair_gold_;
+  engine::Log::Info(std::string("repair complete: ") + BreakdownTypeName(breakdown_->breakdown_type_) +
+                    " of the battery, " + std::to_string(reward) + " gold");
   if (board) {
     board->Current_Have_Gold(board->Current_Have_Gold() + reward);
     if (reward > 0)

@@ -429,6 +429,9 @@ void MainBoard::AutoRepair() {
 
 void MainBoard::OnCompleteRepair(bool /*auto_repair*/) {
   const int64_t reward = breakdown_ ? breakdown_->reward_repair_gold_ : 0;
+  engine::Log::Info(std::string("repair complete: ") +
+                    BreakdownTypeName(breakdown_ ? breakdown_->breakdown_type_ : BreakdownType::None_Type) +
+                    " of the board, " + std::to_string(reward) + " gold");
   Current_Have_Gold(Current_Have_Gold() + reward);
   UiHud* hud = ui_hud_.Get();
   if (reward > 0 && hud)

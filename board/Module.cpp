@@ -784,6 +784,9 @@ void Module::OnCompleteRepair(bool /*auto_repair*/) {
   if (!IsBreakdown()) breakdown_since_ = -1;
 
   const int64_t reward = breakdown_ ? breakdown_->reward_repair_gold_ : 0;
+  std::string slot = gameObject().Parent() ? gameObject().Parent()->Name() : gameObject().Name();
+  engine::Log::Info(std::string("repair complete: ") + BreakdownTypeName(type) + " of module " + slot + ", " +
+                    std::to_string(reward) + " gold");
   if (reward > 0 && board) {
     DrawMoveText(Nix::ConvertGold(reward), MoveTextDirection::Move_Text_Up, 0.5f, kYellow, MoveTextEffectType::Coin, 0);
     board->Current_Have_Gold(board->Current_Have_Gold() + reward);
