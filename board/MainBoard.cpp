@@ -330,7 +330,10 @@ void MainBoard::SetPartsTakeTaps(bool on) {
     if (!canvas_group) canvas_group = object.AddComponent<engine::CanvasGroup>();
     canvas_group->SetBlocksRaycasts(on);
   };
-  for (engine::GameObject* object : scene().FindGameObjectsWithTag("Modules")) group(*object);
+  // The modules are the board's objects tagged "Modules"; walking the board's
+  // own table finds them without searching the scene.
+  for (auto& [key, ref] : active_module_data_map_)
+    if (Module* module = ref.Get(); module && module->gameObject().Tag() == "Modules") group(module->gameObject());
   if (Battery* battery = battery_.Get()) group(battery->gameObject());
 }
 

@@ -164,6 +164,24 @@ TEST(BonusSwitchTest, ACaughtSwitchAnnouncesItsBuffsAndTheyRaisePayoutsAndSpeedS
   EXPECT_FALSE(buffs->gameObject().ActiveSelf());
 }
 
+TEST(BonusSwitchTest, TheSpeedBuffMakesTheBatterySendSignalsMoreOften) {
+  // Board 1 sends a signal every 3 s, each for 6 of the battery; combo 5 divides the interval by 1.1.
+  struct Case {
+    int catches;
+    int signals_in_59_s;
+  } cases[] = {{0, 20}, {4, 20}, {5, 22}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.catches);
+    SwitchScene s;
+    for (int i = 0; i < c.catches; ++i) s.Catch();
+    s.bonus->is_ready_ = false;  // no switch to miss meanwhile
+    s.battery->last_signal_output_time_ = 0;  // the next step sends the first signal of the count
+    const int32_t capacity = s.battery->Current_Capacity();
+    s.Run(59);
+    EXPECT_EQ((capacity - s.battery->Current_Capacity()) / s.Common().signal_cost_, c.signals_in_59_s);
+  }
+}
+
 TEST(BonusSwitchTest, MinusStepTakesStepsButNeverGoesBelowZero) {
   struct Case {
     int32_t step, minus, after;
