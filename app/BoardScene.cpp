@@ -35,9 +35,9 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "flow/Singleton.h"
 #include "events/BonusSwitch.h"
 #include "events/Event_Manager.h"
+#include "flow/Singleton.h"
 #include "services/AdvertManager.h"
 #include "ui/ButtonLongPress.h"
 #include "ui/ListView.h"
@@ -299,7 +299,8 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
 // bolt, in two looks that take turns while it waits to be caught.
 void BuildBonusSwitch(GameObject* board, MainBoard& mainBoard) {
   GameObject* area = Ui::CreateObject(board, "BonusArea");
-  Ui::RectOf(*area).SetSizeDelta({BoardScene::kBonusAreaWidth, BoardScene::kBonusAreaHeight})
+  Ui::RectOf(*area)
+      .SetSizeDelta({BoardScene::kBonusAreaWidth, BoardScene::kBonusAreaHeight})
       .SetAnchoredPosition({0, BoardScene::kBonusAreaY});
   UiImage* hit = Ui::CreateImage(area, "BonusSwitch", kClear);
   Ui::RectOf(*hit).SetSizeDelta({230, 230});

@@ -492,7 +492,8 @@ void Module::StepBlink(double dt) {
   blink_elapsed_ += dt;
   const engine::Color to = blink_back_ ? kWhite : blink_color_;
   const float t = static_cast<float>(std::min(1.0, blink_elapsed_ / blink_duration_));
-  if (engine::UiImage* image = img_.Get()) image->SetColor(Mix(blink_from_, to, engine::EaseValue(engine::Ease::InElastic, t)));
+  if (engine::UiImage* image = img_.Get())
+    image->SetColor(Mix(blink_from_, to, engine::EaseValue(engine::Ease::InElastic, t)));
   // Each half rests a little after its change: 0.1 s at the colour, 0.2 s at white.
   if (blink_elapsed_ >= blink_duration_ + (blink_back_ ? 0.2 : 0.1)) NextBlinkHalf();
 }
@@ -697,8 +698,8 @@ void Module::OnClickRepairButton(bool repairing) {
   const BreakdownType type = GetCurrentBreakdownType();
   if (type == BreakdownType::None_Type) return;
   int64_t ad = 0, normal = 0;
-  if (!Module_Manager::Instance()->GetRepairRewardGold(save_module_data_->module_key_, save_module_data_->current_level_,
-                                                        type, ad, normal)) {
+  if (!Module_Manager::Instance()->GetRepairRewardGold(save_module_data_->module_key_,
+                                                       save_module_data_->current_level_, type, ad, normal)) {
     engine::Log::Error("repair reward gold fail");
     return;
   }
@@ -752,7 +753,8 @@ void Module::OnCompleteRepair(bool /*auto_repair*/) {
   MainBoard* board = Board();
   auto* data = Game_Data_Manager::Instance();
   ++data->current_game_data_.active_repair_count_;
-  AchievementsMgr::Instance()->IncAchievement(AchievementType::BreakDown, data->current_game_data_.active_repair_count_);
+  AchievementsMgr::Instance()->IncAchievement(AchievementType::BreakDown,
+                                              data->current_game_data_.active_repair_count_);
   if (board) board->Current_Exp(board->Current_Exp() + Event_Manager::GetExpValue(Exp_type::Common_Repair, 1));
 
   const BreakdownType type = breakdown_ ? breakdown_->breakdown_type_ : BreakdownType::None_Type;

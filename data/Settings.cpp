@@ -91,8 +91,9 @@ const std::vector<Descriptor>& Descriptors() {
        "How every advertisement ends while ads are simulated: \"watched\", \"skipped\" or \"failed\".",
        [](const Settings& s) {
          const std::string& v = s.ad_simulation;
-         return v == "watched" || v == "skipped" || v == "failed" ? std::string()
-                                                                  : std::string("\"watched\", \"skipped\" or \"failed\"");
+         return v == "watched" || v == "skipped" || v == "failed"
+                    ? std::string()
+                    : std::string("\"watched\", \"skipped\" or \"failed\"");
        }},
       {"account_id", &Settings::account_id, false, "Games-service id of the local account.", nullptr},
       {"account_name", &Settings::account_name, false, "Display name of the local account.", nullptr},

@@ -32,17 +32,17 @@ namespace {
 CommonValue& Common() { return Singleton<CommonValue>::Instance(); }
 
 constexpr BreakdownType kBreakdownTypes[] = {
-    BreakdownType::Module_Failure,    BreakdownType::Module_Heating,    BreakdownType::Module_Delay,
-    BreakdownType::Battery_Heating,   BreakdownType::Battery_Discharge, BreakdownType::Battery_Delay,
-    BreakdownType::Board_Flooding,    BreakdownType::Board_Screen_Breakage,
+    BreakdownType::Module_Failure,  BreakdownType::Module_Heating,        BreakdownType::Module_Delay,
+    BreakdownType::Battery_Heating, BreakdownType::Battery_Discharge,     BreakdownType::Battery_Delay,
+    BreakdownType::Board_Flooding,  BreakdownType::Board_Screen_Breakage,
 };
 constexpr int32_t kBaseChances[] = {500, 100, 200, 200, 100, 100, 300, 500};
 
 bool InPlay() {
   const MainBoard* board = MainBoard::Current();
   // The board's own in-game state object; the holder would answer with the intro's when that was asked first.
-  GameState* state = board && board->ingame_state_ ? static_cast<GameState*>(board->ingame_state_.Get())
-                                                   : GameState::Existing();
+  GameState* state =
+      board && board->ingame_state_ ? static_cast<GameState*>(board->ingame_state_.Get()) : GameState::Existing();
   return state && state->CurrentState() == Game_State::InGame_Game;
 }
 
@@ -139,7 +139,9 @@ void Event_Manager::UpdateBreakDown() {
   }
 }
 
-BreakdownType Event_Manager::IsPhoneFailureEvent() { return IsPhoneFailureEvent(engine().GetRandom().Range(0, kChanceRange)); }
+BreakdownType Event_Manager::IsPhoneFailureEvent() {
+  return IsPhoneFailureEvent(engine().GetRandom().Range(0, kChanceRange));
+}
 
 BreakdownType Event_Manager::IsPhoneFailureEvent(int32_t r) const {
   const int32_t v = GetBonusSwitchBuffValue(Buff_Type::break_down);
@@ -164,7 +166,8 @@ void Event_Manager::OnModuleErrorEvent(BreakdownType module_error) {
     if (board->GetModuleComponent(saved->module_key_, module) && module->IsNormal()) candidates_.push_back(module);
   }
   if (candidates_.empty()) return;
-  Module* module = candidates_[static_cast<std::size_t>(engine().GetRandom().Range(0, static_cast<int>(candidates_.size())))];
+  Module* module =
+      candidates_[static_cast<std::size_t>(engine().GetRandom().Range(0, static_cast<int>(candidates_.size())))];
   candidates_.clear();
   switch (module_error) {
     case BreakdownType::Module_Failure:
@@ -342,8 +345,8 @@ void Event_Manager::AddBonusSwitchBuff(int32_t buffkey) {
           engine::FormatIndexed(texts->GetLocalizedValue("bonus_switch_popup_text02"), {std::to_string(buff.value_)});
       break;
     case Buff_Type::break_down:
-      common.my_stringbuilder_ += engine::FormatIndexed(texts->GetLocalizedValue("bonus_switch_popup_text03"),
-                                                        {Decimal(buff.value_ / 100.0)});
+      common.my_stringbuilder_ +=
+          engine::FormatIndexed(texts->GetLocalizedValue("bonus_switch_popup_text03"), {Decimal(buff.value_ / 100.0)});
       break;
     default:
       return;

@@ -1,7 +1,6 @@
 #include "ui/GemShopScreen.h"
 
 #include "engine/Log.h"
-
 #include "ui/LocalizationManager.h"
 #include "ui/NormalPopup.h"
 #include "ui/UI_Manager.h"

@@ -54,10 +54,12 @@ void UiHud::UpdateBonusSwitch() {
   const int32_t speed = events ? events->GetBonusSwitchBuffValue(Buff_Type::signal_output) : 0;
   bool rows = false;
   if (gold > 0)
-    rows |= list->AddData("Bonus Combo", engine::FormatIndexed("<color=yellow>GOLD</color><size=35> UP</size> <size=80>{0}</size>%",
-                                                               {std::to_string(gold)}));
+    rows |= list->AddData("Bonus Combo",
+                          engine::FormatIndexed("<color=yellow>GOLD</color><size=35> UP</size> <size=80>{0}</size>%",
+                                                {std::to_string(gold)}));
   if (speed > 0)
-    rows |= list->AddData("Bonus Combo", engine::FormatIndexed("<color=red>SPEED</color><size=35> UP</size> <size=80>{0}</size>%",
-                                                               {std::to_string(speed)}));
+    rows |= list->AddData("Bonus Combo",
+                          engine::FormatIndexed("<color=red>SPEED</color><size=35> UP</size> <size=80>{0}</size>%",
+                                                {std::to_string(speed)}));
   list->gameObject().SetActive(rows);
 }

@@ -55,7 +55,10 @@ TEST(ModuleBreakdownTest, EachKindMarksTheModuleShowsItsEffectsAndRepairsItselfU
     bool blinks;
   } cases[] = {
       {BreakdownType::Module_Failure, ModuleStateValue::BreakDown, {T::Object_Effect_Charge_S}, 180, true},
-      {BreakdownType::Module_Heating, ModuleStateValue::Heating, {T::Object_Effect_Smoke, T::Object_Effect_Sparks}, 600,
+      {BreakdownType::Module_Heating,
+       ModuleStateValue::Heating,
+       {T::Object_Effect_Smoke, T::Object_Effect_Sparks},
+       600,
        false},
       {BreakdownType::Module_Delay, ModuleStateValue::Delay, {T::Object_Effect_Loading}, 300, false},
   };

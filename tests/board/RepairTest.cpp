@@ -93,9 +93,9 @@ TEST(RepairTest, EachAnswerOfTheRepairPopupForEachPart) {
     Answer answer;
     int64_t gems;
   } answers[] = {
-      {"timed repair", Answer::Timed, 0},          {"50 gems", Answer::Gems, 50},
-      {"49 gems", Answer::TooFewGems, 49},         {"ad watched", Answer::AdWatched, 0},
-      {"ad closed early", Answer::AdSkipped, 0},   {"ad failed", Answer::AdFailed, 0},
+      {"timed repair", Answer::Timed, 0},           {"50 gems", Answer::Gems, 50},
+      {"49 gems", Answer::TooFewGems, 49},          {"ad watched", Answer::AdWatched, 0},
+      {"ad closed early", Answer::AdSkipped, 0},    {"ad failed", Answer::AdFailed, 0},
       {"ad without network", Answer::AdOffline, 0},
   };
   for (const Part& part : Parts())

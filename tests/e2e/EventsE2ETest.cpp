@@ -82,7 +82,8 @@ class EventsE2ETest : public ::testing::Test {
       bool closed = false;
       for (const auto& [path, node] : game.Tree("PopupCanvas/HelpBoard"))
         if (node["active"].get<bool>() && path.ends_with("/Close") && node["rect"].is_object() &&
-            node["rect"]["y"].get<double>() >= 0 && node["rect"]["y"].get<double>() + node["rect"]["h"].get<double>() <= 960) {
+            node["rect"]["y"].get<double>() >= 0 &&
+            node["rect"]["y"].get<double>() + node["rect"]["h"].get<double>() <= 960) {
           const json& r = node["rect"];
           game.TapAt(r["x"].get<double>() + r["w"].get<double>() / 2, r["y"].get<double>() + r["h"].get<double>() / 2);
           closed = true;

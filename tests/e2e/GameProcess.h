@@ -64,8 +64,9 @@ class Game {
     nlohmann::json settings = options.settings;
     settings["time_server_url"] = time_source_.Url();
     std::ofstream(config) << settings;
-    std::vector<std::string> args = {ZORVIK_BINARY, "--headless", "--driver", "--seed", std::to_string(options.seed),
-                                     "--data-dir",  (dir / "data").string(), "--config", config.string()};
+    std::vector<std::string> args = {
+        ZORVIK_BINARY,           "--headless", "--driver",     "--seed", std::to_string(options.seed), "--data-dir",
+        (dir / "data").string(), "--config",   config.string()};
     if (!lang.empty()) args.insert(args.end(), {"--lang", lang});
     std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir / "share").string(), "ASAN_OPTIONS=detect_leaks=1"};
     env.insert(env.end(), options.env.begin(), options.env.end());

@@ -2,15 +2,15 @@
 // combo step when caught or missed, what the buffs of a step do to module
 // payouts and the signal interval, and the combo rebuilt after a restart.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <ctime>
-#include <httplib.h>
 #include <thread>
 
 #include "engine/WebRequests.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "events/BonusSwitch.h"
 #include "flow/Game_Manager.h"
 #include "services/Time_Manager.h"
@@ -174,7 +174,7 @@ TEST(BonusSwitchTest, TheSpeedBuffMakesTheBatterySendSignalsMoreOften) {
     SCOPED_TRACE(c.catches);
     SwitchScene s;
     for (int i = 0; i < c.catches; ++i) s.Catch();
-    s.bonus->is_ready_ = false;  // no switch to miss meanwhile
+    s.bonus->is_ready_ = false;               // no switch to miss meanwhile
     s.battery->last_signal_output_time_ = 0;  // the next step sends the first signal of the count
     const int32_t capacity = s.battery->Current_Capacity();
     s.Run(59);
@@ -225,9 +225,9 @@ TEST(BonusSwitchTest, ARestartRebuildsTheComboLosingAStepPer30Seconds) {
     bool server_known;
     int32_t step;
   } cases[] = {
-      {5, 95, true, 2},   {5, 10, true, 5},    {5, 149, true, 1},  {5, 150, true, 0},
-      {5, 600, true, 0},  {20, 599, true, 1},  {5, -30, true, 0},  // a clock set back
-      {5, 95, false, 0},  {0, 10, true, 0},
+      {5, 95, true, 2},  {5, 10, true, 5},   {5, 149, true, 1}, {5, 150, true, 0},
+      {5, 600, true, 0}, {20, 599, true, 1}, {5, -30, true, 0},  // a clock set back
+      {5, 95, false, 0}, {0, 10, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.saved_step) + " step, " + std::to_string(c.seconds_ago) + " s ago" +
@@ -245,9 +245,9 @@ TEST(BonusSwitchTest, ARestartRebuildsTheComboLosingAStepPer30Seconds) {
     ASSERT_EQ(Time_Manager::IsReady(), c.server_known);
     Game_Local_Save_Data& local = s.data->local_save_data_;
     local.bonus_combo_ = c.saved_step;
-    local.bonus_combo_time_ = Game_Local_Save_Data::RealTime() -
-                              std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                  std::chrono::duration<double>(c.seconds_ago));
+    local.bonus_combo_time_ =
+        Game_Local_Save_Data::RealTime() -
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(c.seconds_ago));
     s.bonus->RestoreCombo();
     EXPECT_EQ(s.bonus->step_, c.step);
     EXPECT_EQ(s.events->GetBonusSwitchBuffValue(Buff_Type::add_gold), c.step * 5);

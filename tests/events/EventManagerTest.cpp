@@ -7,11 +7,11 @@
 #include <iterator>
 #include <map>
 
-#include "engine/Engine.h"
-#include "events/Event_Manager.h"
 #include "data/CommonValue.h"
 #include "engine/Device.h"
+#include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "events/Event_Manager.h"
 #include "flow/Singleton.h"
 #include "tests/data/TempResources.h"
 #include "ui/LocalizationManager.h"
@@ -74,9 +74,9 @@ TEST(EventManagerTest, OnlyAnUnreadableTextIsAnError) {
 namespace {
 
 constexpr BreakdownType kTypes[] = {
-    BreakdownType::Module_Failure,    BreakdownType::Module_Heating,    BreakdownType::Module_Delay,
-    BreakdownType::Battery_Heating,   BreakdownType::Battery_Discharge, BreakdownType::Battery_Delay,
-    BreakdownType::Board_Flooding,    BreakdownType::Board_Screen_Breakage,
+    BreakdownType::Module_Failure,  BreakdownType::Module_Heating,        BreakdownType::Module_Delay,
+    BreakdownType::Battery_Heating, BreakdownType::Battery_Discharge,     BreakdownType::Battery_Delay,
+    BreakdownType::Board_Flooding,  BreakdownType::Board_Screen_Breakage,
 };
 
 std::vector<int32_t> Chances(const std::map<BreakdownType, int32_t>& map) {
@@ -97,11 +97,14 @@ TEST(EventChanceTest, StartsWithTheBaseChancesAndTakesEachGenerationsFromTheTabl
     int32_t generation;
     std::vector<int32_t> chances;
   } cases[] = {
-      {1, {250, 50, 100, 100, 50, 50, 150, 250}}, {2, {375, 75, 150, 150, 75, 75, 225, 375}},
-      {3, {500, 100, 200, 200, 100, 100, 300, 500}}, {4, {550, 110, 220, 220, 110, 110, 330, 550}},
+      {1, {250, 50, 100, 100, 50, 50, 150, 250}},
+      {2, {375, 75, 150, 150, 75, 75, 225, 375}},
+      {3, {500, 100, 200, 200, 100, 100, 300, 500}},
+      {4, {550, 110, 220, 220, 110, 110, 330, 550}},
       {5, {600, 120, 240, 240, 120, 120, 360, 600}},
       // Outside 1 to 5 nothing changes: the previous generation's stay.
-      {0, {600, 120, 240, 240, 120, 120, 360, 600}}, {6, {600, 120, 240, 240, 120, 120, 360, 600}},
+      {0, {600, 120, 240, 240, 120, 120, 360, 600}},
+      {6, {600, 120, 240, 240, 120, 120, 360, 600}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.generation);
@@ -311,7 +314,7 @@ TEST(EventBuffTest, ExperienceByKind) {
     Exp_type type;
     int32_t value, exp;
   } cases[] = {
-      {Exp_type::Board_Upgrade, 1, 500}, {Exp_type::Common_Tp, 12, 12},     {Exp_type::Common_Repair, 1, 2},
+      {Exp_type::Board_Upgrade, 1, 500}, {Exp_type::Common_Tp, 12, 12},      {Exp_type::Common_Repair, 1, 2},
       {Exp_type::Common_Booster, 2, 14}, {Exp_type::Battery_Booster, 1, 10}, {static_cast<Exp_type>(99), 5, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Event_Manager::GetExpValue(c.type, c.value), c.exp);
