@@ -288,6 +288,11 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   });
   UiImage* repairFx = Image(buttons, "RepairEffect", "Effects/spinner", {90, 90}, {0.6f, 0.8f, 1, 1});
   engine::Tweens::Rotate(&repairFx->gameObject(), -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1);
+  // The spinner of a running repair: a tap offers to finish it at once.
+  repairFx->SetRaycastTarget(true);
+  repairFx->gameObject().AddComponent<engine::Button>()->OnClick().AddListener([self] {
+    if (Battery* b = self.Get()) b->OnClickRepairTimeClearButton();
+  });
 
   mainBoard.battery_ = battery;
 }

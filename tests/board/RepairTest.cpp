@@ -11,6 +11,7 @@
 #include "board/Repairer.h"
 #include "engine/Device.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "services/AdvertManager.h"
 #include "tests/board/BoardTestScene.h"
@@ -271,6 +272,26 @@ TEST(RepairTest, TheTimeClearPopupFinishesEarlyForGemsOrLetsTheRepairRunOn) {
     EXPECT_EQ(s.board->Current_Have_Gold() - gold, c.paid);
     EXPECT_EQ(s.Game().active_repair_count_, 1) << "one repair, counted once";
   }
+}
+
+TEST(RepairTest, TheBatterysRunningRepairCanBeFinishedForGemsFromItsSpinner) {
+  RepairScene s;
+  s.Game().gem_ = 50;
+  s.events->OnBatteryErrorEvent(BreakdownType::Battery_Delay);
+  s.battery->OnClickRepairButton();
+  s.Warning().OnClickNormal();
+  ASSERT_TRUE(s.battery->IsState(Battery_State::Battery_State_Repair));
+  EXPECT_TRUE(s.battery->repair_effect_->ActiveSelf()) << "the spinner shows the running repair";
+  // The spinner's button, as the scene binds it.
+  engine::Button* spinner = s.battery->repair_effect_->GetComponent<engine::Button>();
+  ASSERT_NE(spinner, nullptr);
+  spinner->OnClick().Invoke();
+  ASSERT_TRUE(s.Warning().IsShown());
+  const int64_t gold = s.board->Current_Have_Gold();
+  s.Warning().OnClickUseGem();
+  EXPECT_FALSE(s.battery->IsBreakdownState());
+  EXPECT_EQ(s.board->Current_Have_Gold() - gold, 2 * 76) << "battery 1's delay: 76, twice for gems";
+  EXPECT_EQ(s.Game().gem_, 0);
 }
 
 TEST(RepairTest, FinishingABoardRepairEarlyOnGenerationThreePaysSixMillion) {
