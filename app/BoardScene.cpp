@@ -16,6 +16,7 @@
 #include "board/Module.h"
 #include "board/Object_Manager.h"
 #include "board/Repairer.h"
+#include "data/CommonValue.h"
 #include "data/Game_Data_Manager.h"
 #include "data/Path_Manager.h"
 #include "engine/Engine.h"
@@ -28,15 +29,23 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "events/BonusSwitch.h"
+#include "events/Event_Manager.h"
+#include "flow/Singleton.h"
+#include "services/AdvertManager.h"
 #include "ui/ButtonLongPress.h"
 #include "ui/FitText.h"
 #include "ui/ModulesInfoView.h"
+#include "ui/ListView.h"
+#include "ui/ListViewTextItem.h"
 #include "ui/UiHud.h"
 
 using engine::Color;
@@ -132,6 +141,7 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   GameObject* object = Ui::CreateObject(root, "Module");
   Ui::RectOf(*object).SetSizeDelta({128, 128});
   object->SetTag("Modules");
+  object->AddComponent<engine::CanvasGroup>();  // a broken screen stops its taps
   object->AddComponent<Repairer>();
   object->AddComponent<engine::BoxCollider2D>()->SetSize({96, 96});
   auto* module = object->AddComponent<Module>();
@@ -199,6 +209,7 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
 void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   GameObject* object = Ui::CreateObject(board, "Battery");
   Ui::RectOf(*object).SetSizeDelta({0, 0});
+  object->AddComponent<engine::CanvasGroup>();  // a broken screen stops its taps
   object->AddComponent<Repairer>();
   auto* battery = object->AddComponent<Battery>();
 
@@ -281,8 +292,62 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   });
   UiImage* repairFx = Image(buttons, "RepairEffect", "Effects/spinner", {90, 90}, {0.6f, 0.8f, 1, 1});
   engine::Tweens::Rotate(&repairFx->gameObject(), -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1);
+  // The spinner of a running repair: a tap offers to finish it at once.
+  repairFx->SetRaycastTarget(true);
+  repairFx->gameObject().AddComponent<engine::Button>()->OnClick().AddListener([self] {
+    if (Battery* b = self.Get()) b->OnClickRepairTimeClearButton();
+  });
 
   mainBoard.battery_ = battery;
+}
+
+// ---- the bonus switch ----
+
+// The area over the board where the switch shows (clear of the bars at the
+// top and bottom of the screen), and the switch in it: a glowing ring with a
+// bolt, in two looks that take turns while it waits to be caught.
+void BuildBonusSwitch(GameObject* board, MainBoard& mainBoard) {
+  GameObject* area = Ui::CreateObject(board, "BonusArea");
+  Ui::RectOf(*area)
+      .SetSizeDelta({BoardScene::kBonusAreaWidth, BoardScene::kBonusAreaHeight})
+      .SetAnchoredPosition({0, BoardScene::kBonusAreaY});
+  UiImage* hit = Ui::CreateImage(area, "BonusSwitch", kClear);
+  Ui::RectOf(*hit).SetSizeDelta({230, 230});
+  auto* bonus = hit->gameObject().AddComponent<BonusSwitch>();
+  bonus->appear_rect = &Ui::RectOf(*area);
+  auto look = [&](const char* name, Color ring, float ring_size, float bolt_size) {
+    GameObject* root = Ui::CreateObject(&hit->gameObject(), name);
+    Ui::RectOf(*root).SetSizeDelta({0, 0});
+    Image(root, "Ring", "Effects/charge_ring", {ring_size, ring_size}, ring)->SetColor(ring);
+    Image(root, "Bolt", "Effects/boost", {bolt_size, bolt_size}, {1, 0.85f, 0.2f, 1});
+    return root;
+  };
+  bonus->imgs_.emplace_back(look("Look0", {1, 0.8f, 0.25f, 1}, 200, 130));
+  bonus->imgs_.emplace_back(look("Look1", {1, 1, 0.85f, 1}, 230, 150));
+  auto* button = hit->gameObject().AddComponent<engine::Button>();
+  button->OnClick().AddListener([self = engine::Ref<BonusSwitch>(bonus)] {
+    if (BonusSwitch* b = self.Get()) b->OnClick();
+  });
+  mainBoard.bonus_switch_ = bonus;
+}
+
+// One row of the HUD's buff list: a small title over the buff.
+GameObject* BuildBuffRow(engine::Scene& scene, GameObject* parent) {
+  GameObject* root = scene.CreateObject("BuffRow", parent);
+  Ui::RectOf(*root).SetSizeDelta({420, 110});
+  engine::SpritePtr glass = Picture("UI/hud_plate", 30);
+  UiImage* back = Ui::CreateImage(root, "Plate", glass ? kWhite : Color{0.05f, 0.1f, 0.16f, 0.8f}, glass);
+  back->SetType(engine::ImageType::Sliced);
+  back->SetRaycastTarget(false);
+  Ui::RectOf(*back).Stretch();
+  auto* row = root->AddComponent<ListViewTextItem>();
+  engine::Text* title = Label(root, "Title", 26, {0.85f, 0.92f, 1, 1}, {380, 34}, TextAnchor::MiddleLeft);
+  Ui::RectOf(*title).SetAnchoredPosition({0, 32});
+  row->title_text_ = title;
+  engine::Text* value = Label(root, "Value", 44, kWhite, {380, 80}, TextAnchor::MiddleLeft);
+  Ui::RectOf(*value).SetAnchoredPosition({0, -14});
+  row->value_text_ = value;
+  return root;
 }
 
 nlohmann::json Position(const engine::Vec3& p) { return {{"x", p.x}, {"y", p.y}}; }
@@ -352,6 +417,82 @@ nlohmann::json BoardState() {
       signals.push_back(entry);
     }
   state["signals"] = signals;
+
+  // What is broken, and how its repair stands.
+  nlohmann::json breakdowns = nlohmann::json::array();
+  auto broken = [&](BreakdownType kind, const char* where, engine::Vec3 at, double since, double auto_in,
+                    bool repairing, const Repairer* repairer) {
+    nlohmann::json entry = {{"kind", BreakdownTypeName(kind)},
+                            {"where", where},
+                            {"x", at.x},
+                            {"y", at.y},
+                            {"since", since},
+                            {"auto_repair_in", auto_in >= 0 ? nlohmann::json(auto_in) : nlohmann::json(nullptr)},
+                            {"repairing", repairing},
+                            {"repair_left", repairer ? repairer->RemainingSeconds() : 0.0},
+                            {"repair_progress", repairer ? repairer->Repair_Progress() : 0.0f}};
+    breakdowns.push_back(std::move(entry));
+    return &breakdowns.back();
+  };
+  for (const auto& [key, ref] : board->active_module_data_map_) {
+    Module* module = ref.Get();
+    if (!module || !module->IsBreakdown()) continue;
+    engine::Vec3 at = module->gameObject().transform().localPosition;
+    std::string slot;
+    if (GameObject* parent = module->gameObject().Parent()) {
+      at = at + parent->transform().localPosition;
+      slot = parent->Name().substr(0, parent->Name().rfind('_'));
+    }
+    nlohmann::json* entry = broken(module->GetCurrentBreakdownType(), "module", at, module->BreakdownSince(),
+                                   module->AutoRepairIn(), module->IsRepair(), module->repairer_.Get());
+    (*entry)["slot"] = slot;
+    (*entry)["key"] = key;
+  }
+  if (Battery* battery = board->battery_.Get(); battery && battery->IsBreakdownState())
+    broken(battery->CurrentBreakdownType(), "battery", battery->gameObject().transform().localPosition,
+           battery->BreakdownSince(), battery->AutoRepairIn(), battery->IsState(Battery_State::Battery_State_Repair),
+           battery->repairer_.Get());
+  if (board->IsBreakdown())
+    broken(board->CurrentBreakdownType(), "board", {}, board->BreakdownSince(), board->AutoRepairIn(),
+           board->IsRepair(), board->repairer_.Get());
+  state["breakdowns"] = breakdowns;
+
+  auto* events = Event_Manager::Existing();
+  if (events) {
+    nlohmann::json chances = nlohmann::json::object();
+    for (const auto& [type, base] : events->event_fixed_map_) {
+      auto extra = events->event_add_map_.find(type);
+      chances[BreakdownTypeName(type)] = {{"base", base},
+                                          {"extra", extra == events->event_add_map_.end() ? 0 : extra->second}};
+    }
+    state["breakdown_chances"] = chances;
+    state["event_checks"] = {{"count", events->check_count_}, {"last", events->last_check_time_}};
+  }
+
+  if (BonusSwitch* bonus = board->bonus_switch_.Get()) {
+    engine::Vec3 at = bonus->gameObject().transform().localPosition;
+    if (GameObject* area = bonus->gameObject().Parent()) at = at + area->transform().localPosition;
+    state["bonus_switch"] = {{"visible", bonus->Appear_State()},
+                             {"x", at.x},
+                             {"y", at.y},
+                             {"step", bonus->step_},
+                             {"shown_for", bonus->Appear_State() ? bonus->elapsed_ : 0.0f},
+                             {"countdown", events ? events->BonusSwitchCountdown() : 0.0f}};
+  } else {
+    state["bonus_switch"] = nullptr;
+  }
+  nlohmann::json buffs = nlohmann::json::object();
+  if (events)
+    for (const auto& [type, value] : events->bonus_switch_buff_map_) {
+      const char* name = type == Buff_Type::add_gold        ? "add_gold"
+                         : type == Buff_Type::signal_output ? "signal_output"
+                         : type == Buff_Type::break_down    ? "break_down"
+                                                            : "other";
+      buffs[name] = value;
+    }
+  state["buffs"] = buffs;
+  state["signal_interval"] = Singleton<CommonValue>::Instance().Signal_Interval();
+  if (auto* ads = AdvertManager::Existing()) state["advert_playing"] = ads->IsPlaying();
   return state;
 }
 
@@ -368,6 +509,8 @@ void RegisterTemplates() {
   }
   if (!engine::Resources::HasTemplate(kModuleTemplate))
     engine::Resources::RegisterTemplate(kModuleTemplate, BuildModule);
+  if (!engine::Resources::HasTemplate(kBuffRowTemplate))
+    engine::Resources::RegisterTemplate(kBuffRowTemplate, BuildBuffRow);
 }
 
 GameObject* OverBoard(engine::Scene& scene, const char* name, int order) {
@@ -397,6 +540,7 @@ MainBoard* Build(engine::Scene& scene) {
   GameObject* signals = Ui::CreateObject(object, "Electrics");
   Ui::RectOf(*signals).SetSizeDelta({0, 0});
   board->game_eletrics_ = signals;
+  BuildBonusSwitch(object, *board);
   object->SetActive(false);  // the loading screen shows it
   return board;
 }
@@ -450,15 +594,25 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   loan->gameObject().SetActive(false);
   hud->text_loan_gold_ = loan;
 
-  // The indicators the board switches (their buttons come with the repairs and the development).
+  // The indicators the board switches (the upgrade's button comes with the development).
   auto indicator = [&](const char* name, const char* icon, Vec2 at) {
     UiImage* image = Image(root, name, icon, {110, 110}, {1, 1, 1, 1});
     Ui::RectOf(*image).Place({1, 1}, at, {110, 110}).SetPivot({1, 1});
     image->gameObject().SetActive(false);
     return &image->gameObject();
   };
-  hud->button_breakdown_ = indicator("Breakdown", "UI/icon_warning", {-60, -150});
-  hud->repair_obj_ = indicator("Repairing", "UI/icon_repair", {-60, -150});
+  // The board's breakdown and its running repair: buttons in the same place, left of the development's.
+  auto repairButton = [&](const char* name, const char* icon, void (MainBoard::*action)()) {
+    engine::Button* button = IconButton(root, name, icon, 120, 150);
+    Ui::RectOf(*button).Place({1, 1}, {-200, -256}, {150, 150}).SetPivot({1, 1});
+    button->OnClick().AddListener([self = engine::Ref<MainBoard>(&board), action] {
+      if (MainBoard* b = self.Get()) (b->*action)();
+    });
+    button->gameObject().SetActive(false);
+    return &button->gameObject();
+  };
+  hud->button_breakdown_ = repairButton("Breakdown", "UI/icon_warning", &MainBoard::OnClickRepairButton);
+  hud->repair_obj_ = repairButton("Repairing", "UI/icon_repair", &MainBoard::OnClickRepairTimeClearButton);
 
   // The board's development: the upgrade button, and while a development
   // runs its own button (and one more when it is complete), each opening the
@@ -488,6 +642,18 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   hud->button_modules_info_->SetActive(true);  // until the board has something else to show there
 
   BoosterScene::Build(root, *hud);
+
+  // The bonus-switch buffs, left under the bars.
+  GameObject* buffs = Ui::CreateObject(root, "Buffs");
+  Ui::RectOf(*buffs).Place({0, 1}, {40, -260}, {420, 0}).SetPivot({0, 1});
+  auto* stack = buffs->AddComponent<engine::VerticalLayoutGroup>();
+  stack->SetSpacing(8);
+  stack->SetFitHeight(true);
+  auto* list = buffs->AddComponent<ListView>();
+  list->items_ = buffs;
+  list->item_template_ = kBuffRowTemplate;
+  buffs->SetActive(false);
+  hud->list_view_ = list;
 
   board.ui_hud_ = hud;
   board.ingame_ui_ = ingame_ui;

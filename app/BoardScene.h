@@ -10,7 +10,8 @@ class UiHud;
 // The board's part of the game's scene: the camera and the board's world
 // canvas in board-local units (the routes' coordinates), the main board with
 // its battery and the containers of modules and signals, the route manager,
-// the board and module templates, and the heads-up display's read-out.
+// the board and module templates, the bonus switch, and the heads-up
+// display's read-out with the board's repair buttons and the buff list.
 namespace BoardScene {
 
 // The board's world canvas: board-local units, 1440 × 2560 of them, shown
@@ -20,6 +21,11 @@ inline constexpr float kBoardHeight = 2560;
 inline constexpr float kWorldScale = 9.f / kBoardWidth;
 inline constexpr float kWorldY = -0.6f;
 inline constexpr const char* kModuleTemplate = "Prefabs/Module/Module_Base";
+inline constexpr const char* kBuffRowTemplate = "Prefabs/UI/BuffRow";
+// Where the bonus switch shows, in board-local units (it keeps 200 from the edges).
+inline constexpr float kBonusAreaWidth = 1240;
+inline constexpr float kBonusAreaHeight = 1800;
+inline constexpr float kBonusAreaY = -60;
 
 // The board pictures of each generation and the module template.
 void RegisterTemplates();

@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -340,7 +341,10 @@ void BuildGameScene(engine::Scene& scene) {
   auto* sound = scene.CreateObject("SoundManager")->AddComponent<SoundManager>();
   sound->LoadClips();
   sound->SetupSources();
-  scene.CreateObject("Event_Manager")->AddComponent<Event_Manager>();
+  auto* events = scene.CreateObject("Event_Manager")->AddComponent<Event_Manager>();
+  // ZORVIK_DEV_NO_EVENTS=1: no breakdowns and no bonus switch (tests of the undisturbed income loop).
+  if (const char* calm = std::getenv("ZORVIK_DEV_NO_EVENTS"); calm && *calm && std::string(calm) != "0")
+    events->timed_events_ = false;
   scene.CreateObject("Object_Manager")->AddComponent<Object_Manager>();
   scene.CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
   scene.CreateObject("AdvertManager")->AddComponent<AdvertManager>();

@@ -2,7 +2,11 @@
 // signals at their fastest emission (the boost's minimum interval, two per
 // emission with the signal booster), headless. Measures simulated seconds per
 // wall second, heap allocations per frame in steady play, and that frame drawn by the
-// software renderer at 540 × 960.
+// software renderer at 540 × 960. The "Events" variants run the same board
+// with its timed events: the breakdown check every 30 s with generation 5's
+// chances (every breakdown repairs itself) and the bonus switch, left alone
+// or caught each time it shows. A delayed module holds every signal for 5 s,
+// so at this emission a delay keeps some thirty more signals in flight.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +14,7 @@
 
 #include "app/BoardScene.h"
 #include "bench/Allocations.h"
+#include "board/AutoPathElectricFx.h"
 #include "board/Battery.h"
 #include "board/Board_Manager.h"
 #include "board/EffectTemplates.h"
@@ -27,8 +32,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/SceneView.h"
 #include "engine/ui/UiFactory.h"
+#include "events/BonusSwitch.h"
 #include "events/Event_Manager.h"
 #include "flow/GameState.h"
+#include "flow/Game_Manager.h"
 #include "flow/Singleton.h"
 #include "services/AchievementsMgr.h"
 #include "services/SoundManager.h"
@@ -42,12 +49,18 @@ class Playing : public GameState {
   Playing() { current_gamestate_ = Game_State::InGame_Game; }
 };
 
-// The loaded generation-5 board in play.
+// The loaded generation-5 board in play; with `events`, its breakdowns and bonus switch run.
 struct FullBoard {
   std::unique_ptr<engine::Engine> engine;
   MainBoard* board = nullptr;
+  Event_Manager* events = nullptr;
+  bool with_events = false;
+  bool catch_switch = false;
+  int catches = 0;
+  int32_t Repairs() const { return Game_Data_Manager::Instance()->current_game_data_.active_repair_count_; }
 
-  FullBoard() {
+  explicit FullBoard(bool events_on = false, bool catches_on = false)
+      : with_events(events_on), catch_switch(catches_on) {
     engine::Screen::SetSize(540, 960);
     engine::PrefStore::Instance().DeleteAll();
     Singleton<CommonValue>::ResetInstance();
@@ -59,7 +72,14 @@ struct FullBoard {
     auto* data = scene.CreateObject("Game_Data_Manager")->AddComponent<Game_Data_Manager>();
     auto* boards = scene.CreateObject("Board_Manager")->AddComponent<Board_Manager>();
     auto* modules = scene.CreateObject("Module_Manager")->AddComponent<Module_Manager>();
-    auto* events = scene.CreateObject("Event_Manager")->AddComponent<Event_Manager>();
+    events = scene.CreateObject("Event_Manager")->AddComponent<Event_Manager>();
+    events->timed_events_ = with_events;
+    if (with_events) {
+      // Only its "the game is being played" flag: its play-time saves are not the board's work.
+      auto* manager = scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
+      manager->SetEnabled(false);
+      manager->active_play_game_ = true;
+    }
     auto* pool = scene.CreateObject("Object_Manager")->AddComponent<Object_Manager>();
     scene.CreateObject("AchievementsMgr")->AddComponent<AchievementsMgr>();
     auto* sound = scene.CreateObject("SoundManager")->AddComponent<SoundManager>();
@@ -92,8 +112,26 @@ struct FullBoard {
     events->AddBoosterState(AD_BOOSTER_EVENT::Ad_Booster_Elec);
     CommonValue& common = Singleton<CommonValue>::Instance();
     common.signal_interval_value_ = common.booster_signal_min_value_;
-    // Warm up: every pool, list and cache at its working size.
-    engine->RunFor(60);
+    // Warm up: every pool, list and cache at its working size (with events:
+    // long enough for every kind of breakdown and its effects to have come).
+    RunFor(with_events ? 1800 : 60);
+  }
+  // Frames for `seconds`, the player catching every switch that shows.
+  void RunFor(double seconds) {
+    const double end = engine->GameTime() + seconds;
+    while (engine->GameTime() + 1e-9 < end) Frame();
+  }
+  void Frame() {
+    engine->Frame();
+    if (!with_events) return;
+    // A capacity drop cuts the battery down to its maximum: filled again, so
+    // that the load stays the full board's.
+    if (Battery* battery = board->battery_.Get(); battery && battery->Current_Capacity() < 1'000'000)
+      battery->Current_Capacity(2'000'000'000);
+    if (BonusSwitch* bonus = board->bonus_switch_.Get(); catch_switch && bonus && bonus->Appear_State()) {
+      bonus->OnClick();
+      ++catches;
+    }
   }
   ~FullBoard() {
     engine.reset();
@@ -101,26 +139,63 @@ struct FullBoard {
   }
 };
 
-void BM_BoardSimulatedSecondsPerWallSecond(benchmark::State& state) {
-  FullBoard full;
+void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool catches = false) {
+  FullBoard full(events, catches);
+  const int32_t checks = full.events->check_count_;
   double simulated = 0, wall = 0;
   for (auto _ : state) {
     const auto began = std::chrono::steady_clock::now();
-    full.engine->RunFor(60);
+    full.RunFor(60);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     simulated += 60;
   }
   state.counters["sim_per_wall"] = simulated / wall;
   state.counters["signals"] = full.board->battery_ ? static_cast<double>(Object_Manager::Instance()->key_) : 0;
+  if (events) state.counters["checks"] = full.events->check_count_ - checks;
+  // Signals in flight at the end, and those held by a delayed module.
+  int in_flight = 0, paused = 0;
+  for (auto& [key, ref] : Object_Manager::Instance()->object_map_)
+    if (Phone_Object* o = ref.Get())
+      if (auto* s = o->gameObject().GetComponent<AutoPathElectricFx>()) {
+        ++in_flight;
+        paused += s->state_ == Electric_State::Electric_State_Pause;
+      }
+  state.counters["in_flight"] = in_flight;
+  state.counters["paused"] = paused;
 }
+void BM_BoardSimulatedSecondsPerWallSecond(benchmark::State& state) { SimulatedSecondsPerWallSecond(state, false); }
 BENCHMARK(BM_BoardSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond);
+void BM_BoardEventsSimulatedSecondsPerWallSecond(benchmark::State& state) {
+  SimulatedSecondsPerWallSecond(state, true);
+}
+BENCHMARK(BM_BoardEventsSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond);
+// Every switch caught: after the warm-up the combo stands at 20, whose speed
+// buff sends 40 % more signals.
+void BM_BoardEventsComboSimulatedSecondsPerWallSecond(benchmark::State& state) {
+  SimulatedSecondsPerWallSecond(state, true, true);
+}
+BENCHMARK(BM_BoardEventsComboSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond);
 
 // Heap allocations per frame of the full board in steady play.
 void BM_BoardFrameAllocations(benchmark::State& state) {
   FullBoard full;
-  MeasureFrames(state, [&] { full.engine->Frame(); });
+  MeasureFrames(state, [&] { full.Frame(); });
 }
 BENCHMARK(BM_BoardFrameAllocations)->Iterations(3000);
+
+// The same with breakdowns coming and going and every switch caught: 9,000
+// frames (five minutes) hold ten checks and about seven switches; "repairs"
+// counts the breakdowns that repaired themselves meanwhile.
+void BM_BoardEventsFrameAllocations(benchmark::State& state) {
+  FullBoard full(true, true);
+  const int32_t checks = full.events->check_count_, repairs = full.Repairs();
+  const int catches = full.catches;
+  MeasureFrames(state, [&] { full.Frame(); });
+  state.counters["checks"] = full.events->check_count_ - checks;
+  state.counters["repairs"] = full.Repairs() - repairs;
+  state.counters["catches"] = full.catches - catches;
+}
+BENCHMARK(BM_BoardEventsFrameAllocations)->Iterations(9000);
 
 void BM_BoardFrameSoftware(benchmark::State& state) {
   FullBoard full;

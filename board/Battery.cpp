@@ -609,6 +609,20 @@ void Battery::UpgradeBattery() {
 void Battery::ScheduleAutoRepair(double seconds) {
   if (auto_repair_call_) CancelInvoke(auto_repair_call_);
   auto_repair_call_ = Invoke([this] { AutoRepair(); }, seconds);
+  auto_repair_at_ = engine().GameTime() + seconds;
+  breakdown_since_ = engine().GameTime();
+}
+
+BreakdownType Battery::CurrentBreakdownType() const {
+  if (IsState(Battery_State::Battery_State_Heating)) return BreakdownType::Battery_Heating;
+  if (IsState(Battery_State::Battery_State_Drop_capacity)) return BreakdownType::Battery_Discharge;
+  if (IsState(Battery_State::Battery_State_Delay)) return BreakdownType::Battery_Delay;
+  return BreakdownType::None_Type;
+}
+
+double Battery::AutoRepairIn() const {
+  if (auto_repair_at_ < 0 || !auto_repair_call_) return -1;
+  return std::max(0.0, auto_repair_at_ - engine().GameTime());
 }
 
 void Battery::OnHeating() {
@@ -694,11 +708,13 @@ void Battery::OnStartRepair() {
   if (!IsBreakdownState() || IsState(Battery_State::Battery_State_Repair)) return;
   if (auto_repair_call_) CancelInvoke(auto_repair_call_);
   auto_repair_call_ = 0;
+  auto_repair_at_ = -1;
   AddState(Battery_State::Battery_State_Repair);
 }
 
 void Battery::AutoRepair() {
   auto_repair_call_ = 0;
+  auto_repair_at_ = -1;
   if (breakdown_->opened_popup_)
     if (Repairer* repairer = repairer_.Get()) repairer->CloseRepairPopup();
   breakdown_->ResetBreakdown();
@@ -714,6 +730,8 @@ void Battery::AutoRepair() {
 void Battery::OnCompleteRepair(bool /*auto_repair*/) {
   MainBoard* board = MainBoard::Current();
   const int64_t reward = breakdown_->reward_repair_gold_;
+  engine::Log::Info(std::string("repair complete: ") + BreakdownTypeName(breakdown_->breakdown_type_) +
+                    " of the battery, " + std::to_string(reward) + " gold");
   if (board) {
     board->Current_Have_Gold(board->Current_Have_Gold() + reward);
     if (reward > 0)
@@ -739,9 +757,13 @@ void Battery::OnCompleteRepair(bool /*auto_repair*/) {
 void Battery::ClearRepair() {
   if (auto_repair_call_) CancelInvoke(auto_repair_call_);
   auto_repair_call_ = 0;
+  auto_repair_at_ = -1;
   SubState(Battery_State::Battery_State_Repair);
   CommonValue& common = Common();
-  const BreakdownType type = breakdown_ ? breakdown_->breakdown_type_ : BreakdownType::None_Type;
+  // Cleared for a reload with no record of its own, the breakdown is still
+  // undone: its doubled cost or halved speed would otherwise outlast it.
+  BreakdownType type = breakdown_ ? breakdown_->breakdown_type_ : BreakdownType::None_Type;
+  if (type == BreakdownType::None_Type) type = CurrentBreakdownType();
   switch (type) {
     case BreakdownType::Battery_Delay:
       SubState(Battery_State::Battery_State_Delay);
@@ -769,6 +791,7 @@ void Battery::ClearRepair() {
   }
   if (auto* events = Event_Manager::Existing()) events->UpdateAddErrorChance(type, false);
   if (breakdown_) breakdown_->ResetBreakdown();
+  if (!IsBreakdownState()) breakdown_since_ = -1;
   UpdateBatteryCapacity();
   if (engine::Button* repair = repair_button_.Get()) repair->gameObject().SetActive(false);
 }

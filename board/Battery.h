@@ -6,6 +6,7 @@
 
 #include "board/Battery_State.h"
 #include "board/Breakdown.h"
+#include "board/BreakdownType.h"
 #include "data/Battery_Info.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -120,6 +121,12 @@ class Battery : public engine::Component, public AD_VideoInterface {
   void AutoRepair();
   void ClearRepair();
   bool SetBreakDown();
+  // The running breakdown (by the first set flag: heating, capacity drop, delay) or None_Type.
+  BreakdownType CurrentBreakdownType() const;
+  // Game time the running breakdown began (-1: none).
+  double BreakdownSince() const { return breakdown_since_; }
+  // Game seconds until the breakdown repairs itself; -1 when none is scheduled.
+  double AutoRepairIn() const;
 
   // ---- fast charge ----
   void CallbackGemClick(bool ok);
@@ -152,6 +159,8 @@ class Battery : public engine::Component, public AD_VideoInterface {
   std::array<double, 4> pending_outputs_{};
   int pending_count_ = 0;
   uint64_t auto_repair_call_ = 0;
+  double auto_repair_at_ = -1;
+  double breakdown_since_ = -1;
   // The capacity bar's own animation.
   float slider_from_ = 0, slider_to_ = 0;
   double slider_elapsed_ = 0;

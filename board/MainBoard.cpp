@@ -10,6 +10,7 @@
 #include "board/Board_Manager.h"
 #include "board/Module.h"
 #include "board/Module_Manager.h"
+#include "board/MoveText.h"
 #include "board/Object_Manager.h"
 #include "board/Repairer.h"
 #include "data/CommonValue.h"
@@ -20,6 +21,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/TextFormat.h"
+#include "engine/ui/CanvasGroup.h"
 #include "events/BonusSwitch.h"
 #include "events/Event_Manager.h"
 #include "flow/GameState.h"
@@ -349,9 +351,195 @@ void MainBoard::UpgradeMainBoard() {
   game.board_upgrade_end_time_ = Game_Data::MinDateTimeText;
 }
 
+// ---- board breakdowns and repairs ----
+
+BreakdownType MainBoard::CurrentBreakdownType() const {
+  if (IsPhoneState(Phone_State::Phone_Flooding_State)) return BreakdownType::Board_Flooding;
+  if (IsPhoneState(Phone_State::Phone_Screen_Breakage_State)) return BreakdownType::Board_Screen_Breakage;
+  return BreakdownType::None_Type;
+}
+
+double MainBoard::AutoRepairIn() const {
+  if (auto_repair_at_ < 0) return -1;
+  return std::max(0.0, auto_repair_at_ - engine().GameTime());
+}
+
+void MainBoard::ScheduleAutoRepair(BreakdownType type) {
+  CancelAutoRepair();
+  const double seconds = Event_Manager::Instance()->GetAutoRepairTime(type);
+  auto_repair_call_ = Invoke(
+      [this] {
+        auto_repair_call_ = 0;
+        auto_repair_at_ = -1;
+        AutoRepair();
+      },
+      seconds);
+  auto_repair_at_ = engine().GameTime() + seconds;
+  breakdown_since_ = engine().GameTime();
+}
+
+void MainBoard::CancelAutoRepair() {
+  if (auto_repair_call_) CancelInvoke(auto_repair_call_);
+  auto_repair_call_ = 0;
+  auto_repair_at_ = -1;
+}
+
+void MainBoard::SetPartsTakeTaps(bool on) {
+  auto group = [on](engine::GameObject& object) {
+    auto* canvas_group = object.GetComponent<engine::CanvasGroup>();
+    if (!canvas_group) canvas_group = object.AddComponent<engine::CanvasGroup>();
+    canvas_group->SetBlocksRaycasts(on);
+  };
+  // The modules are the board's objects tagged "Modules"; walking the board's
+  // own table finds them without searching the scene.
+  for (auto& [key, ref] : active_module_data_map_)
+    if (Module* module = ref.Get(); module && module->gameObject().Tag() == "Modules") group(module->gameObject());
+  if (Battery* battery = battery_.Get()) group(battery->gameObject());
+}
+
+void MainBoard::SpreadOverBoard(int32_t key, float scale) {
+  auto* pool = Object_Manager::Existing();
+  Phone_Object* effect = key > 0 && pool ? pool->FindObject(key) : nullptr;
+  if (effect) effect->gameObject().transform().localScale = {scale, scale};
+}
+
+void MainBoard::OnFlooding() {
+  AddPhoneState(Phone_State::Phone_Flooding_State);
+  ScheduleAutoRepair(BreakdownType::Board_Flooding);
+  auto* pool = Object_Manager::Existing();
+  if (!pool) return;
+  if (water_effect_key_ > 0) pool->DeleteObject(water_effect_key_, false);
+  water_effect_key_ = std::max(0, pool->AttachEffect(Phone_Object_Type::Object_Effect_Water, &gameObject(), -1, false));
+  SpreadOverBoard(water_effect_key_, kWaterScale);
+}
+
+void MainBoard::OnScreenBreakage() {
+  AddPhoneState(Phone_State::Phone_Screen_Breakage_State);
+  SetPartsTakeTaps(false);
+  if (auto* pool = Object_Manager::Existing()) {
+    if (broken_effect_key_ > 0) pool->DeleteObject(broken_effect_key_, false);
+    broken_effect_key_ =
+        std::max(0, pool->AttachEffect(Phone_Object_Type::Object_Effect_Broken, &gameObject(), -1, false));
+    SpreadOverBoard(broken_effect_key_, kBrokenScale);
+  }
+  ScheduleAutoRepair(BreakdownType::Board_Screen_Breakage);
+}
+
+void MainBoard::OnClickRepairButton() {
+  if (!breakdown_ || IsRepair()) return;
+  breakdown_->ResetBreakdown();
+  BreakdownType type;
+  float factor;
+  int32_t seconds;
+  if (IsPhoneState(Phone_State::Phone_Flooding_State)) {
+    type = BreakdownType::Board_Flooding, factor = 1.2f, seconds = 60;
+  } else if (IsPhoneState(Phone_State::Phone_Screen_Breakage_State)) {
+    type = BreakdownType::Board_Screen_Breakage, factor = 0.8f, seconds = 30;
+  } else {
+    return;
+  }
+  const int32_t key = init_static_board_info_ ? init_static_board_info_->key_ : 0;
+  const int64_t normal = Board_Manager::Instance()->GetBoardRepairReward(key, factor);
+  breakdown_->SetBreakdown(type, normal, normal * Common().ad_reward_increase_value_);
+  Repairer* repairer = repairer_.Get();
+  if (!repairer) return;
+  repairer->Repair_Time(seconds);
+  engine::Ref<MainBoard> self(this);
+  repairer->SetRepairComplete([self](bool auto_repair) {
+    if (MainBoard* b = self.Get()) b->OnCompleteRepair(auto_repair);
+  });
+  repairer->SetRepairStart([self] {
+    if (MainBoard* b = self.Get()) b->OnStartRepair();
+  });
+  repairer->OpenRepairPopup(breakdown_.get());
+}
+
+void MainBoard::OnClickRepairTimeClearButton() {
+  if (!breakdown_ || !IsRepair()) return;
+  const int64_t g = Current_Generation();
+  const int64_t ad = Common().ad_reward_increase_value_;
+  // The reward chosen when the repair started stays until gems or an advertisement replace it.
+  if (IsPhoneState(Phone_State::Phone_Flooding_State)) {
+    breakdown_->SetBreakdown(BreakdownType::Board_Flooding, g * 1'000'000, g * ad * 1'000'000);
+    if (Repairer* repairer = repairer_.Get()) repairer->Repair_Time(60);
+  } else if (IsPhoneState(Phone_State::Phone_Screen_Breakage_State)) {
+    breakdown_->SetBreakdown(BreakdownType::Board_Screen_Breakage, g * 1'000'000, g * ad * 1'000'000);
+    if (Repairer* repairer = repairer_.Get()) repairer->Repair_Time(30);
+  }
+  Repairer* repairer = repairer_.Get();
+  if (!repairer) return;
+  engine::Ref<MainBoard> self(this);
+  repairer->SetRepairComplete([self](bool auto_repair) {
+    if (MainBoard* b = self.Get()) b->OnCompleteRepair(auto_repair);
+  });
+  repairer->OpenRepairTimeClearPopup(breakdown_.get());
+}
+
+void MainBoard::OnStartRepair() {
+  if (!IsBreakdown() || IsRepair()) return;
+  CancelAutoRepair();
+  AddPhoneState(Phone_State::Phone_Repair_State);
+}
+
+void MainBoard::AutoRepair() {
+  if (!breakdown_) return;
+  if (breakdown_->opened_popup_)
+    if (Repairer* repairer = repairer_.Get()) repairer->CloseRepairPopup();
+  breakdown_->ResetBreakdown();
+  breakdown_->breakdown_type_ = CurrentBreakdownType();
+  OnCompleteRepair(false);
+}
+
+void MainBoard::OnCompleteRepair(bool /*auto_repair*/) {
+  const int64_t reward = breakdown_ ? breakdown_->reward_repair_gold_ : 0;
+  engine::Log::Info(std::string("repair complete: ") +
+                    BreakdownTypeName(breakdown_ ? breakdown_->breakdown_type_ : BreakdownType::None_Type) +
+                    " of the board, " + std::to_string(reward) + " gold");
+  Current_Have_Gold(Current_Have_Gold() + reward);
+  UiHud* hud = ui_hud_.Get();
+  if (reward > 0 && hud)
+    if (auto* pool = Object_Manager::Existing())
+      if (engine::GameObject* object = pool->Create(Phone_Object_Type::Object_MoveText))
+        if (auto* text = object->GetComponent<MoveText>()) {
+          object->SetParent(&hud->gameObject());
+          engine::GameObject* indicator = hud->repair_obj_.Get();
+          object->transform().localPosition = indicator ? indicator->transform().localPosition : engine::Vec3{};
+          object->transform().localScale = {1, 1};
+          text->ActiveText(Nix::ConvertGold(reward), MoveTextDirection::Move_Text_Up, 0.5f, {1, 0.92f, 0.016f, 1},
+                           MoveTextEffectType::Coin);
+        }
+  Game_Data& data = Data();
+  ++data.active_repair_count_;
+  AchievementsMgr::Instance()->IncAchievement(AchievementType::BreakDown, data.active_repair_count_);
+  Current_Exp(Current_Exp() + Event_Manager::GetExpValue(Exp_type::Common_Repair, 1));
+  ClearRepair();
+}
+
 void MainBoard::ClearRepair() {
+  CancelAutoRepair();
   SubPhoneState(Phone_State::Phone_Repair_State);
-  SubPhoneState(Phone_State::Phone_Flooding_State);
+  // Cleared for a reload with no record of its own, the breakdown is still undone.
+  BreakdownType type = breakdown_ ? breakdown_->breakdown_type_ : BreakdownType::None_Type;
+  if (type == BreakdownType::None_Type) type = CurrentBreakdownType();
+  if (type == BreakdownType::Board_Screen_Breakage) {
+    RepairScreenBreakage();
+  } else if (type == BreakdownType::Board_Flooding) {
+    SubPhoneState(Phone_State::Phone_Flooding_State);
+    if (water_effect_key_ > 0)
+      if (auto* pool = Object_Manager::Existing()) pool->DeleteObject(water_effect_key_, false);
+    water_effect_key_ = 0;
+  }
+  if (auto* events = Event_Manager::Existing()) events->UpdateAddErrorChance(type, false);
+  if (breakdown_) breakdown_->ResetBreakdown();
+  if (!IsBreakdown()) breakdown_since_ = -1;
+}
+
+void MainBoard::RepairScreenBreakage() {
+  SubPhoneState(Phone_State::Phone_Screen_Breakage_State);
+  if (broken_effect_key_ > 0)
+    if (auto* pool = Object_Manager::Existing()) pool->DeleteObject(broken_effect_key_, false);
+  broken_effect_key_ = 0;
+  SetPartsTakeTaps(true);
 }
 
 // ---- loading ----

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/Breakdown.h"
+#include "board/BreakdownType.h"
 #include "board/Phone_State.h"
 #include "data/Board_Info.h"
 #include "data/Level_Data.h"
@@ -146,8 +147,23 @@ class MainBoard : public engine::Component {
   // their default modules, and the game passes through the upgrade cartoon.
   void UpgradeMainBoard();
 
-  // Repairs of the board are not built yet; clearing them resets the bits.
+  // ---- board breakdowns and repairs ----
+  void OnFlooding();
+  void OnScreenBreakage();
+  // The HUD's breakdown button: the repair popup of the board's breakdown.
+  void OnClickRepairButton();
+  // The HUD's repair indicator: finish the running repair for gems or an advertisement.
+  void OnClickRepairTimeClearButton();
+  void OnStartRepair();
+  void AutoRepair();
+  void OnCompleteRepair(bool auto_repair);
   void ClearRepair();
+  void RepairScreenBreakage();
+  // The board's breakdown: Board_Flooding, Board_Screen_Breakage or None_Type.
+  BreakdownType CurrentBreakdownType() const;
+  double BreakdownSince() const { return breakdown_since_; }
+  // Game seconds until the board repairs itself; -1 when none is scheduled.
+  double AutoRepairIn() const;
 
   // The help tip (title and text keys) under a help bit, once per installation.
   static void ShowHelpTip(const char* title_key, const char* text_key, int32_t help_bit);
@@ -164,8 +180,19 @@ class MainBoard : public engine::Component {
   void LoadStepRest(int step);
   void UpdateBoardState();
   void SetUpgradableFromButton();
+  // Whether the modules and the battery take taps (screen breakage stops them).
+  void SetPartsTakeTaps(bool on);
+  void ScheduleAutoRepair(BreakdownType type);
+  // The water and the cracks cover the whole board, not a corner of it.
+  void SpreadOverBoard(int32_t key, float scale);
+  static constexpr float kWaterScale = 2.0f;
+  static constexpr float kBrokenScale = 2.25f;
+  void CancelAutoRepair();
   void LevelText(const Level_Data& level);
   static Game_Data& Data();
 
   engine::RoutineHandle load_routine_;
+  uint64_t auto_repair_call_ = 0;
+  double auto_repair_at_ = -1;
+  double breakdown_since_ = -1;
 };

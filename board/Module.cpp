@@ -20,6 +20,7 @@
 #include "engine/TextFormat.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -64,7 +65,11 @@ engine::Color Mix(engine::Color a, engine::Color b, float t) {
 
 }  // namespace
 
-Module::Module() = default;
+Module::Module() {
+  // One list per breakdown kind, made once: a breakdown then allocates nothing.
+  for (BreakdownType type : {BreakdownType::Module_Failure, BreakdownType::Module_Heating, BreakdownType::Module_Delay})
+    active_effects[type].reserve(4);
+}
 Module::~Module() = default;
 
 MainBoard* Module::Board() { return MainBoard::Current(); }
@@ -410,6 +415,8 @@ void Module::Update() {
     if (t >= 1) bar_running_ = false;
   }
 
+  if (blink_running_) StepBlink(dt);
+
   if (flash_elapsed_ >= 0) {
     flash_elapsed_ += dt;
     engine::UiImage* image = img_.Get();
@@ -466,25 +473,29 @@ void Module::DrawMoveText(const std::string& msg, MoveTextDirection move_type, f
 
 void Module::BlinkEffect(engine::Color blink_color) {
   StopBlink();
-  blink_routine_ = StartCoroutine(Blink(blink_color));
+  blink_running_ = true;
+  blink_color_ = blink_color;
+  blink_back_ = true;  // the first half goes towards the colour
+  NextBlinkHalf();
 }
 
-void Module::StopBlink() {
-  StopCoroutine(blink_routine_);
-  blink_routine_ = {};
+void Module::StopBlink() { blink_running_ = false; }
+
+void Module::NextBlinkHalf() {
+  blink_back_ = !blink_back_;
+  blink_duration_ = engine().GetRandom().Range(0.4f, 1.5f);
+  blink_elapsed_ = 0;
+  blink_from_ = img_ ? img_->GetColor() : kWhite;
 }
 
-engine::Routine Module::Blink(engine::Color blink_color) {
-  auto& random = engine().GetRandom();
-  while (true) {
-    float d = random.Range(0.4f, 1.5f);
-    if (engine::UiImage* image = img_.Get())
-      engine::Tweens::Color(image, blink_color, d).SetEase(engine::Ease::InElastic);
-    co_await engine::WaitSeconds{d + 0.1};
-    d = random.Range(0.4f, 1.5f);
-    if (engine::UiImage* image = img_.Get()) engine::Tweens::Color(image, kWhite, d).SetEase(engine::Ease::InElastic);
-    co_await engine::WaitSeconds{d + 0.2};
-  }
+void Module::StepBlink(double dt) {
+  blink_elapsed_ += dt;
+  const engine::Color to = blink_back_ ? kWhite : blink_color_;
+  const float t = static_cast<float>(std::min(1.0, blink_elapsed_ / blink_duration_));
+  if (engine::UiImage* image = img_.Get())
+    image->SetColor(Mix(blink_from_, to, engine::EaseValue(engine::Ease::InElastic, t)));
+  // Each half rests a little after its change: 0.1 s at the colour, 0.2 s at white.
+  if (blink_elapsed_ >= blink_duration_ + (blink_back_ ? 0.2 : 0.1)) NextBlinkHalf();
 }
 
 void Module::OnDurability() {
@@ -619,4 +630,168 @@ void Module::OnClickBuyButton() {
   DrawMoveText(Nix::ConvertGold(price), MoveTextDirection::Move_Text_Down, 0.5f, kRed, MoveTextEffectType::Coin, 0);
   DrawMoveText("+TP " + Grouped(init_module_info_->reward_change_tp_), MoveTextDirection::Move_Text_Up, 0.5f,
                kTpTextColor, MoveTextEffectType::None, 20);
+}
+
+// ---- breakdowns and repairs ----
+
+double Module::AutoRepairIn() const {
+  if (auto_repair_at_ < 0) return -1;
+  return std::max(0.0, auto_repair_at_ - engine().GameTime());
+}
+
+void Module::AttachEffect(BreakdownType type, Phone_Object_Type effect, engine::Vec3* position) {
+  auto* pool = Object_Manager::Existing();
+  if (!pool) return;
+  const int32_t key = pool->AttachEffect(effect, &gameObject(), -1, false);
+  if (key <= 0) return;
+  if (position)
+    if (Phone_Object* object = pool->FindObject(key)) object->gameObject().transform().localPosition = *position;
+  active_effects[type].push_back(key);
+}
+
+void Module::SetBreakdownType(BreakdownType breakdown) {
+  switch (breakdown) {
+    case BreakdownType::Module_Failure:
+      AddState(ModuleStateValue::BreakDown);
+      BlinkEffect({0, 0, 0, 1});
+      AttachEffect(breakdown, Phone_Object_Type::Object_Effect_Charge_S);
+      break;
+    case BreakdownType::Module_Heating: {
+      AddState(ModuleStateValue::Heating);
+      // Smoke from a corner of the picture, chosen at random.
+      engine::Vec3 corner{};
+      if (engine::UiImage* image = img_.Get()) {
+        const auto* rect = image->gameObject().GetComponent<engine::RectTransform>();
+        const engine::Rect r = rect ? rect->LocalRect() : engine::Rect{};
+        auto& random = engine().GetRandom();
+        const engine::Vec3 at = image->gameObject().transform().localPosition;
+        corner = {at.x + (random.Range(0, 2) == 0 ? r.x : r.XMax()), at.y + (random.Range(0, 2) == 0 ? r.y : r.YMax()),
+                  0};
+      }
+      AttachEffect(breakdown, Phone_Object_Type::Object_Effect_Smoke, &corner);
+      AttachEffect(breakdown, Phone_Object_Type::Object_Effect_Sparks);
+      break;
+    }
+    case BreakdownType::Module_Delay:
+      AddState(ModuleStateValue::Delay);
+      AttachEffect(breakdown, Phone_Object_Type::Object_Effect_Loading);
+      break;
+    default:
+      return;
+  }
+  breakdown_since_ = engine().GameTime();
+  const double seconds = Event_Manager::Instance()->GetAutoRepairTime(breakdown);
+  if (auto_repair_call_) CancelInvoke(auto_repair_call_);
+  auto_repair_call_ = Invoke(
+      [this] {
+        auto_repair_call_ = 0;
+        auto_repair_at_ = -1;
+        AutoRepair();
+      },
+      seconds);
+  auto_repair_at_ = engine().GameTime() + seconds;
+}
+
+void Module::OnClickRepairButton(bool repairing) {
+  if (!breakdown_ || !save_module_data_) return;
+  breakdown_->ResetBreakdown();
+  const BreakdownType type = GetCurrentBreakdownType();
+  if (type == BreakdownType::None_Type) return;
+  int64_t ad = 0, normal = 0;
+  if (!Module_Manager::Instance()->GetRepairRewardGold(save_module_data_->module_key_,
+                                                       save_module_data_->current_level_, type, ad, normal)) {
+    engine::Log::Error("repair reward gold fail");
+    return;
+  }
+  const int32_t seconds = Module_Manager::GetRepairTime(type);
+  if (seconds < 0) {
+    engine::Log::Error("repair time fail");
+    return;
+  }
+  breakdown_->SetBreakdown(type, normal, ad);
+  Repairer* repairer = repairer_.Get();
+  if (!repairer) return;
+  repairer->Repair_Time(seconds);
+  if (repairing) {
+    // The reset above cleared the reward: closing this popup lets the repair finish unpaid.
+    if (IsState(ModuleStateValue::Repair)) repairer->OpenRepairTimeClearPopup(breakdown_.get());
+    return;
+  }
+  if (!IsBreakdown()) return;
+  engine::Ref<Module> self(this);
+  repairer->SetRepairComplete([self](bool auto_repair) {
+    if (Module* m = self.Get()) m->OnCompleteRepair(auto_repair);
+  });
+  repairer->SetRepairStart([self] {
+    if (Module* m = self.Get()) m->OnStartRepair();
+  });
+  repairer->OpenRepairPopup(breakdown_.get());
+}
+
+void Module::OnStartRepair() {
+  if (!IsBreakdown() || IsRepair()) return;
+  if (auto_repair_call_) CancelInvoke(auto_repair_call_);
+  auto_repair_call_ = 0;
+  auto_repair_at_ = -1;
+  AddState(ModuleStateValue::Repair);
+}
+
+void Module::AutoRepair() {
+  if (!breakdown_) return;
+  if (breakdown_->opened_popup_)
+    if (Repairer* repairer = repairer_.Get()) repairer->CloseRepairPopup();
+  breakdown_->ResetBreakdown();
+  breakdown_->breakdown_type_ = GetCurrentBreakdownType();
+  if (breakdown_->breakdown_type_ == BreakdownType::None_Type) return;
+  OnCompleteRepair(true);
+}
+
+void Module::OnCompleteRepair(bool /*auto_repair*/) {
+  if (auto_repair_call_) CancelInvoke(auto_repair_call_);
+  auto_repair_call_ = 0;
+  auto_repair_at_ = -1;
+  MainBoard* board = Board();
+  auto* data = Game_Data_Manager::Instance();
+  ++data->current_game_data_.active_repair_count_;
+  AchievementsMgr::Instance()->IncAchievement(AchievementType::BreakDown,
+                                              data->current_game_data_.active_repair_count_);
+  if (board) board->Current_Exp(board->Current_Exp() + Event_Manager::GetExpValue(Exp_type::Common_Repair, 1));
+
+  const BreakdownType type = breakdown_ ? breakdown_->breakdown_type_ : BreakdownType::None_Type;
+  switch (type) {
+    case BreakdownType::Module_Failure:
+      SubState(ModuleStateValue::BreakDown);
+      StopBlink();
+      break;
+    case BreakdownType::Module_Heating:
+      SubState(ModuleStateValue::Heating);
+      break;
+    case BreakdownType::Module_Delay:
+      SubState(ModuleStateValue::Delay);
+      break;
+    default:
+      break;
+  }
+  if (engine::UiImage* image = img_.Get()) {
+    engine::Tweens::Kill(&image->gameObject());
+    image->SetColor(kWhite);
+  }
+  if (auto found = active_effects.find(type); found != active_effects.end()) {
+    if (auto* pool = Object_Manager::Existing())
+      for (int32_t key : found->second) pool->DeleteObject(key, false);
+    found->second.clear();
+  }
+  SubState(ModuleStateValue::Repair);
+  if (auto* events = Event_Manager::Existing()) events->UpdateAddErrorChance(type, false);
+  if (!IsBreakdown()) breakdown_since_ = -1;
+
+  const int64_t reward = breakdown_ ? breakdown_->reward_repair_gold_ : 0;
+  std::string slot = gameObject().Parent() ? gameObject().Parent()->Name() : gameObject().Name();
+  engine::Log::Info(std::string("repair complete: ") + BreakdownTypeName(type) + " of module " + slot + ", " +
+                    std::to_string(reward) + " gold");
+  if (reward > 0 && board) {
+    DrawMoveText(Nix::ConvertGold(reward), MoveTextDirection::Move_Text_Up, 0.5f, kYellow, MoveTextEffectType::Coin, 0);
+    board->Current_Have_Gold(board->Current_Have_Gold() + reward);
+  }
+  if (breakdown_) breakdown_->ResetBreakdown();
 }

@@ -11,6 +11,7 @@
 #include "board/BreakdownType.h"
 #include "board/ModuleStateValue.h"
 #include "board/MoveText.h"
+#include "board/Phone_Object_Type.h"
 #include "data/Module_Info.h"
 #include "data/Save_Module_Data.h"
 #include "engine/Component.h"
@@ -94,8 +95,18 @@ class Module : public engine::Component {
   void OnClickUpgradeButton();
   void OnClickBuyButton();
   void OnModuleDetailInfoPopup();
-  // Repairs are not built yet: asking for one does nothing.
-  void OnClickRepairButton(bool /*repairing*/) {}
+
+  // ---- breakdowns and repairs ----
+  void SetBreakdownType(BreakdownType breakdown);
+  // A tap on the broken module; repairing: a timed repair already runs.
+  void OnClickRepairButton(bool repairing);
+  void OnStartRepair();
+  void AutoRepair();
+  void OnCompleteRepair(bool auto_repair);
+  // Game time the running breakdown began (-1: none).
+  double BreakdownSince() const { return breakdown_since_; }
+  // Game seconds until the breakdown repairs itself; -1 when none is scheduled.
+  double AutoRepairIn() const;
 
   void OnDurability();
   void OnDelete();
@@ -104,6 +115,7 @@ class Module : public engine::Component {
   // Endless colour blink (a failure); stopped with StopBlink.
   void BlinkEffect(engine::Color blink_color);
   void StopBlink();
+  bool IsBlinking() const { return blink_running_; }
 
   // A signal's trigger touched the module.
   void OnTriggerEnter2D(engine::Collider2D& other) override;
@@ -130,7 +142,9 @@ class Module : public engine::Component {
   void SetBar(float value);
   void ShowIcon(engine::GameObject* shown);
   engine::Routine ModuleUpgrade();
-  engine::Routine Blink(engine::Color blink_color);
+  void StepBlink(double dt);
+  void NextBlinkHalf();
+  void AttachEffect(BreakdownType type, Phone_Object_Type effect, engine::Vec3* position = nullptr);
   float GaugeFraction() const;
   engine::Vec3 ParentPosition() const;
   static MainBoard* Board();
@@ -144,6 +158,15 @@ class Module : public engine::Component {
   double bar_elapsed_ = 0, bar_duration_ = 0;
   bool bar_running_ = false;
   double flash_elapsed_ = -1;  // < 0: no flash
-  engine::RoutineHandle blink_routine_;
+  // The blink's own animation: towards the colour, then back to white, each
+  // half taking a random time and a rest (tweens would allocate every half).
+  bool blink_running_ = false;
+  bool blink_back_ = false;
+  engine::Color blink_color_{};
+  engine::Color blink_from_{};
+  double blink_elapsed_ = 0, blink_duration_ = 0;
+  uint64_t auto_repair_call_ = 0;
+  double auto_repair_at_ = -1;
+  double breakdown_since_ = -1;
   engine::RoutineHandle upgrade_routine_;
 };

@@ -87,6 +87,14 @@ const std::vector<Descriptor>& Descriptors() {
        nullptr, Range{0, 1}},
       {"ad_load_seconds", &Settings::ad_load_seconds, false, "Simulated ad network: seconds a load takes (0 to 3600).",
        nullptr, Range{0, 3600}},
+      {"ad_simulation", &Settings::ad_simulation, false,
+       "How every advertisement ends while ads are simulated: \"watched\", \"skipped\" or \"failed\".",
+       [](const Settings& s) {
+         const std::string& v = s.ad_simulation;
+         return v == "watched" || v == "skipped" || v == "failed"
+                    ? std::string()
+                    : std::string("\"watched\", \"skipped\" or \"failed\"");
+       }},
       {"account_id", &Settings::account_id, false, "Games-service id of the local account.", nullptr},
       {"account_name", &Settings::account_name, false, "Display name of the local account.", nullptr},
       {"account_email", &Settings::account_email, false, "E-mail address of the local account.", nullptr},

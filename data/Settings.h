@@ -33,6 +33,8 @@ struct Settings {
   std::string ad_test_device = "zorvik-test-device";
   double ad_fill_rate = 1.0;     // chance that a load finds an ad, 0 to 1
   double ad_load_seconds = 1.0;  // simulated load time
+  // How every advertisement of the stand-in ends: "watched", "skipped" or "failed".
+  std::string ad_simulation = "watched";
 
   // Games service: the local account and the five leaderboards.
   std::string account_id = "local-player";

@@ -1,8 +1,8 @@
 #pragma once
 
 // The gem-shop screen that a part opens when the player has too few gems.
-// Stand-in until the shop is built: it says so in the normal popup, over
-// whatever is open, and counts how often it was asked for.
+// Stand-in until the shop is built: it logs that it was asked for, says so
+// in the normal popup, over whatever is open, and counts how often.
 class GemShopScreen {
  public:
   static void Open();

@@ -12,9 +12,11 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "events/BoosterButton.h"
+#include "events/Event_Manager.h"
 #include "flow/GameStateIngame.h"
 #include "flow/Nix.h"
 #include "ui/HelpTip.h"
+#include "ui/ListView.h"
 
 void UiHud::UpdateGold(int64_t gold) {
   if (engine::Text* text = text_gold_.Get()) text->SetText(Nix::ConvertGold(gold));
@@ -152,4 +154,23 @@ void UiHud::DisableDevelopBoardState() {
   StopCoroutine(develop_routine_);
   develop_routine_ = {};
   if (MainBoard* board = MainBoard::Current()) board->UpdateTpText();
+}
+
+void UiHud::UpdateBonusSwitch() {
+  ListView* list = list_view_.Get();
+  if (!list) return;
+  list->ClearData();
+  auto* events = Event_Manager::Existing();
+  const int32_t gold = events ? events->GetBonusSwitchBuffValue(Buff_Type::add_gold) : 0;
+  const int32_t speed = events ? events->GetBonusSwitchBuffValue(Buff_Type::signal_output) : 0;
+  bool rows = false;
+  if (gold > 0)
+    rows |= list->AddData("Bonus Combo",
+                          engine::FormatIndexed("<color=yellow>GOLD</color><size=35> UP</size> <size=80>{0}</size>%",
+                                                {std::to_string(gold)}));
+  if (speed > 0)
+    rows |= list->AddData("Bonus Combo",
+                          engine::FormatIndexed("<color=red>SPEED</color><size=35> UP</size> <size=80>{0}</size>%",
+                                                {std::to_string(speed)}));
+  list->gameObject().SetActive(rows);
 }

@@ -13,12 +13,13 @@ class Scrollbar;
 class Text;
 }  // namespace engine
 class BoosterButton;
+class ListView;
 
 // The heads-up display. A stand-in until the display is built: it shows
 // gold, gems, the level and TP (held and needed, with the gauge towards the
-// next board), the three indicators the board switches, the booster
-// buttons and the board's development; banners and the buff list do nothing
-// yet. It keeps no game state: the board pushes every value in.
+// next board), the indicators the board switches, the booster buttons, the
+// list of bonus-switch buffs and the board's development; the banners do
+// nothing yet. It keeps no game state: the board pushes every value in.
 class UiHud : public engine::Component {
  public:
   engine::Ref<engine::Scrollbar> tp_gage_;
@@ -51,7 +52,12 @@ class UiHud : public engine::Component {
   void ShowBoostBanner() {}
   // Each booster button picks up its booster from the stored times (only in play).
   void UpdateBooster();
-  void UpdateBonusSwitch() {}
+
+  // ---- breakdowns and the bonus switch ----
+  // In the scene the breakdown button opens MainBoard.OnClickRepairButton and
+  // the repair indicator MainBoard.OnClickRepairTimeClearButton.
+  engine::Ref<ListView> list_view_;  // rows of the active bonus-switch buffs
+  void UpdateBonusSwitch();
 
   // ---- the board's development ----
   // While a development runs the TP gauge shows its progress and the text

@@ -204,8 +204,9 @@ TEST(MainBoardPlayTest, TheTutorialAndTheFirstGiftOnlyOnTheFirstStart) {
   EXPECT_FALSE(s.data->local_save_data_.first_connect_);
   EXPECT_TRUE(s.Game().reward_first_gem_);
   EXPECT_EQ(s.events->last_reward_gem_, 7111);
-  EXPECT_EQ(s.events->start_check_count_, 1);
-  EXPECT_EQ(s.events->event_generation_, 1);
+  EXPECT_TRUE(s.events->IsCheckEventRunning());
+  EXPECT_TRUE(s.events->IsBonusSwitchRunning());
+  EXPECT_EQ(s.events->event_fixed_map_[BreakdownType::Module_Failure], 250) << "generation 1's chance";
 
   s.tutorial->opened_ = false;
   s.board->PlayBoard(false);

@@ -119,6 +119,9 @@ TEST_F(SettingsLimitsTest, NumbersOutsideTheirRangeSayWhatIsWrong) {
       {R"({"ad_fill_rate":-0.1})", "ad_fill_rate", "must be at least 0 (-0.1 is too small)"},
       {R"({"ad_load_seconds":1e10})", "ad_load_seconds", "must be at most 3600 (1e+10 is too large)"},
       {R"({"ad_load_seconds":-1})", "ad_load_seconds", "must be at least 0 (-1 is too small)"},
+      {R"({"ad_simulation":"Watched"})", "ad_simulation", "must be \"watched\", \"skipped\" or \"failed\""},
+      {R"({"ad_simulation":""})", "ad_simulation", "must be \"watched\", \"skipped\" or \"failed\""},
+      {R"({"ad_simulation":1})", "ad_simulation", "must be a text"},
   };
   const Settings defaults;
   for (const auto& c : cases) {
@@ -139,6 +142,9 @@ TEST_F(SettingsLimitsTest, NumbersOutsideTheirRangeSayWhatIsWrong) {
   EXPECT_EQ(s.web_timeout_seconds, 3600);
   EXPECT_EQ(s.web_max_body_bytes, 1073741824);
   EXPECT_EQ(s.WebConfig().maxBodyBytes, 1073741824u);
+  for (const char* name : {"watched", "skipped", "failed"})
+    EXPECT_EQ(LoadFile(std::string(R"({"ad_simulation":")") + name + R"("})").ad_simulation, name);
+  EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(SettingsLimitsTest, EnvironmentNumbersHaveTheSameRanges) {

@@ -1,7 +1,9 @@
 // The income loop through the real binary and its driver, played as a player
 // would: no taps at first, then taps by screen coordinates on the battery and
 // the modules; saved progress written beforehand where a test needs a
-// particular board.
+// particular board. These count every coin of an undisturbed board, so they
+// run without breakdowns and bonus switch (ZORVIK_DEV_NO_EVENTS); the events
+// have their own tests.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,42 +22,13 @@
 #include "data/Settings.h"
 #include "engine/Engine.h"
 #include "engine/PrefStore.h"
+#include "tests/e2e/BoardPlay.h"
 #include "tests/e2e/GameProcess.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-constexpr const char* kProgressKey = "zorvik_my_data_v1.5_";
-constexpr const char* kModulesKey = "zorvik_modules_data_v1.5_";
-
-json Table(const char* name) {
-  std::ifstream file(fs::path(ZORVIK_SOURCE_DIR) / "resources/Data" / (std::string(name) + ".json"));
-  return json::parse(file);
-}
-
-// What a module pays per full gauge at a level, with no buffs, on its own generation's board.
-int64_t Payout(int32_t key, int level) {
-  const json table = Table("ModuleData");
-  for (const auto& row : table["modules_"])
-    if (row["module_key_"] == key) {
-      const double r = row["reward_gold_"].get<double>(), p1 = row["property_1_"].get<double>();
-      const int64_t l = std::max(level - 1, 0);
-      const auto b =
-          static_cast<int64_t>((r + static_cast<double>(row["reward_gold_"].get<int64_t>() * l) / std::pow(p1, 3.0)) *
-                               row["supply_gauge_"].get<double>());
-      return static_cast<int64_t>(static_cast<float>(b) * 1.0f);
-    }
-  return -1;
-}
-
-json Row(const char* table, const char* array, const char* field, int32_t key) {
-  const json rows = Table(table);
-  for (const auto& row : rows[array])
-    if (row[field] == key) return row;
-  return nullptr;
-}
 
 std::vector<engine::Vec3> RouteOf(int generation) {
   engine::Engine engine;
@@ -76,17 +49,11 @@ float DistanceToRoute(const std::vector<engine::Vec3>& route, double x, double y
   return best;
 }
 
-// Writes saved progress into a data directory the way the game stores it.
-void WriteSave(const fs::path& data_dir, const json& progress, const json& modules = nullptr) {
-  fs::create_directories(data_dir);
-  auto& store = engine::PrefStore::Instance();
-  store.Open(data_dir / "preferences");
-  EncryptedPrefStore::keys = Settings::Get().PrefCheckKeys();
-  EncryptedPrefStore::SetString(kProgressKey, progress.dump());
-  if (!modules.is_null()) EncryptedPrefStore::SetString(kModulesKey, modules.dump());
-  ASSERT_TRUE(store.Commit());
-  store.Close();
-  store.DeleteAll();
+// The game without its timed events.
+Game::Options Calm() {
+  Game::Options options;
+  options.env = {"ZORVIK_DEV_NO_EVENTS=1"};
+  return options;
 }
 
 class BoardE2ETest : public ::testing::Test {
@@ -100,23 +67,8 @@ class BoardE2ETest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // From the title (through the story of a first start) into play; the state then.
-  json ToPlay(Game& game, bool story = true) {
-    game.Advance(3.4);
-    if (story) {
-      EXPECT_EQ(game.FlowState(), "Intro_Prolog");
-      for (int page = 0; page < 3; ++page) game.Tap("Canvas/Intro/Prolog/Next");
-    }
-    for (int i = 0; i < 60 && game.FlowState() != "InGame_Game"; ++i) game.Advance(0.25);
-    json state = game.State();
-    EXPECT_EQ(state["game_state"], "InGame_Game");
-    return state;
-  }
-  static const json* ModuleOf(const json& board, const std::string& slot) {
-    for (const auto& module : board["modules"])
-      if (module["slot"] == slot) return &module;
-    return nullptr;
-  }
+  json ToPlay(Game& game, bool story = true) { return ::ToPlay(game, story); }
+  static const json* ModuleOf(const json& board, const std::string& slot) { return ::ModuleOf(board, slot); }
 
   fs::path dir_;
   fs::path shots_;
@@ -127,7 +79,7 @@ TEST_F(BoardE2ETest, UntouchedTheFirstBoardEarnsFromEverySignalAndASecondStartKe
   std::map<std::string, int64_t> reward;  // slot → payout per full gauge
   json saved_progress;
   {
-    Game game(dir_, "en");
+    Game game(dir_, "en", Calm());
     json state = ToPlay(game);
     json board = state["board"];
     ASSERT_EQ(board["generation"], 1);
@@ -212,7 +164,7 @@ TEST_F(BoardE2ETest, UntouchedTheFirstBoardEarnsFromEverySignalAndASecondStartKe
     EXPECT_EQ(game.Finish(), 0);
   }
 
-  Game again(dir_, "en");
+  Game again(dir_, "en", Calm());
   std::set<std::string> states;
   for (int i = 0; i < 30; ++i) {
     states.insert(again.FlowState());
@@ -228,7 +180,7 @@ TEST_F(BoardE2ETest, UntouchedTheFirstBoardEarnsFromEverySignalAndASecondStartKe
 }
 
 TEST_F(BoardE2ETest, RunEmptyTheBatteryRechargesAndTapsOnItChargeIt) {
-  Game game(dir_, "en");
+  Game game(dir_, "en", Calm());
   ToPlay(game);
   json board;
   for (int i = 0; i < 200; ++i) {
@@ -288,7 +240,7 @@ TEST_F(BoardE2ETest, TappingModulesLevelsUpBuysAndUpgrades) {
       {{"modules_",
         {{{"module_key_", 1011}, {"current_level_", 10}, {"current_durability_", 1000}, {"active_module_slot_", 1}},
          {{"module_key_", 1021}, {"current_level_", 1}, {"current_durability_", 1000}, {"active_module_slot_", 1}}}}});
-  Game game(dir_, "en");
+  Game game(dir_, "en", Calm());
   json board = ToPlay(game)["board"];
   ASSERT_EQ(board["gold"], 100'000);
 
@@ -375,7 +327,7 @@ TEST_F(BoardE2ETest, EachGenerationLoadsItsBoardModulesAndBattery) {
     SCOPED_TRACE(generation);
     const fs::path dir = dir_ / std::to_string(generation);
     WriteSave(dir / "data", {{"board_key_", generation}});
-    Game game(dir, "en");
+    Game game(dir, "en", Calm());
     json board = ToPlay(game)["board"];
     EXPECT_EQ(board["generation"], generation);
     EXPECT_TRUE(game.Active("MainBoard/BoardImages/Board"));

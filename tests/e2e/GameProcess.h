@@ -50,17 +50,30 @@ class RefusingPort {
 // connection, so the game runs on the device clock.
 class Game {
  public:
-  // `time_url` replaces the refusing time source (a test's own clock).
-  Game(const std::filesystem::path& dir, const std::string& lang, const std::string& time_url = "") {
+  // What a run may change: the seed, more settings, more environment.
+  struct Options {
+    uint64_t seed = 7;
+    nlohmann::json settings = nlohmann::json::object();
+    std::vector<std::string> env;
+    std::string time_url;  // replaces the refusing time source (a test's own clock)
+  };
+
+  Game(const std::filesystem::path& dir, const std::string& lang) : Game(dir, lang, Options{}) {}
+  Game(const std::filesystem::path& dir, const std::string& lang, const std::string& time_url)
+      : Game(dir, lang, Options{.time_url = time_url}) {}
+  Game(const std::filesystem::path& dir, const std::string& lang, const Options& options) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path config = dir / "settings.json";
-    std::ofstream(config) << nlohmann::json{{"time_server_url", time_url.empty() ? time_source_.Url() : time_url}};
-    std::vector<std::string> args = {ZORVIK_BINARY,           "--headless", "--driver",     "--seed", "7", "--data-dir",
-                                     (dir / "data").string(), "--config",   config.string()};
+    nlohmann::json settings = options.settings;
+    settings["time_server_url"] = options.time_url.empty() ? time_source_.Url() : options.time_url;
+    std::ofstream(config) << settings;
+    std::vector<std::string> args = {
+        ZORVIK_BINARY,           "--headless", "--driver",     "--seed", std::to_string(options.seed), "--data-dir",
+        (dir / "data").string(), "--config",   config.string()};
     if (!lang.empty()) args.insert(args.end(), {"--lang", lang});
-    child_ = std::make_unique<ChildProcess>(
-        args, std::vector<std::string>{"XDG_DATA_HOME=" + (dir / "share").string(), "ASAN_OPTIONS=detect_leaks=1"},
-        (dir / "stderr.txt").string());
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir / "share").string(), "ASAN_OPTIONS=detect_leaks=1"};
+    env.insert(env.end(), options.env.begin(), options.env.end());
+    child_ = std::make_unique<ChildProcess>(args, env, (dir / "stderr.txt").string());
     EXPECT_TRUE(child_->Started());
   }
 

@@ -153,15 +153,30 @@ TEST_F(LifecycleE2ETest, AbsencesArePaidByTheMinuteAndTheRefillComesAtThirtyOne)
   EXPECT_LT(recorded_[0].second, recorded_[1].second);
   EXPECT_LE(recorded_[1].second, recorded_[2].second);
 
-  // Doubled: twice the total (an advertisement completes at once in this build).
+  // Doubled for gems: twice the total at once, and the gems' price.
   Away(*game, 600);
   ASSERT_TRUE(RewardShown(*game));
-  const json offline = game->State()["offline"];
-  const int64_t total =
-      offline["rest"].get<int64_t>() + offline["level"].get<int64_t>() + offline["booster"].get<int64_t>();
-  const int64_t gold = Gold(*game);
-  game->Tap("PopupCanvas/RewardPopup/Ad");
+  json offline = game->State()["offline"];
+  int64_t total = offline["rest"].get<int64_t>() + offline["level"].get<int64_t>() + offline["booster"].get<int64_t>();
+  game->Ok({{"cmd", "lifecycle"}, {"op", "gems"}, {"gems", 250}});
+  int64_t gold = Gold(*game);
+  game->Tap("PopupCanvas/RewardPopup/Gem");
   EXPECT_EQ(Gold(*game), gold + 2 * total);
+  EXPECT_EQ(game->State()["board"]["gem"], 50);
+  game->Advance(1);
+
+  // Doubled by an advertisement: paid when the video has played (a few seconds,
+  // while the modules go on paying).
+  Away(*game, 600);
+  ASSERT_TRUE(RewardShown(*game));
+  offline = game->State()["offline"];
+  total = offline["rest"].get<int64_t>() + offline["level"].get<int64_t>() + offline["booster"].get<int64_t>();
+  gold = Gold(*game);
+  game->Tap("PopupCanvas/RewardPopup/Ad");
+  game->Advance(3.5);
+  EXPECT_GE(Gold(*game), gold + 2 * total);
+  game->Advance(1);
+  EXPECT_FALSE(RewardShown(*game));
   EXPECT_EQ(game->Finish(), 0);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "services/AdvertManager.h"
 #include "tests/e2e/ChildProcess.h"
 
 namespace fs = std::filesystem;
@@ -114,7 +115,7 @@ TEST_F(PopupE2ETest, TappedButtonsGiveTheirAnswers) {
       {"normal:6", "PopupCanvas/NormalPopup/YesBlue", "gallery: normal:6 answered true"},
       {"warning", "PopupCanvas/WarningPopup/Ad", "gallery: warning ad"},
       {"reward", "PopupCanvas/RewardPopup/Normal", "gallery: reward answered false"},
-      // A development build's advertisement completes at once.
+      // An advertisement plays for a few seconds, then pays.
       {"reward", "PopupCanvas/RewardPopup/Ad", "gallery: reward answered true"},
   };
   for (const Case& c : cases) {
@@ -122,7 +123,7 @@ TEST_F(PopupE2ETest, TappedButtonsGiveTheirAnswers) {
     const std::size_t before = game.LogLines("gallery:").size();
     game.Open(c.popup);
     EXPECT_EQ(game.Tap(c.button)["hit"], c.button);
-    game.Advance(1);
+    game.Advance(AdvertManager::kPlaySeconds + 1);
     std::vector<std::string> heard = game.LogLines("gallery:");
     ASSERT_EQ(heard.size(), before + 1);
     EXPECT_EQ(heard.back(), c.heard);

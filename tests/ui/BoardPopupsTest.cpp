@@ -195,12 +195,22 @@ TEST(BoardPopupTest, AVideoOrGemsTakeTwoHoursOffOrFinishTheRest) {
     s.board->Current_Have_Gem(1'000);
     s.Developing(duration<double>(c.left_minutes * 60));
     s.Board().OpenPopup();
-    if (c.gems)
+    // A video pays when it has played (a few seconds of game), gems at once.
+    double played = 0;
+    if (c.gems) {
       s.Board().OnClickUseGem();
-    else
+    } else {
       s.Board().OnClickAd();
+      played = AdvertManager::kPlaySeconds + 0.1;
+      s.Run(played);
+    }
     EXPECT_EQ(s.board->Current_Have_Gem(), c.gems ? 700 : 1'000);
-    EXPECT_NEAR(s.Left().count(), c.left_after * 60, 0.01);
+    if (c.left_after == 0) {  // ended when the answer came, no later
+      EXPECT_LE(s.Left().count(), 0);
+      EXPECT_GE(s.Left().count(), -played - 0.05);
+    } else {
+      EXPECT_NEAR(s.Left().count(), c.left_after * 60 - played, 0.05);
+    }
     EXPECT_EQ(s.boards->IsBoardDevelopmentComplete(), c.left_after == 0);
     EXPECT_EQ(s.Shown(s.Board().ok_button_), c.left_after == 0) << "the popup shows the new state";
   }
