@@ -253,6 +253,7 @@ namespace {
 
 // The gold booster's button, then the popup's gem choice, as a finger does.
 void Buy(Game& game) {
+  game.CloseBanners();  // they come in over the bottom bar as play begins
   game.Tap("Canvas/UI/IngameUI/Hud/Boosters/BoosterGold");
   game.Advance(0.3);  // the popup's pop-in
   const json answer = game.Tap("PopupCanvas/NormalPopup/YesBlue");
