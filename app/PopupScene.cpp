@@ -23,6 +23,7 @@
 #include "ui/BatteryInfoPopup.h"
 #include "ui/BoardInfoPopup.h"
 #include "ui/BoardPopup.h"
+#include "ui/DisabledFeedback.h"
 #include "ui/FitText.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListView.h"
@@ -178,6 +179,7 @@ ButtonParts MakeButton(GameObject* panel, const std::string& name, const std::st
   auto* button = object->AddComponent<engine::Button>();
   button->SetTargetGraphic(plate);
   object->AddComponent<PressShrink>();
+  object->AddComponent<DisabledFeedback>();  // the battery's last upgrade, for one
   button->OnClick().AddListener(std::move(click));
   return {button, object, caption->gameObject().GetComponent<LocalizedText>()};
 }
