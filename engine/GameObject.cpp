@@ -75,6 +75,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   parent_ = parent;
   scene_->SiblingsOf(this).push_back(this);
   ++scene_->treeVersion_;
+  PlacementChanged();
   if (keepWorldPosition) SetWorldPosition(world);
   RefreshActive();
   if (was != activeInHierarchy_) PropagateActivation(activeInHierarchy_);
@@ -122,7 +123,14 @@ Affine2D GameObject::LocalMatrix() const {
   return Affine2D::TRS(transform_.localPosition.XY(), transform_.localRotation, transform_.localScale);
 }
 
-Affine2D GameObject::WorldMatrix() const { return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix(); }
+Affine2D GameObject::WorldMatrix() const {
+  const uint64_t stamp = PlacementStamp();
+  if (worldCache_.stamp != stamp) {
+    worldCache_.matrix = parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+    worldCache_.stamp = stamp;
+  }
+  return worldCache_.matrix;
+}
 
 Vec3 GameObject::WorldPosition() const {
   Vec2 p = parent_ ? parent_->WorldMatrix().Apply(transform_.localPosition.XY()) : transform_.localPosition.XY();
@@ -131,7 +139,23 @@ Vec3 GameObject::WorldPosition() const {
 
 void GameObject::SetWorldPosition(Vec3 position) {
   Vec2 local = parent_ ? parent_->WorldMatrix().Inverse().Apply(position.XY()) : position.XY();
+  PlacementChanged();
   transform_.localPosition = {local.x, local.y, position.z};
+}
+
+void GameObject::MarkPlacementDirty() {
+  placementDirty_ = true;
+  for (auto* child : children_) child->PlacementChanged();
+}
+
+uint64_t GameObject::RefreshPlacement() const {
+  // Stamps only have to differ from the ones handed out before on this thread.
+  thread_local uint64_t lastStamp = 0;
+  if (parent_) parent_->PlacementStamp();
+  placementDirty_ = false;
+  placementEpoch_ = placementEpoch;
+  placementStamp_ = ++lastStamp;
+  return placementStamp_;
 }
 
 float GameObject::WorldRotation() const {

@@ -17,44 +17,48 @@ using Pair = std::pair<uint64_t, uint64_t>;
 // Every buffer is kept between steps, so a step in steady play allocates
 // nothing.
 struct TriggerWorld {
+  struct Member {
+    Ref<Collider2D> collider;
+    float x = 0;  // left edge of its shape at the last step
+  };
   struct Entry {
     Collider2D* collider;
     const GameObject* object;
-    Collider2D::Shape shape;
+    const Collider2D::Shape* shape;  // the collider's own, unchanged during the sweep
   };
-  struct Key {  // sorted instead of the larger entries
-    float x;
-    uint32_t entry;
-  };
-  std::vector<Ref<Collider2D>> colliders;
+  // Kept in the order of their left edges at the last step: things move a
+  // little between steps, so re-sorting is nearly free.
+  std::vector<Member> colliders;
   std::vector<Pair> contacts;  // sorted
   std::vector<Entry> live;
-  std::vector<Key> order;
   std::vector<Pair> touching;
   std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
   std::vector<Ref<Component>> listeners;
 
   void Step() {
-    std::erase_if(colliders, [](auto& c) { return !c; });
+    std::erase_if(colliders, [](const Member& m) { return !m.collider; });
+    for (Member& m : colliders)
+      if (Collider2D* c = m.collider.Get(); c->IsActiveAndEnabled()) m.x = c->CurrentShape().bounds.x;
+    // Insertion sort: linear on the nearly sorted order of the step before.
+    for (std::size_t i = 1; i < colliders.size(); ++i)
+      for (std::size_t j = i; j > 0 && colliders[j].x < colliders[j - 1].x; --j)
+        std::swap(colliders[j], colliders[j - 1]);
     live.clear();
-    order.clear();
-    for (auto& ref : colliders)
-      if (Collider2D* c = ref.Get(); c->IsActiveAndEnabled()) {
-        live.push_back({c, &c->gameObject(), c->WorldShape()});
-        order.push_back({live.back().shape.bounds.x, static_cast<uint32_t>(live.size() - 1)});
-      }
-    // Sweep along x: only pairs whose x extents meet are looked at closer.
-    std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return a.x < b.x; });
+    for (Member& m : colliders)
+      if (Collider2D* c = m.collider.Get(); c->IsActiveAndEnabled())
+        live.push_back({c, &c->gameObject(), &c->CurrentShape()});
 
+    // Sweep along x: only pairs whose x extents meet are looked at closer.
     touching.clear();
     entered.clear();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const Entry& a = live[order[i].entry];
-      const float xMax = a.shape.bounds.XMax(), yMin = a.shape.bounds.y, yMax = a.shape.bounds.YMax();
-      for (std::size_t j = i + 1; j < order.size() && order[j].x <= xMax; ++j) {
-        const Entry& b = live[order[j].entry];
-        if (b.shape.bounds.YMax() < yMin || b.shape.bounds.y > yMax || a.object == b.object) continue;
-        if (!Collider2D::Overlap(a.shape, b.shape)) continue;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      const Entry& a = live[i];
+      const Rect& box = a.shape->bounds;
+      const float xMax = box.XMax(), yMin = box.y, yMax = box.YMax();
+      for (std::size_t j = i + 1; j < live.size() && live[j].shape->bounds.x <= xMax; ++j) {
+        const Entry& b = live[j];
+        if (b.shape->bounds.YMax() < yMin || b.shape->bounds.y > yMax || a.object == b.object) continue;
+        if (!Collider2D::Overlap(*a.shape, *b.shape)) continue;
         Pair key = std::minmax(a.collider->Serial(), b.collider->Serial());
         touching.push_back(key);
         if (!std::binary_search(contacts.begin(), contacts.end(), key)) {
@@ -106,15 +110,15 @@ std::shared_ptr<TriggerWorld> WorldFor(Engine& engine) {
 
 void Physics2D::Register(Collider2D& collider) {
   auto world = WorldFor(collider.engine());
-  for (auto& ref : world->colliders)
-    if (ref.Get() == &collider) return;
-  world->colliders.push_back(&collider);
+  for (auto& member : world->colliders)
+    if (member.collider.Get() == &collider) return;
+  world->colliders.push_back({&collider, collider.CurrentShape().bounds.x});
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
   auto world = EngineLocal<TriggerWorld>::Find(collider.engine());
   if (!world) return;
-  std::erase_if(world->colliders, [&](auto& ref) { return !ref || ref.Get() == &collider; });
+  std::erase_if(world->colliders, [&](auto& member) { return !member.collider || member.collider.Get() == &collider; });
   world->Forget(collider.Serial());
 }
 
