@@ -19,14 +19,15 @@ using Pair = std::pair<uint64_t, uint64_t>;
 struct TriggerWorld {
   struct Member {
     Ref<Collider2D> collider;
-    float x = 0;  // left edge of its shape at the last step
+    float lo = 0;  // low edge of its shape along the sweep axis at the last step
   };
   struct Entry {
+    float lo, hi, crossLo, crossHi;  // bounds along the sweep axis and across it
     Collider2D* collider;
     const GameObject* object;
     const Collider2D::Shape* shape;  // the collider's own, unchanged during the sweep
   };
-  // Kept in the order of their left edges at the last step: things move a
+  // Kept in the order of their low edges at the last step: things move a
   // little between steps, so re-sorting is nearly free.
   std::vector<Member> colliders;
   std::vector<Pair> contacts;  // sorted
@@ -34,30 +35,44 @@ struct TriggerWorld {
   std::vector<Pair> touching;
   std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
   std::vector<Ref<Component>> listeners;
+  bool alongY = false;  // sweep along the axis the colliders spread over most
 
   void Step() {
     std::erase_if(colliders, [](const Member& m) { return !m.collider; });
-    for (Member& m : colliders)
-      if (Collider2D* c = m.collider.Get(); c->IsActiveAndEnabled()) m.x = c->CurrentShape().bounds.x;
+    float xLo = 0, xHi = 0, yLo = 0, yHi = 0;
+    bool first = true;
+    for (Member& m : colliders) {
+      Collider2D* c = m.collider.Get();
+      if (!c->IsActiveAndEnabled()) continue;
+      const Rect& b = c->CurrentShape().bounds;
+      m.lo = alongY ? b.y : b.x;
+      const float cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+      if (first) xLo = xHi = cx, yLo = yHi = cy, first = false;
+      xLo = std::min(xLo, cx), xHi = std::max(xHi, cx), yLo = std::min(yLo, cy), yHi = std::max(yHi, cy);
+    }
     // Insertion sort: linear on the nearly sorted order of the step before.
     for (std::size_t i = 1; i < colliders.size(); ++i)
-      for (std::size_t j = i; j > 0 && colliders[j].x < colliders[j - 1].x; --j)
+      for (std::size_t j = i; j > 0 && colliders[j].lo < colliders[j - 1].lo; --j)
         std::swap(colliders[j], colliders[j - 1]);
     live.clear();
     for (Member& m : colliders)
-      if (Collider2D* c = m.collider.Get(); c->IsActiveAndEnabled())
-        live.push_back({c, &c->gameObject(), &c->CurrentShape()});
+      if (Collider2D* c = m.collider.Get(); c->IsActiveAndEnabled()) {
+        const Collider2D::Shape& shape = c->CurrentShape();
+        const Rect& b = shape.bounds;
+        live.push_back(alongY ? Entry{b.y, b.YMax(), b.x, b.XMax(), c, &c->gameObject(), &shape}
+                              : Entry{b.x, b.XMax(), b.y, b.YMax(), c, &c->gameObject(), &shape});
+      }
+    // The next step sorts along the wider spread (the board is tall).
+    alongY = yHi - yLo > xHi - xLo;
 
-    // Sweep along x: only pairs whose x extents meet are looked at closer.
+    // Sweep: only pairs whose extents along the axis meet are looked at closer.
     touching.clear();
     entered.clear();
     for (std::size_t i = 0; i < live.size(); ++i) {
       const Entry& a = live[i];
-      const Rect& box = a.shape->bounds;
-      const float xMax = box.XMax(), yMin = box.y, yMax = box.YMax();
-      for (std::size_t j = i + 1; j < live.size() && live[j].shape->bounds.x <= xMax; ++j) {
+      for (std::size_t j = i + 1; j < live.size() && live[j].lo <= a.hi; ++j) {
         const Entry& b = live[j];
-        if (b.shape->bounds.YMax() < yMin || b.shape->bounds.y > yMax || a.object == b.object) continue;
+        if (b.crossHi < a.crossLo || b.crossLo > a.crossHi || a.object == b.object) continue;
         if (!Collider2D::Overlap(*a.shape, *b.shape)) continue;
         Pair key = std::minmax(a.collider->Serial(), b.collider->Serial());
         touching.push_back(key);
@@ -112,7 +127,7 @@ void Physics2D::Register(Collider2D& collider) {
   auto world = WorldFor(collider.engine());
   for (auto& member : world->colliders)
     if (member.collider.Get() == &collider) return;
-  world->colliders.push_back({&collider, collider.CurrentShape().bounds.x});
+  world->colliders.push_back({&collider, 0});
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
