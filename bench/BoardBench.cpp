@@ -125,11 +125,15 @@ BENCHMARK(BM_BoardFrameAllocations)->Iterations(3000);
 void BM_BoardFrameSoftware(benchmark::State& state) {
   FullBoard full;
   engine::SoftwareRenderer renderer(540, 960);
-  engine::SceneView::Render(full.engine->GetScene(), renderer);  // the first draw rasterises texts
-  for (auto _ : state) {
+  // Drawn for a while first: glyphs rasterised, text buffers and pools at their working size.
+  for (int i = 0; i < 300; ++i) {
     full.engine->Frame();
     engine::SceneView::Render(full.engine->GetScene(), renderer);
   }
+  MeasureFrames(state, [&] {
+    full.engine->Frame();
+    engine::SceneView::Render(full.engine->GetScene(), renderer);
+  });
 }
 BENCHMARK(BM_BoardFrameSoftware)->Unit(benchmark::kMillisecond);
 
