@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "app/BoardScene.h"
@@ -22,9 +23,11 @@
 #include "engine/GameObject.h"
 #include "engine/PrefStore.h"
 #include "engine/Scene.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/SceneView.h"
 #include "engine/ui/UiFactory.h"
 #include "events/Event_Manager.h"
@@ -68,9 +71,12 @@ struct FullBoard {
     scene.CreateObject("GameState")->AddComponent<Playing>();
     board = BoardScene::Build(scene);
     engine::GameObject* canvas = &engine::Ui::CreateCanvas(scene, "Canvas")->gameObject();
+    // Laid out as the game lays them out (app/GameScene): both fill the screen.
     engine::GameObject* ui = engine::Ui::CreateObject(canvas, "UI");
+    engine::Ui::RectOf(*ui).Stretch();
     ui->AddComponent<UI_Manager>();
     engine::GameObject* hud = engine::Ui::CreateObject(ui, "IngameUI");
+    engine::Ui::RectOf(*hud).Stretch();
     BoardScene::BuildHud(hud, *board);
     engine->Frame();
     hud->SetActive(true);
@@ -134,6 +140,9 @@ void BM_BoardFrameSoftware(benchmark::State& state) {
     full.engine->Frame();
     engine::SceneView::Render(full.engine->GetScene(), renderer);
   });
+  // ZORVIK_BENCH_SHOT=file.png keeps the last frame, to look at what was measured.
+  if (const char* shot = std::getenv("ZORVIK_BENCH_SHOT"))
+    if (auto image = renderer.ReadPixels()) engine::WritePngFile(*image, shot);
 }
 BENCHMARK(BM_BoardFrameSoftware)->Unit(benchmark::kMillisecond);
 

@@ -130,14 +130,18 @@ void ParticleSystem::Draw(DrawList& out, const Affine2D& localToScreen, float al
   const SpritePtr& sprite = sprite_ ? sprite_ : SoftDot();
   Affine2D m = main_.worldSpace ? localToScreen * SceneView::LocalToRoot(gameObject()).Inverse() : localToScreen;
   const Vec2 uvs[4] = {sprite->Uv(0, 1), sprite->Uv(1, 1), sprite->Uv(1, 0), sprite->Uv(0, 0)};
+  // Particles face the screen (billboards): where they are follows the
+  // object's turn, their squares do not; their size follows its scale.
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
   for (const auto& p : particles_) {
     float life = Clamp01(p.age / p.lifetime);
     float h = p.size * Lerp(1, overLifetime_.endSize, life) * 0.5f;
     Color c = p.color;
     c.a *= alpha * (overLifetime_.fadeOut ? 1 - life : 1);
+    const Vec2 at = m.Apply(p.position);
+    const float hx = h * sx, hy = h * sy;
     const Vec2 corners[4] = {
-        m.Apply({p.position.x - h, p.position.y + h}), m.Apply({p.position.x + h, p.position.y + h}),
-        m.Apply({p.position.x + h, p.position.y - h}), m.Apply({p.position.x - h, p.position.y - h})};
+        {at.x - hx, at.y - hy}, {at.x + hx, at.y - hy}, {at.x + hx, at.y + hy}, {at.x - hx, at.y + hy}};
     out.AddQuad(sprite->texture, corners, uvs, c);
   }
 }
