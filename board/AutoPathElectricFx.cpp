@@ -61,13 +61,14 @@ engine::Vec3 PathMotion::Position(float& degrees) const {
   const engine::Vec3 here = at(t * total, segment, u);
   segment_hint = segment;
   // Facing: towards a point a little further on (the last segment's direction at the end).
-  std::size_t ahead_segment = segment;
+  const float distance = t * total;
   const float ahead_distance = std::min(total, (t + AutoPathElectricFx::kLookAhead) * total);
-  engine::Vec3 ahead = at(ahead_distance, ahead_segment, ahead_u);
-  if (ahead_segment == segment && ahead_u > u) {
+  if (ahead_distance > distance && ahead_distance <= lengths[segment] && lengths[segment] > lengths[segment - 1]) {
     degrees = facings[segment];  // both on one straight piece: its own direction
     return here;
   }
+  std::size_t ahead_segment = segment;
+  engine::Vec3 ahead = at(ahead_distance, ahead_segment, ahead_u);
   engine::Vec2 direction = (ahead - here).XY();
   if (direction.Length() < 1e-4f) direction = (route[segment] - route[segment - 1]).XY();
   degrees = Facing(direction);

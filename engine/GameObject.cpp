@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -119,8 +120,18 @@ void GameObject::SetSiblingIndex(int index) {
 void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(scene_->SiblingsOf(this).size())); }
 void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
 
-Affine2D GameObject::LocalMatrix() const {
-  return Affine2D::TRS(transform_.localPosition.XY(), transform_.localRotation, transform_.localScale);
+Affine2D GameObject::LocalMatrix() const { return LocalMatrixAt(transform_.localPosition.XY()); }
+
+Affine2D GameObject::LocalMatrixAt(Vec2 translation) const {
+  const float degrees = transform_.localRotation;
+  if (degrees == 0) return Affine2D::TRS(translation, 0, transform_.localScale);
+  if (degrees != turnDegrees_) {
+    const float r = degrees * 3.14159265358979f / 180.f;
+    turnCos_ = std::cos(r);
+    turnSin_ = std::sin(r);
+    turnDegrees_ = degrees;
+  }
+  return Affine2D::TRS(translation, turnCos_, turnSin_, transform_.localScale);
 }
 
 Affine2D GameObject::WorldMatrix() const {

@@ -60,6 +60,8 @@ class GameObject {
   }
   const Transform& transform() const { return transform_; }
   Affine2D LocalMatrix() const;
+  // The local matrix with another translation (a rectangle's anchored place).
+  Affine2D LocalMatrixAt(Vec2 translation) const;
   Affine2D WorldMatrix() const;
   Vec3 WorldPosition() const;
   void SetWorldPosition(Vec3 position);
@@ -196,6 +198,9 @@ class GameObject {
   mutable uint64_t placementEpoch_ = 0;
   mutable uint64_t placementStamp_ = 0;
   mutable PlacementCache worldCache_;
+  // Cosine and sine of the last turn a matrix was made for: a moving object
+  // mostly keeps its turn.
+  mutable float turnDegrees_ = 0, turnCos_ = 1, turnSin_ = 0;
   mutable PlacementCache viewCache_;
   static inline uint64_t placementEpoch = 1;
   std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();

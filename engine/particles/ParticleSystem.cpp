@@ -74,9 +74,13 @@ void ParticleSystem::Emit(int count) {
   float cycle = main_.duration > 0 ? time_ / main_.duration : 0;
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < main_.maxParticles; ++i) {
     Particle p;
-    float r = shape_.radius * std::sqrt(random_.Value());
-    float a = random_.Value() * 2 * kPi;
-    p.position = {r * std::cos(a), r * std::sin(a)};
+    // Both draws happen whatever the radius, so the sequence stays the same.
+    const float u = random_.Value(), w = random_.Value();
+    if (shape_.radius != 0) {
+      float r = shape_.radius * std::sqrt(u);
+      float a = w * 2 * kPi;
+      p.position = {r * std::cos(a), r * std::sin(a)};
+    }
     float spread = std::clamp(shape_.spread, 0.f, 360.f) * kPi / 180;
     float dir = kPi / 2 + (random_.Value() - 0.5f) * spread;
     float speed = main_.startSpeed.Evaluate(random_, cycle);

@@ -20,6 +20,9 @@ struct TriggerWorld {
   struct Member {
     Ref<Collider2D> collider;
     float lo = 0;  // low edge of its shape along the sweep axis at the last step
+    // This step: the collider when it takes part, and its shape.
+    Collider2D* taking = nullptr;
+    const Collider2D::Shape* shape = nullptr;
   };
   struct Entry {
     float lo, hi, crossLo, crossHi;  // bounds along the sweep axis and across it
@@ -43,8 +46,10 @@ struct TriggerWorld {
     bool first = true;
     for (Member& m : colliders) {
       Collider2D* c = m.collider.Get();
-      if (!c->IsActiveAndEnabled()) continue;
-      const Rect& b = c->CurrentShape().bounds;
+      m.taking = c->IsActiveAndEnabled() ? c : nullptr;
+      if (!m.taking) continue;
+      m.shape = &c->CurrentShape();
+      const Rect& b = m.shape->bounds;
       m.lo = alongY ? b.y : b.x;
       const float cx = b.x + b.width / 2, cy = b.y + b.height / 2;
       if (first) xLo = xHi = cx, yLo = yHi = cy, first = false;
@@ -55,12 +60,11 @@ struct TriggerWorld {
       for (std::size_t j = i; j > 0 && colliders[j].lo < colliders[j - 1].lo; --j)
         std::swap(colliders[j], colliders[j - 1]);
     live.clear();
-    for (Member& m : colliders)
-      if (Collider2D* c = m.collider.Get(); c->IsActiveAndEnabled()) {
-        const Collider2D::Shape& shape = c->CurrentShape();
-        const Rect& b = shape.bounds;
-        live.push_back(alongY ? Entry{b.y, b.YMax(), b.x, b.XMax(), c, &c->gameObject(), &shape}
-                              : Entry{b.x, b.XMax(), b.y, b.YMax(), c, &c->gameObject(), &shape});
+    for (const Member& m : colliders)
+      if (Collider2D* c = m.taking) {
+        const Rect& b = m.shape->bounds;
+        live.push_back(alongY ? Entry{b.y, b.YMax(), b.x, b.XMax(), c, &c->gameObject(), m.shape}
+                              : Entry{b.x, b.XMax(), b.y, b.YMax(), c, &c->gameObject(), m.shape});
       }
     // The next step sorts along the wider spread (the board is tall).
     alongY = yHi - yLo > xHi - xLo;
@@ -127,7 +131,7 @@ void Physics2D::Register(Collider2D& collider) {
   auto world = WorldFor(collider.engine());
   for (auto& member : world->colliders)
     if (member.collider.Get() == &collider) return;
-  world->colliders.push_back({&collider, 0});
+  world->colliders.push_back({&collider});
 }
 
 void Physics2D::Unregister(Collider2D& collider) {

@@ -92,9 +92,9 @@ Affine2D RectTransform::LocalMatrix() const {
     Vec2 lo{p.x + anchorMin_.x * p.width, p.y + anchorMin_.y * p.height};
     Vec2 hi{p.x + anchorMax_.x * p.width, p.y + anchorMax_.y * p.height};
     Vec2 reference{Lerp(lo.x, hi.x, pivot_.x), Lerp(lo.y, hi.y, pivot_.y)};
-    matrix_ = Affine2D::TRS(reference + t.localPosition.XY(), t.localRotation, t.localScale);
+    matrix_ = object.LocalMatrixAt(reference + t.localPosition.XY());
   } else {
-    matrix_ = Affine2D::TRS(t.localPosition.XY(), t.localRotation, t.localScale);
+    matrix_ = object.LocalMatrix();
   }
   matrixStamp_ = stamp;
   return matrix_;
