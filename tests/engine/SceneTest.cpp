@@ -172,11 +172,12 @@ TEST_F(SceneTest, AWorldPositionFollowsChangesAboveItAfterItWasAsked) {
          grand->transform().localScale = {3, 3};
        },
        {10, 3}},
+      {"parent turned again", [&] { parent->transform().localRotation = 180; }, {7, 0}},
       {"sibling moved",
        [&] {
          sibling->transform().localPosition = {7, 7, 0};
        },
-       {10, 3}},
+       {7, 0}},
       {"moved to another parent", [&] { child->SetParent(elsewhere); }, {-4, -5}},
       {"new parent moved",
        [&] {
