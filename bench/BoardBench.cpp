@@ -98,8 +98,10 @@ struct FullBoard {
     events->AddBoosterState(AD_BOOSTER_EVENT::Ad_Booster_Elec);
     CommonValue& common = Singleton<CommonValue>::Instance();
     common.signal_interval_value_ = common.booster_signal_min_value_;
-    // Warm up: every pool, list and cache at its working size.
-    engine->RunFor(60);
+    // Warm up: every pool, list and cache at its working size (the pool of
+    // floating texts grows whenever more are in the air at once than ever
+    // before, which gets rarer the longer play runs).
+    engine->RunFor(180);
   }
   ~FullBoard() {
     engine.reset();

@@ -109,7 +109,7 @@ void ParticleSystem::Simulate(float dt) {
   if (std::exchange(zeroBurstsPending_, false)) EmitZeroBursts();
   float before = time_;
   time_ += dt;
-  if (main_.duration > 0) {
+  if (main_.duration > 0 && !emission_.bursts.empty()) {
     float cycleStart = std::floor(before / main_.duration) * main_.duration;
     for (const auto& b : emission_.bursts)
       for (float t = cycleStart + b.time; t <= time_; t += main_.duration) {
