@@ -143,13 +143,22 @@ Affine2D GameObject::WorldMatrix() const {
   return worldCache_.matrix;
 }
 
+Affine2D GameObject::WorldMatrixInverse() const {
+  const uint64_t stamp = PlacementStamp();
+  if (worldInverseCache_.stamp != stamp) {
+    worldInverseCache_.matrix = WorldMatrix().Inverse();
+    worldInverseCache_.stamp = stamp;
+  }
+  return worldInverseCache_.matrix;
+}
+
 Vec3 GameObject::WorldPosition() const {
   Vec2 p = parent_ ? parent_->WorldMatrix().Apply(transform_.localPosition.XY()) : transform_.localPosition.XY();
   return {p.x, p.y, transform_.localPosition.z};
 }
 
 void GameObject::SetWorldPosition(Vec3 position) {
-  Vec2 local = parent_ ? parent_->WorldMatrix().Inverse().Apply(position.XY()) : position.XY();
+  Vec2 local = parent_ ? parent_->WorldMatrixInverse().Apply(position.XY()) : position.XY();
   PlacementChanged();
   transform_.localPosition = {local.x, local.y, position.z};
 }

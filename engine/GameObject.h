@@ -63,6 +63,7 @@ class GameObject {
   // The local matrix with another translation (a rectangle's anchored place).
   Affine2D LocalMatrixAt(Vec2 translation) const;
   Affine2D WorldMatrix() const;
+  Affine2D WorldMatrixInverse() const;
   Vec3 WorldPosition() const;
   void SetWorldPosition(Vec3 position);
   float WorldRotation() const;
@@ -197,7 +198,7 @@ class GameObject {
   mutable bool placementDirty_ = true;
   mutable uint64_t placementEpoch_ = 0;
   mutable uint64_t placementStamp_ = 0;
-  mutable PlacementCache worldCache_;
+  mutable PlacementCache worldCache_, worldInverseCache_;
   // Cosine and sine of the last turn a matrix was made for: a moving object
   // mostly keeps its turn.
   mutable float turnDegrees_ = 0, turnCos_ = 1, turnSin_ = 0;

@@ -184,6 +184,17 @@ TEST_F(SceneTest, AWorldPositionFollowsChangesAboveItAfterItWasAsked) {
          elsewhere->transform().localPosition = {0, 0, 0};
        },
        {1, 0}},
+      {"placed by world position",
+       [&] {
+         child->SetWorldPosition({3, 4, 0});
+       },
+       {3, 4}},
+      {"new parent turned", [&] { elsewhere->transform().localRotation = 90; }, {-4, 3}},
+      {"placed by world position again",
+       [&] {
+         child->SetWorldPosition({3, 4, 0});
+       },
+       {3, 4}},
   };
   for (const auto& step : steps) {
     step.change();
