@@ -76,7 +76,7 @@ void TintOverRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int c
     std::memcpy(&d8, dst + i, 8);
     Lanes8 s = __builtin_convertvector(s8, Lanes8);
     s = (s * tint) >> 8;
-    const Lanes8 a = __builtin_shuffle(s, (Lanes8){3, 3, 3, 3, 7, 7, 7, 7});
+    const Lanes8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
     const Lanes8 f = a + (a >> 7);
     const Lanes8 premultiplied = (((s * f) >> 8) & ~alphaLanes) | (a & alphaLanes);
     const Lanes8 d = __builtin_convertvector(d8, Lanes8);
