@@ -74,9 +74,13 @@ void ParticleSystem::Emit(int count) {
   float cycle = main_.duration > 0 ? time_ / main_.duration : 0;
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < main_.maxParticles; ++i) {
     Particle p;
-    float r = shape_.radius * std::sqrt(random_.Value());
-    float a = random_.Value() * 2 * kPi;
-    p.position = {r * std::cos(a), r * std::sin(a)};
+    // Both draws happen whatever the radius, so the sequence stays the same.
+    const float u = random_.Value(), w = random_.Value();
+    if (shape_.radius != 0) {
+      float r = shape_.radius * std::sqrt(u);
+      float a = w * 2 * kPi;
+      p.position = {r * std::cos(a), r * std::sin(a)};
+    }
     float spread = std::clamp(shape_.spread, 0.f, 360.f) * kPi / 180;
     float dir = kPi / 2 + (random_.Value() - 0.5f) * spread;
     float speed = main_.startSpeed.Evaluate(random_, cycle);
@@ -105,7 +109,7 @@ void ParticleSystem::Simulate(float dt) {
   if (std::exchange(zeroBurstsPending_, false)) EmitZeroBursts();
   float before = time_;
   time_ += dt;
-  if (main_.duration > 0) {
+  if (main_.duration > 0 && !emission_.bursts.empty()) {
     float cycleStart = std::floor(before / main_.duration) * main_.duration;
     for (const auto& b : emission_.bursts)
       for (float t = cycleStart + b.time; t <= time_; t += main_.duration) {
@@ -130,14 +134,18 @@ void ParticleSystem::Draw(DrawList& out, const Affine2D& localToScreen, float al
   const SpritePtr& sprite = sprite_ ? sprite_ : SoftDot();
   Affine2D m = main_.worldSpace ? localToScreen * SceneView::LocalToRoot(gameObject()).Inverse() : localToScreen;
   const Vec2 uvs[4] = {sprite->Uv(0, 1), sprite->Uv(1, 1), sprite->Uv(1, 0), sprite->Uv(0, 0)};
+  // Particles face the screen (billboards): where they are follows the
+  // object's turn, their squares do not; their size follows its scale.
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
   for (const auto& p : particles_) {
     float life = Clamp01(p.age / p.lifetime);
     float h = p.size * Lerp(1, overLifetime_.endSize, life) * 0.5f;
     Color c = p.color;
     c.a *= alpha * (overLifetime_.fadeOut ? 1 - life : 1);
+    const Vec2 at = m.Apply(p.position);
+    const float hx = h * sx, hy = h * sy;
     const Vec2 corners[4] = {
-        m.Apply({p.position.x - h, p.position.y + h}), m.Apply({p.position.x + h, p.position.y + h}),
-        m.Apply({p.position.x + h, p.position.y - h}), m.Apply({p.position.x - h, p.position.y - h})};
+        {at.x - hx, at.y - hy}, {at.x + hx, at.y - hy}, {at.x + hx, at.y + hy}, {at.x - hx, at.y + hy}};
     out.AddQuad(sprite->texture, corners, uvs, c);
   }
 }

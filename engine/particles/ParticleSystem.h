@@ -44,9 +44,9 @@ struct ParticleOverLifetime {
 };
 
 // A simple particle effect: emits at a rate and in bursts from a circle,
-// particles fly, age, fade and shrink or grow, drawn as tinted quads (a soft
-// dot unless a sprite is set). Runs in its object's Update, so it stops with
-// the object; its randomness is its own and does not disturb the game's.
+// particles fly, age, fade and shrink or grow, drawn as tinted squares that
+// face the screen however the object turns (a soft dot unless a sprite is set). Runs in its object's Update, so it
+// stops with the object; its randomness is its own and does not disturb the game's.
 class ParticleSystem : public Component, public Drawable {
  public:
   ParticleSystem();

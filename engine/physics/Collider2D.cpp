@@ -75,7 +75,16 @@ Collider2D::Collider2D() : serial_(nextSerial++) {}
 void Collider2D::OnEnable() { Physics2D::Register(*this); }
 void Collider2D::OnDisable() { Physics2D::Unregister(*this); }
 
-bool Collider2D::Overlaps(const Collider2D& other) const { return Overlap(WorldShape(), other.WorldShape()); }
+const Collider2D::Shape& Collider2D::CurrentShape() const {
+  const uint64_t stamp = gameObject().PlacementStamp();
+  if (shapeStamp_ != stamp) {
+    shape_ = WorldShape();
+    shapeStamp_ = stamp;
+  }
+  return shape_;
+}
+
+bool Collider2D::Overlaps(const Collider2D& other) const { return Overlap(CurrentShape(), other.CurrentShape()); }
 
 bool Collider2D::Overlap(const Shape& a, const Shape& b) {
   if (a.bounds.XMax() < b.bounds.x || b.bounds.XMax() < a.bounds.x || a.bounds.YMax() < b.bounds.y ||

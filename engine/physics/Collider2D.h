@@ -19,7 +19,10 @@ namespace engine {
 class Collider2D : public Component {
  public:
   Vec2 Offset() const { return offset_; }
-  void SetOffset(Vec2 offset) { offset_ = offset; }
+  void SetOffset(Vec2 offset) {
+    offset_ = offset;
+    ShapeChanged();
+  }
   bool IsTrigger() const { return true; }
   uint64_t Serial() const { return serial_; }
 
@@ -32,6 +35,9 @@ class Collider2D : public Component {
     Rect bounds;
   };
   virtual Shape WorldShape() const = 0;
+  // WorldShape as of the object's current placement, worked out again only
+  // when the object, one above it or the collider's own settings changed.
+  const Shape& CurrentShape() const;
   bool Overlaps(const Collider2D& other) const;
   static bool Overlap(const Shape& a, const Shape& b);
 
@@ -39,16 +45,22 @@ class Collider2D : public Component {
   Collider2D();
   void OnEnable() override;
   void OnDisable() override;
+  void ShapeChanged() { shapeStamp_ = 0; }
 
  private:
   Vec2 offset_{};
   uint64_t serial_;
+  mutable uint64_t shapeStamp_ = 0;  // the placement stamp `shape_` was worked out at
+  mutable Shape shape_;
 };
 
 class CircleCollider2D : public Collider2D {
  public:
   float Radius() const { return radius_; }
-  void SetRadius(float radius) { radius_ = radius < 0 ? 0 : radius; }
+  void SetRadius(float radius) {
+    radius_ = radius < 0 ? 0 : radius;
+    ShapeChanged();
+  }
   // The radius grows with the larger of the object's two scales.
   Shape WorldShape() const override;
 
@@ -59,7 +71,10 @@ class CircleCollider2D : public Collider2D {
 class BoxCollider2D : public Collider2D {
  public:
   Vec2 Size() const { return size_; }
-  void SetSize(Vec2 size) { size_ = size; }
+  void SetSize(Vec2 size) {
+    size_ = size;
+    ShapeChanged();
+  }
   // Turned and scaled with the object.
   Shape WorldShape() const override;
 

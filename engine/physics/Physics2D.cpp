@@ -17,44 +17,67 @@ using Pair = std::pair<uint64_t, uint64_t>;
 // Every buffer is kept between steps, so a step in steady play allocates
 // nothing.
 struct TriggerWorld {
+  struct Member {
+    Ref<Collider2D> collider;
+    float lo = 0;  // low edge of its shape along the sweep axis at the last step
+    // This step: the collider when it takes part, and its shape.
+    Collider2D* taking = nullptr;
+    const Collider2D::Shape* shape = nullptr;
+  };
   struct Entry {
+    float lo, hi, crossLo, crossHi;  // bounds along the sweep axis and across it
     Collider2D* collider;
     const GameObject* object;
-    Collider2D::Shape shape;
+    const Collider2D::Shape* shape;  // the collider's own, unchanged during the sweep
   };
-  struct Key {  // sorted instead of the larger entries
-    float x;
-    uint32_t entry;
-  };
-  std::vector<Ref<Collider2D>> colliders;
+  // Kept in the order of their low edges at the last step: things move a
+  // little between steps, so re-sorting is nearly free.
+  std::vector<Member> colliders;
   std::vector<Pair> contacts;  // sorted
   std::vector<Entry> live;
-  std::vector<Key> order;
   std::vector<Pair> touching;
   std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
   std::vector<Ref<Component>> listeners;
+  bool alongY = false;  // sweep along the axis the colliders spread over most
 
   void Step() {
-    std::erase_if(colliders, [](auto& c) { return !c; });
+    std::erase_if(colliders, [](const Member& m) { return !m.collider; });
+    float xLo = 0, xHi = 0, yLo = 0, yHi = 0;
+    bool first = true;
+    for (Member& m : colliders) {
+      Collider2D* c = m.collider.Get();
+      m.taking = c->IsActiveAndEnabled() ? c : nullptr;
+      if (!m.taking) continue;
+      m.shape = &c->CurrentShape();
+      const Rect& b = m.shape->bounds;
+      m.lo = alongY ? b.y : b.x;
+      const float cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+      if (first) xLo = xHi = cx, yLo = yHi = cy, first = false;
+      xLo = std::min(xLo, cx), xHi = std::max(xHi, cx), yLo = std::min(yLo, cy), yHi = std::max(yHi, cy);
+    }
+    // Insertion sort: linear on the nearly sorted order of the step before.
+    for (std::size_t i = 1; i < colliders.size(); ++i)
+      for (std::size_t j = i; j > 0 && colliders[j].lo < colliders[j - 1].lo; --j)
+        std::swap(colliders[j], colliders[j - 1]);
     live.clear();
-    order.clear();
-    for (auto& ref : colliders)
-      if (Collider2D* c = ref.Get(); c->IsActiveAndEnabled()) {
-        live.push_back({c, &c->gameObject(), c->WorldShape()});
-        order.push_back({live.back().shape.bounds.x, static_cast<uint32_t>(live.size() - 1)});
+    for (const Member& m : colliders)
+      if (Collider2D* c = m.taking) {
+        const Rect& b = m.shape->bounds;
+        live.push_back(alongY ? Entry{b.y, b.YMax(), b.x, b.XMax(), c, &c->gameObject(), m.shape}
+                              : Entry{b.x, b.XMax(), b.y, b.YMax(), c, &c->gameObject(), m.shape});
       }
-    // Sweep along x: only pairs whose x extents meet are looked at closer.
-    std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return a.x < b.x; });
+    // The next step sorts along the wider spread (the board is tall).
+    alongY = yHi - yLo > xHi - xLo;
 
+    // Sweep: only pairs whose extents along the axis meet are looked at closer.
     touching.clear();
     entered.clear();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const Entry& a = live[order[i].entry];
-      const float xMax = a.shape.bounds.XMax(), yMin = a.shape.bounds.y, yMax = a.shape.bounds.YMax();
-      for (std::size_t j = i + 1; j < order.size() && order[j].x <= xMax; ++j) {
-        const Entry& b = live[order[j].entry];
-        if (b.shape.bounds.YMax() < yMin || b.shape.bounds.y > yMax || a.object == b.object) continue;
-        if (!Collider2D::Overlap(a.shape, b.shape)) continue;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      const Entry& a = live[i];
+      for (std::size_t j = i + 1; j < live.size() && live[j].lo <= a.hi; ++j) {
+        const Entry& b = live[j];
+        if (b.crossHi < a.crossLo || b.crossLo > a.crossHi || a.object == b.object) continue;
+        if (!Collider2D::Overlap(*a.shape, *b.shape)) continue;
         Pair key = std::minmax(a.collider->Serial(), b.collider->Serial());
         touching.push_back(key);
         if (!std::binary_search(contacts.begin(), contacts.end(), key)) {
@@ -106,15 +129,15 @@ std::shared_ptr<TriggerWorld> WorldFor(Engine& engine) {
 
 void Physics2D::Register(Collider2D& collider) {
   auto world = WorldFor(collider.engine());
-  for (auto& ref : world->colliders)
-    if (ref.Get() == &collider) return;
-  world->colliders.push_back(&collider);
+  for (auto& member : world->colliders)
+    if (member.collider.Get() == &collider) return;
+  world->colliders.push_back({&collider});
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
   auto world = EngineLocal<TriggerWorld>::Find(collider.engine());
   if (!world) return;
-  std::erase_if(world->colliders, [&](auto& ref) { return !ref || ref.Get() == &collider; });
+  std::erase_if(world->colliders, [&](auto& member) { return !member.collider || member.collider.Get() == &collider; });
   world->Forget(collider.Serial());
 }
 

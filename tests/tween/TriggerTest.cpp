@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,91 @@ TEST_F(TriggerTest, WorldCanvasObjectsCollideWhereTheyAreDrawn) {
   Make("probe", true, {0.2f, 0}, {4.8f, 4.8f, 0});
   Step();
   EXPECT_EQ(slot->GetComponent<Recorder>()->entered, std::vector<std::string>{"probe"});
+}
+
+// A module keeps its shape between steps while nothing above it changes; any
+// change above it, or to the collider itself, must be seen on the next step.
+TEST_F(TriggerTest, AStillColliderIsSeenWhereItIsAfterAnythingAboveItChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& board, GameObject& slot, GameObject& other, BoxCollider2D& box)> change;
+    Vec3 probe;  // where the module is after the change (and was not before)
+  };
+  // The module starts at world (0, 6), 2 × 2 wide; "other" is at (6, -6).
+  const Case cases[] = {
+      {"board moved",
+       [](GameObject& board, GameObject&, GameObject&, BoxCollider2D&) {
+         board.transform().localPosition = {6, 0, 0};
+       },
+       {6, 6, 0}},
+      {"board scaled",
+       [](GameObject& board, GameObject&, GameObject&, BoxCollider2D&) {
+         board.transform().localScale = {3, 3};
+       },
+       {0, 18, 0}},
+      {"board turned",
+       [](GameObject& board, GameObject&, GameObject&, BoxCollider2D&) { board.transform().localRotation = -90; },
+       {6, 0, 0}},
+      {"slot moved",
+       [](GameObject&, GameObject& slot, GameObject&, BoxCollider2D&) {
+         slot.transform().localPosition = {6, 6, 0};
+       },
+       {6, 6, 0}},
+      {"slot moved to a parent elsewhere",
+       [](GameObject&, GameObject& slot, GameObject& other, BoxCollider2D&) { slot.SetParent(&other); },
+       {6, 0, 0}},
+      {"slot placed by world position",
+       [](GameObject&, GameObject& slot, GameObject&, BoxCollider2D&) {
+         slot.SetWorldPosition({6, 6, 0});
+       },
+       {6, 6, 0}},
+      {"collider grown",
+       [](GameObject&, GameObject&, GameObject&, BoxCollider2D& box) {
+         box.SetSize({13, 13});
+       },
+       {6, 0, 0}},
+      {"collider offset",
+       [](GameObject&, GameObject&, GameObject&, BoxCollider2D& box) {
+         box.SetOffset({6, -6});
+       },
+       {6, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    GameObject* board = scene.CreateObject("board");
+    GameObject* other = scene.CreateObject("other");
+    other->transform().localPosition = {6, -6, 0};
+    GameObject* slot = scene.CreateObject("slot", board);
+    slot->transform().localPosition = {0, 6, 0};
+    GameObject* module = scene.CreateObject("module", slot);
+    auto* box = module->AddComponent<BoxCollider2D>();
+    box->SetSize({2, 2});
+    auto* heard = module->AddComponent<Recorder>();
+    Make("probe", true, {0.2f, 0}, c.probe);
+    Step();
+    Step();
+    EXPECT_TRUE(heard->entered.empty()) << c.name;
+    c.change(*board, *slot, *other, *box);
+    Step();
+    EXPECT_EQ(heard->entered, std::vector<std::string>{"probe"}) << c.name;
+    for (auto* root : std::vector<GameObject*>(scene.Roots())) scene.Destroy(root);
+    engine.Frame(0);
+  }
+}
+
+TEST_F(TriggerTest, AStillColliderOnAWorldCanvasFollowsTheRectanglesAboveIt) {
+  Canvas* canvas = Ui::CreateCanvas(scene, "Board");
+  canvas->SetMode(CanvasMode::World);
+  Ui::RectOf(*canvas).SetSizeDelta({10, 10});
+  GameObject* slot = Ui::CreateObject(&canvas->gameObject(), "slot");
+  Ui::RectOf(*slot).Place({1, 1}, {0, 0}, {1, 1});  // the canvas' top-right corner: world (5, 5)
+  slot->AddComponent<BoxCollider2D>()->SetSize({1, 1});
+  auto* heard = slot->AddComponent<Recorder>();
+  Make("probe", true, {0.2f, 0}, {7, 7, 0});
+  Step();
+  EXPECT_TRUE(heard->entered.empty());
+  Ui::RectOf(*canvas).SetSizeDelta({14, 14});  // the corner moves to (7, 7)
+  Step();
+  EXPECT_EQ(heard->entered, std::vector<std::string>{"probe"});
 }
 
 }  // namespace
