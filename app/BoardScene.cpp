@@ -594,13 +594,6 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   loan->gameObject().SetActive(false);
   hud->text_loan_gold_ = loan;
 
-  // The indicators the board switches (the upgrade's button comes with the development).
-  auto indicator = [&](const char* name, const char* icon, Vec2 at) {
-    UiImage* image = Image(root, name, icon, {110, 110}, {1, 1, 1, 1});
-    Ui::RectOf(*image).Place({1, 1}, at, {110, 110}).SetPivot({1, 1});
-    image->gameObject().SetActive(false);
-    return &image->gameObject();
-  };
   // The board's breakdown and its running repair: buttons in the same place, left of the development's.
   auto repairButton = [&](const char* name, const char* icon, void (MainBoard::*action)()) {
     engine::Button* button = IconButton(root, name, icon, 120, 150);
