@@ -317,6 +317,11 @@ bool PrefStore::Flush() {
   return lastWriteOk_;
 }
 
+bool PrefStore::OnDisk() {
+  if (waiting_) TakeWriterResult();
+  return !dirty_ && !waiting_ && lastWriteOk_;
+}
+
 bool PrefStore::Commit() {
   CommitInBackground();
   return Flush() && !dirty_;

@@ -206,6 +206,7 @@ TEST_F(PrefStoreWriteTest, FramesGoOnWhileTheDiskWritesAndOnlyTheNewestWaitingFr
     engine.Frame();
   }
   EXPECT_EQ(store.CommitCount(), 4u);
+  EXPECT_FALSE(store.OnDisk()) << "committed is not yet written";
   // What a frame committed is what lands, not what came after it.
   store.SetInt("gold", 5);
 
@@ -217,9 +218,12 @@ TEST_F(PrefStoreWriteTest, FramesGoOnWhileTheDiskWritesAndOnlyTheNewestWaitingFr
   EXPECT_EQ(Gold(file), 4);
   EXPECT_TRUE(store.Dirty());
 
+  EXPECT_FALSE(store.OnDisk()) << "gold 5 is not committed";
+
   // Detaching writes the rest.
   store.Detach();
   EXPECT_EQ(Gold(file), 5);
+  EXPECT_TRUE(store.OnDisk());
 }
 
 TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainByTheNextFrame) {
@@ -239,11 +243,13 @@ TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainByTheNextFrame) {
   engine.Frame();
   EXPECT_FALSE(store.Flush());
   EXPECT_EQ(NotSavedWarnings(), 1) << "said once per run of failures";
+  EXPECT_FALSE(store.OnDisk()) << "a failed write is not on disk";
 
   files.fail.clear();
   engine.Frame();
   EXPECT_TRUE(store.Flush());
   EXPECT_FALSE(store.Dirty());
+  EXPECT_TRUE(store.OnDisk());
   EXPECT_EQ(Gold(file), 1);
   EXPECT_EQ(files.calls.back(), "syncdir " + dir.path().filename().string());
 }
