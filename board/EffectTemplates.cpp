@@ -8,6 +8,7 @@
 #include "board/Phone_Object.h"
 #include "board/Phone_Object_Type.h"
 #include "board/SimpleModuleInfo.h"
+#include "board/TriggerLayers.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -298,7 +299,9 @@ GameObject* Signal(Scene& scene, GameObject* parent, bool light) {
   GameObject* root = EffectTemplates::BuildSignalLook(scene, parent, light);
   root->SetTag(EffectTemplates::kSignalTag);
   auto* signal = root->AddComponent<AutoPathElectricFx>();
-  root->AddComponent<engine::CircleCollider2D>()->SetRadius(EffectTemplates::kSignalRadius);
+  auto* trigger = root->AddComponent<engine::CircleCollider2D>();
+  trigger->SetRadius(EffectTemplates::kSignalRadius);
+  TriggerLayers::SetSignal(*trigger);
   auto* sound = root->AddComponent<engine::AudioSource>();
   sound->SetClip(engine::Resources::LoadClip("Sounds/signal_move"));
   sound->SetLoop(true);

@@ -1,6 +1,8 @@
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -34,7 +36,10 @@ struct TriggerWorld {
   // little between steps, so re-sorting is nearly free.
   std::vector<Member> colliders;
   std::vector<Pair> contacts;  // sorted
-  std::vector<Entry> live;
+  // This step's members by layer, each list in the order of the low edges.
+  std::array<std::vector<Entry>, Collider2D::kLayers> layers;
+  uint32_t present = 0;                               // layers with members this step
+  std::array<uint32_t, Collider2D::kLayers> reach{};  // the masks of a layer's members together
   std::vector<Pair> touching;
   std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
   std::vector<Ref<Component>> listeners;
@@ -59,32 +64,34 @@ struct TriggerWorld {
     for (std::size_t i = 1; i < colliders.size(); ++i)
       for (std::size_t j = i; j > 0 && colliders[j].lo < colliders[j - 1].lo; --j)
         std::swap(colliders[j], colliders[j - 1]);
-    live.clear();
+    for (uint32_t bits = present; bits; bits &= bits - 1) layers[std::countr_zero(bits)].clear();
+    present = 0;
     for (const Member& m : colliders)
       if (Collider2D* c = m.taking) {
         const Rect& b = m.shape->bounds;
-        live.push_back(alongY ? Entry{b.y, b.YMax(), b.x, b.XMax(), c, &c->gameObject(), m.shape}
-                              : Entry{b.x, b.XMax(), b.y, b.YMax(), c, &c->gameObject(), m.shape});
+        const int layer = c->Layer();
+        const uint32_t bit = Collider2D::LayerBit(layer);
+        if (!(present & bit)) present |= bit, reach[layer] = 0;
+        reach[layer] |= c->TouchMask();
+        layers[layer].push_back(alongY ? Entry{b.y, b.YMax(), b.x, b.XMax(), c, &c->gameObject(), m.shape}
+                                       : Entry{b.x, b.XMax(), b.y, b.YMax(), c, &c->gameObject(), m.shape});
       }
     // The next step sorts along the wider spread (the board is tall).
     alongY = yHi - yLo > xHi - xLo;
 
-    // Sweep: only pairs whose extents along the axis meet are looked at closer.
+    // Sweep each pair of layers that may meet: only pairs whose extents along
+    // the axis meet are looked at closer.
     touching.clear();
     entered.clear();
-    for (std::size_t i = 0; i < live.size(); ++i) {
-      const Entry& a = live[i];
-      for (std::size_t j = i + 1; j < live.size() && live[j].lo <= a.hi; ++j) {
-        const Entry& b = live[j];
-        if (b.crossHi < a.crossLo || b.crossLo > a.crossHi || a.object == b.object) continue;
-        if (!Collider2D::Overlap(*a.shape, *b.shape)) continue;
-        Pair key = std::minmax(a.collider->Serial(), b.collider->Serial());
-        touching.push_back(key);
-        if (!std::binary_search(contacts.begin(), contacts.end(), key)) {
-          bool aFirst = a.collider->Serial() < b.collider->Serial();
-          entered.push_back(aFirst ? std::make_pair(Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider))
-                                   : std::make_pair(Ref<Collider2D>(b.collider), Ref<Collider2D>(a.collider)));
-        }
+    for (uint32_t ps = present; ps; ps &= ps - 1) {
+      const int p = std::countr_zero(ps);
+      for (uint32_t qs = present & ~(Collider2D::LayerBit(p) - 1); qs; qs &= qs - 1) {
+        const int q = std::countr_zero(qs);
+        if (!(reach[p] & Collider2D::LayerBit(q)) || !(reach[q] & Collider2D::LayerBit(p))) continue;
+        if (p == q)
+          SweepWithin(layers[p]);
+        else
+          SweepAcross(layers[p], layers[q]);
       }
     }
     std::sort(touching.begin(), touching.end());
@@ -111,6 +118,38 @@ struct TriggerWorld {
       Component* c = listeners[i].Get();
       Collider2D* o = other.Get();
       if (c && o && c->IsActiveAndEnabled()) c->OnTriggerEnter2D(*o);
+    }
+  }
+
+  void SweepWithin(const std::vector<Entry>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      for (std::size_t j = i + 1; j < list.size() && list[j].lo <= list[i].hi; ++j) Consider(list[i], list[j]);
+  }
+
+  // Both lists walked together in the order of their low edges; each entry
+  // meets those of the other list that begin within its extent.
+  void SweepAcross(const std::vector<Entry>& p, const std::vector<Entry>& q) {
+    std::size_t i = 0, j = 0;
+    while (i < p.size() && j < q.size()) {
+      if (p[i].lo <= q[j].lo) {
+        const Entry& a = p[i++];
+        for (std::size_t k = j; k < q.size() && q[k].lo <= a.hi; ++k) Consider(a, q[k]);
+      } else {
+        const Entry& b = q[j++];
+        for (std::size_t k = i; k < p.size() && p[k].lo <= b.hi; ++k) Consider(b, p[k]);
+      }
+    }
+  }
+
+  void Consider(const Entry& a, const Entry& b) {
+    if (b.crossHi < a.crossLo || b.crossLo > a.crossHi || a.object == b.object) return;
+    if (!a.collider->MayTouch(*b.collider) || !Collider2D::Overlap(*a.shape, *b.shape)) return;
+    Pair key = std::minmax(a.collider->Serial(), b.collider->Serial());
+    touching.push_back(key);
+    if (!std::binary_search(contacts.begin(), contacts.end(), key)) {
+      bool aFirst = a.collider->Serial() < b.collider->Serial();
+      entered.push_back(aFirst ? std::make_pair(Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider))
+                               : std::make_pair(Ref<Collider2D>(b.collider), Ref<Collider2D>(a.collider)));
     }
   }
 
