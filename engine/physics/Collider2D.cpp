@@ -92,6 +92,7 @@ const Collider2D::Shape& Collider2D::CurrentShape() const {
   if (shapeStamp_ != stamp) {
     shape_ = WorldShape();
     shapeStamp_ = stamp;
+    ++shapeVersion_;
   }
   return shape_;
 }

@@ -57,6 +57,8 @@ class Collider2D : public Component {
   // WorldShape as of the object's current placement, worked out again only
   // when the object, one above it or the collider's own settings changed.
   const Shape& CurrentShape() const;
+  // Counts the times the shape was worked out: equal counts, equal shapes.
+  uint64_t ShapeVersion() const { return shapeVersion_; }
   bool Overlaps(const Collider2D& other) const;
   static bool Overlap(const Shape& a, const Shape& b);
 
@@ -73,6 +75,7 @@ class Collider2D : public Component {
   uint64_t serial_;
   mutable uint64_t shapeStamp_ = 0;  // the placement stamp `shape_` was worked out at
   mutable Shape shape_;
+  mutable uint64_t shapeVersion_ = 0;
 };
 
 class CircleCollider2D : public Collider2D {

@@ -25,6 +25,11 @@ struct TriggerWorld {
     // This step: the collider when it takes part, and its shape.
     Collider2D* taking = nullptr;
     const Collider2D::Shape* shape = nullptr;
+    // What the last step saw of it: a step that sees the same of every
+    // member finds the same overlaps, so it has nothing to do.
+    uint64_t shapeVersion = 0;
+    int layer = 0;
+    uint32_t mask = 0;
   };
   struct Entry {
     float lo, hi, crossLo, crossHi;  // bounds along the sweep axis and across it
@@ -41,25 +46,38 @@ struct TriggerWorld {
   uint32_t present = 0;                               // layers with members this step
   std::array<uint32_t, Collider2D::kLayers> reach{};  // the masks of a layer's members together
   std::vector<Pair> touching;
-  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
-  std::vector<Ref<Component>> listeners;
+  // Destruction waits for the end of the frame, so plain pointers last the step.
+  std::vector<std::pair<Collider2D*, Collider2D*>> entered;
   bool alongY = false;  // sweep along the axis the colliders spread over most
+  bool joined = false;  // colliders came or left since the last step
 
   void Step() {
+    const std::size_t members = colliders.size();
     std::erase_if(colliders, [](const Member& m) { return !m.collider; });
+    bool changed = joined || colliders.size() != members;
+    joined = false;
     float xLo = 0, xHi = 0, yLo = 0, yHi = 0;
     bool first = true;
     for (Member& m : colliders) {
       Collider2D* c = m.collider.Get();
-      m.taking = c->IsActiveAndEnabled() ? c : nullptr;
-      if (!m.taking) continue;
+      Collider2D* taking = c->IsActiveAndEnabled() ? c : nullptr;
+      changed |= taking != m.taking;
+      m.taking = taking;
+      if (!taking) continue;
       m.shape = &c->CurrentShape();
+      if (c->ShapeVersion() != m.shapeVersion || c->Layer() != m.layer || c->TouchMask() != m.mask) {
+        changed = true;
+        m.shapeVersion = c->ShapeVersion(), m.layer = c->Layer(), m.mask = c->TouchMask();
+      }
       const Rect& b = m.shape->bounds;
       m.lo = alongY ? b.y : b.x;
       const float cx = b.x + b.width / 2, cy = b.y + b.height / 2;
       if (first) xLo = xHi = cx, yLo = yHi = cy, first = false;
       xLo = std::min(xLo, cx), xHi = std::max(xHi, cx), yLo = std::min(yLo, cy), yHi = std::max(yHi, cy);
     }
+    // Nothing moved, came, left or changed its layers (the second step of a
+    // frame, when only the frame moves things): the same contacts, no entries.
+    if (!changed) return;
     // Insertion sort: linear on the nearly sorted order of the step before.
     for (std::size_t i = 1; i < colliders.size(); ++i)
       for (std::size_t j = i; j > 0 && colliders[j].lo < colliders[j - 1].lo; --j)
@@ -102,22 +120,21 @@ struct TriggerWorld {
              std::make_pair(y.first->Serial(), y.second->Serial());
     });
     for (auto& [a, b] : entered) {
-      Dispatch(a, b);
-      Dispatch(b, a);
+      Dispatch(*a, *b);
+      Dispatch(*b, *a);
     }
   }
 
-  // Every enabled component on `to`'s object hears that `other` entered.
-  void Dispatch(const Ref<Collider2D>& to, const Ref<Collider2D>& other) {
-    if (!to || !other) return;
-    GameObject& object = to->gameObject();
+  // Every enabled component on `to`'s object that listens hears that `other`
+  // entered. Components added meanwhile are not told (the list may grow
+  // under the walk; it only shrinks at the end of the frame).
+  static void Dispatch(Collider2D& to, Collider2D& other) {
+    GameObject& object = to.gameObject();
     if (!object.ActiveInHierarchy()) return;
-    listeners.clear();
-    for (auto& c : object.Components()) listeners.push_back(c.get());
-    for (std::size_t i = 0; i < listeners.size(); ++i) {
-      Component* c = listeners[i].Get();
-      Collider2D* o = other.Get();
-      if (c && o && c->IsActiveAndEnabled()) c->OnTriggerEnter2D(*o);
+    const std::size_t count = object.Components().size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Component* c = object.Components()[i].get();
+      if (c->HearsTriggers() && c->IsActiveAndEnabled()) c->OnTriggerEnter2D(other);
     }
   }
 
@@ -147,9 +164,8 @@ struct TriggerWorld {
     Pair key = std::minmax(a.collider->Serial(), b.collider->Serial());
     touching.push_back(key);
     if (!std::binary_search(contacts.begin(), contacts.end(), key)) {
-      bool aFirst = a.collider->Serial() < b.collider->Serial();
-      entered.push_back(aFirst ? std::make_pair(Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider))
-                               : std::make_pair(Ref<Collider2D>(b.collider), Ref<Collider2D>(a.collider)));
+      const bool aFirst = a.collider->Serial() < b.collider->Serial();
+      entered.emplace_back(aFirst ? a.collider : b.collider, aFirst ? b.collider : a.collider);
     }
   }
 
@@ -171,12 +187,14 @@ void Physics2D::Register(Collider2D& collider) {
   for (auto& member : world->colliders)
     if (member.collider.Get() == &collider) return;
   world->colliders.push_back({&collider});
+  world->joined = true;
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
   auto world = EngineLocal<TriggerWorld>::Find(collider.engine());
   if (!world) return;
   std::erase_if(world->colliders, [&](auto& member) { return !member.collider || member.collider.Get() == &collider; });
+  world->joined = true;
   world->Forget(collider.Serial());
 }
 

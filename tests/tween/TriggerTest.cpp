@@ -253,6 +253,13 @@ TEST_F(TriggerTest, AStillColliderIsSeenWhereItIsAfterAnythingAboveItChanges) {
          box.SetOffset({6, -6});
        },
        {6, 0, 0}},
+      // Worked out again before the step: the step must still see it as new.
+      {"collider grown and looked at",
+       [](GameObject&, GameObject&, GameObject&, BoxCollider2D& box) {
+         box.SetSize({13, 13});
+         box.CurrentShape();
+       },
+       {6, 0, 0}},
   };
   for (const auto& c : cases) {
     GameObject* board = scene.CreateObject("board");
