@@ -84,6 +84,8 @@ ParticleSystem* Particles(GameObject* parent, const char* name, const ParticleLo
   main.startSize = engine::MinMaxCurve::Between(look.sizeMin, look.sizeMax);
   main.startColor = engine::MinMaxGradient::Between(look.colorA, look.colorB);
   main.gravity = look.gravity;
+  // Only ever looked at: while nobody draws them (a headless run) they cost no more than their clocks.
+  main.culling = engine::ParticleCulling::PauseAndCatchUp;
   main.maxParticles = 200;
   system->Emission().rateOverTime = look.rate;
   if (look.burst > 0) system->Emission().bursts.push_back({0, look.burst});
