@@ -388,24 +388,42 @@ TEST_F(TriggerTest, ChangingALayerOrMaskAtRunTimeCountsFromTheNextStep) {
 }
 
 // Many colliders on a coarse grid (piles, equal edges) on a few layers with
-// random masks, moved at random: every step's entries are exactly the pairs
-// that overlap, may touch and did not overlap the step before.
+// random masks; each step some move, some stay, some change their mask or are
+// switched off or on: every step's entries are exactly the pairs that
+// overlap, may touch and did not overlap the step before.
 TEST_F(TriggerTest, EntriesAreExactlyTheNewOverlapsThatMayTouch) {
   Random random(7);
   std::vector<Collider2D*> all;
+  auto place = [&](Collider2D* c) {
+    c->gameObject().transform().localPosition = {static_cast<float>(random.Range(0, 6)),
+                                                 static_cast<float>(random.Range(0, 6)), 0};
+  };
   for (int i = 0; i < 60; ++i) {
     const bool circle = random.Range(0, 2) == 0;
     Collider2D* c = Make(std::to_string(i), circle, {random.Range(0.5f, 2.f), random.Range(0.5f, 2.f)}, {},
                          circle ? 0.f : 30.f * random.Range(0, 3));
     c->SetLayer(random.Range(0, 3));
     c->SetTouchMask(static_cast<uint32_t>(random.Range(0, 8)));
+    place(c);
     all.push_back(c);
   }
   std::set<std::pair<int, int>> before;
-  for (int step = 0; step < 25; ++step) {
-    for (Collider2D* c : all)
-      c->gameObject().transform().localPosition = {static_cast<float>(random.Range(0, 6)),
-                                                   static_cast<float>(random.Range(0, 6)), 0};
+  for (int step = 0; step < 40; ++step) {
+    for (Collider2D* c : all) switch (random.Range(0, 8)) {
+        case 0:
+        case 1:
+        case 2:
+          place(c);
+          break;
+        case 3:
+          c->SetTouchMask(static_cast<uint32_t>(random.Range(0, 8)));
+          break;
+        case 4:
+          c->SetEnabled(!c->Enabled());
+          break;
+        default:
+          break;  // stays as it is
+      }
     std::vector<std::size_t> heardBefore;
     for (Collider2D* c : all) heardBefore.push_back(Heard(c).entered.size());
     Step();
@@ -413,7 +431,7 @@ TEST_F(TriggerTest, EntriesAreExactlyTheNewOverlapsThatMayTouch) {
     std::vector<std::size_t> expected(all.size(), 0);
     for (int i = 0; i < static_cast<int>(all.size()); ++i)
       for (int j = i + 1; j < static_cast<int>(all.size()); ++j)
-        if (all[i]->MayTouch(*all[j]) && all[i]->Overlaps(*all[j])) {
+        if (all[i]->Enabled() && all[j]->Enabled() && all[i]->MayTouch(*all[j]) && all[i]->Overlaps(*all[j])) {
           now.insert({i, j});
           if (!before.count({i, j})) ++expected[i], ++expected[j];
         }
