@@ -27,6 +27,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PrefStore.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/Scene.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
@@ -170,6 +171,8 @@ void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool ca
       }
   state.counters["in_flight"] = in_flight;
   state.counters["paused"] = paused;
+  state.counters["colliders"] = engine::Physics2D::ColliderCount(*full.engine);
+  state.counters["contacts"] = engine::Physics2D::ContactCount(*full.engine);
 }
 void BM_BoardSimulatedSecondsPerWallSecond(benchmark::State& state) { SimulatedSecondsPerWallSecond(state, false); }
 BENCHMARK(BM_BoardSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -250,6 +253,13 @@ TEST_F(TriggerTest, AStillColliderIsSeenWhereItIsAfterAnythingAboveItChanges) {
          box.SetOffset({6, -6});
        },
        {6, 0, 0}},
+      // Worked out again before the step: the step must still see it as new.
+      {"collider grown and looked at",
+       [](GameObject&, GameObject&, GameObject&, BoxCollider2D& box) {
+         box.SetSize({13, 13});
+         box.CurrentShape();
+       },
+       {6, 0, 0}},
   };
   for (const auto& c : cases) {
     GameObject* board = scene.CreateObject("board");
@@ -287,6 +297,149 @@ TEST_F(TriggerTest, AStillColliderOnAWorldCanvasFollowsTheRectanglesAboveIt) {
   Ui::RectOf(*canvas).SetSizeDelta({14, 14});  // the corner moves to (7, 7)
   Step();
   EXPECT_EQ(heard->entered, std::vector<std::string>{"probe"});
+}
+
+TEST_F(TriggerTest, LayersDecideWhichPairsMayTouch) {
+  constexpr uint32_t kAll = Collider2D::kAllLayers;
+  auto bit = [](int layer) { return Collider2D::LayerBit(layer); };
+  struct Case {
+    const char* name;
+    int layerA;
+    uint32_t maskA;
+    int layerB;
+    uint32_t maskB;
+    bool enabledB;
+    bool touch;
+  };
+  const Case cases[] = {
+      {"defaults", 0, kAll, 0, kAll, true, true},
+      {"one layer that does not touch itself", 1, bit(2), 1, bit(2), true, false},
+      {"two layers touching each other", 1, bit(2), 2, bit(1), true, true},
+      {"only one side wants the other", 1, bit(2), 2, bit(3), true, false},
+      {"neither wants the other", 1, bit(3), 2, bit(3), true, false},
+      {"the highest layer", 31, bit(0), 0, bit(31), true, true},
+      {"an empty mask", 0, 0, 0, kAll, true, false},
+      {"allowed, but one side disabled", 1, bit(2), 2, bit(1), false, false},
+  };
+  for (const auto& c : cases) {
+    Collider2D* a = Make("a", true, {1, 0}, {0, 0, 0});
+    Collider2D* b = Make("b", false, {1, 1}, {0.5f, 0, 0});
+    a->SetLayer(c.layerA), a->SetTouchMask(c.maskA);
+    b->SetLayer(c.layerB), b->SetTouchMask(c.maskB);
+    b->SetEnabled(c.enabledB);
+    Step();
+    EXPECT_EQ(Heard(a).entered.size(), c.touch ? 1u : 0u) << c.name;
+    EXPECT_EQ(Heard(b).entered.size(), c.touch ? 1u : 0u) << c.name;
+    EXPECT_EQ(Physics2D::ContactCount(engine), c.touch ? 1u : 0u) << c.name;
+    EXPECT_EQ(a->MayTouch(*b), c.touch || !c.enabledB) << c.name;
+    scene.Destroy(&a->gameObject());
+    scene.Destroy(&b->gameObject());
+    engine.Frame(0);
+  }
+}
+
+TEST_F(TriggerTest, APileOnALayerThatDoesNotTouchItselfOnlyMeetsWhatItMayTouch) {
+  // Signals held in one place by a delayed module: each meets the module once, never each other.
+  Collider2D* module = Make("module", false, {2, 2}, {0, 0, 0});
+  module->SetLayer(2), module->SetTouchMask(Collider2D::LayerBit(1));
+  std::vector<Collider2D*> pile;
+  for (int i = 0; i < 40; ++i) {
+    pile.push_back(Make("signal" + std::to_string(i), true, {0.3f, 0}, {0.01f * (i % 3), 0, 0}));
+    pile.back()->SetLayer(1), pile.back()->SetTouchMask(Collider2D::LayerBit(2));
+  }
+  Step();
+  Step();
+  EXPECT_EQ(Heard(module).entered.size(), pile.size());
+  for (Collider2D* signal : pile) EXPECT_EQ(Heard(signal).entered, std::vector<std::string>{"module"});
+  EXPECT_EQ(Physics2D::ContactCount(engine), pile.size());
+}
+
+TEST_F(TriggerTest, ChangingALayerOrMaskAtRunTimeCountsFromTheNextStep) {
+  Collider2D* a = Make("a", true, {1, 0}, {0, 0, 0});
+  Collider2D* b = Make("b", true, {1, 0}, {0.5f, 0, 0});
+  Step();
+  ASSERT_EQ(Heard(b).entered.size(), 1u);
+  // Forbidden while overlapping: the pair counts as separated ...
+  b->SetTouchMask(~Collider2D::LayerBit(0));
+  Step();
+  EXPECT_EQ(Physics2D::ContactCount(engine), 0u);
+  EXPECT_EQ(Heard(b).entered.size(), 1u);
+  // ... so allowing it again is a new entry.
+  b->SetTouchMask(Collider2D::kAllLayers);
+  Step();
+  EXPECT_EQ(Heard(b).entered.size(), 2u);
+  EXPECT_EQ(Heard(a).entered.size(), 2u);
+  // The same by moving a to a layer b does not touch, and back.
+  b->SetTouchMask(Collider2D::LayerBit(0));
+  a->SetLayer(5);
+  Step();
+  EXPECT_EQ(Physics2D::ContactCount(engine), 0u);
+  a->SetLayer(0);
+  Step();
+  EXPECT_EQ(Heard(b).entered.size(), 3u);
+
+  // A layer out of range is refused and the old one kept.
+  for (int bad : {-1, Collider2D::kLayers}) {
+    Log::Clear();
+    a->SetLayer(bad);
+    EXPECT_EQ(a->Layer(), 0);
+    EXPECT_TRUE(Log::Contains("collider layer out of range: " + std::to_string(bad)));
+  }
+}
+
+// Many colliders on a coarse grid (piles, equal edges) on a few layers with
+// random masks; each step some move, some stay, some change their mask or are
+// switched off or on: every step's entries are exactly the pairs that
+// overlap, may touch and did not overlap the step before.
+TEST_F(TriggerTest, EntriesAreExactlyTheNewOverlapsThatMayTouch) {
+  Random random(7);
+  std::vector<Collider2D*> all;
+  auto place = [&](Collider2D* c) {
+    c->gameObject().transform().localPosition = {static_cast<float>(random.Range(0, 6)),
+                                                 static_cast<float>(random.Range(0, 6)), 0};
+  };
+  for (int i = 0; i < 60; ++i) {
+    const bool circle = random.Range(0, 2) == 0;
+    Collider2D* c = Make(std::to_string(i), circle, {random.Range(0.5f, 2.f), random.Range(0.5f, 2.f)}, {},
+                         circle ? 0.f : 30.f * random.Range(0, 3));
+    c->SetLayer(random.Range(0, 3));
+    c->SetTouchMask(static_cast<uint32_t>(random.Range(0, 8)));
+    place(c);
+    all.push_back(c);
+  }
+  std::set<std::pair<int, int>> before;
+  for (int step = 0; step < 40; ++step) {
+    for (Collider2D* c : all) switch (random.Range(0, 8)) {
+        case 0:
+        case 1:
+        case 2:
+          place(c);
+          break;
+        case 3:
+          c->SetTouchMask(static_cast<uint32_t>(random.Range(0, 8)));
+          break;
+        case 4:
+          c->SetEnabled(!c->Enabled());
+          break;
+        default:
+          break;  // stays as it is
+      }
+    std::vector<std::size_t> heardBefore;
+    for (Collider2D* c : all) heardBefore.push_back(Heard(c).entered.size());
+    Step();
+    std::set<std::pair<int, int>> now;
+    std::vector<std::size_t> expected(all.size(), 0);
+    for (int i = 0; i < static_cast<int>(all.size()); ++i)
+      for (int j = i + 1; j < static_cast<int>(all.size()); ++j)
+        if (all[i]->Enabled() && all[j]->Enabled() && all[i]->MayTouch(*all[j]) && all[i]->Overlaps(*all[j])) {
+          now.insert({i, j});
+          if (!before.count({i, j})) ++expected[i], ++expected[j];
+        }
+    EXPECT_EQ(Physics2D::ContactCount(engine), now.size()) << "step " << step;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      EXPECT_EQ(Heard(all[i]).entered.size() - heardBefore[i], expected[i]) << "step " << step << ", collider " << i;
+    before = now;
+  }
 }
 
 }  // namespace
