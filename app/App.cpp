@@ -95,14 +95,18 @@ int App::Run() {
   }
   // A stop signal quits between frames the normal way, which saves.
   StopSignals::Install();
-  Configure();
-  BuildScene();
+  Open();
   engine_->AddHook(engine::Phase::EndOfFrame, [this] {
     if (StopSignals::Requested()) engine_->Quit();
   });
   if (line_.driver) return Driver(*this).Run(STDIN_FILENO, std::cout);
   if (line_.headless) return RunHeadless();
   return RunWindow();
+}
+
+void App::Open() {
+  Configure();
+  BuildScene();
 }
 
 int App::RunHeadless() {

@@ -24,6 +24,10 @@ class App {
   App& operator=(const App&) = delete;
 
   int Run();
+  // What Run does before it runs anything: the settings read, the store
+  // opened, the scene built. For a caller that then drives the engine itself
+  // (the benchmarks); Run is not called after it.
+  void Open();
 
   engine::Engine& GetEngine() { return *engine_; }
   engine::EventSystem& Events() { return *events_; }

@@ -16,6 +16,7 @@
 #include "board/Module.h"
 #include "board/Object_Manager.h"
 #include "board/Repairer.h"
+#include "board/TriggerLayers.h"
 #include "data/CommonValue.h"
 #include "data/Game_Data_Manager.h"
 #include "data/Path_Manager.h"
@@ -151,7 +152,9 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   object->SetTag("Modules");
   object->AddComponent<engine::CanvasGroup>();  // a broken screen stops its taps
   object->AddComponent<Repairer>();
-  object->AddComponent<engine::BoxCollider2D>()->SetSize({96, 96});
+  auto* trigger = object->AddComponent<engine::BoxCollider2D>();
+  trigger->SetSize({96, 96});
+  TriggerLayers::SetModule(*trigger);
   auto* module = object->AddComponent<Module>();
 
   UiImage* back = Image(object, "FlashBack", "Effects/signal_glow", {Module::kFlashImageSize, Module::kFlashImageSize},
