@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -40,12 +41,20 @@ class SoftwareRenderer : public SdlRenderer {
   struct ScaledKey {
     uint64_t id, version;
     int width, height;
+    float u0, v0, u1, v1;  // the part of the picture, in texture coordinates
     bool operator==(const ScaledKey&) const = default;
   };
   struct ScaledHash {
     std::size_t operator()(const ScaledKey& k) const {
+      auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return uint64_t(b);
+      };
       return std::hash<uint64_t>()(k.id * 0x9E3779B97F4A7C15ull ^ k.version * 0xC2B2AE3D27D4EB4Full ^
-                                   (uint64_t(uint32_t(k.width)) << 32 | uint32_t(k.height)));
+                                   (uint64_t(uint32_t(k.width)) << 32 | uint32_t(k.height)) ^
+                                   (bits(k.u0) << 32 | bits(k.v0)) * 0x165667B19E3779F9ull ^
+                                   (bits(k.u1) << 32 | bits(k.v1)) * 0x27D4EB2F165667C5ull);
     }
   };
   struct Scaled {
@@ -53,7 +62,8 @@ class SoftwareRenderer : public SdlRenderer {
     uint64_t used = 0;  // frame it was last drawn in
   };
   bool Opaque(const Texture& texture);
-  const Image& ScaledCopy(const Texture& texture, int width, int height);
+  // The part [u0, u1] × [v0, v1] of the texture at width × height pixels.
+  const Image& ScaledCopy(const Texture& texture, Vec2 uv0, Vec2 uv1, int width, int height);
 
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0;
