@@ -195,7 +195,7 @@ class Tour {
   }
 
   // One of the development gallery's popups, its picture, then the back key.
-  void Gallery(const std::string& name, const std::string& box, double wait = 0.4, bool back = true) {
+  void Gallery(const std::string& name, const std::string& box, double wait = 1.0, bool back = true) {
     Ask({{"cmd", "type"}, {"path", "PopupCanvas/DevPopups"}, {"text", name}});
     Advance(wait);
     std::string file = "popup-" + name;
@@ -219,18 +219,18 @@ class Tour {
     Gallery("reward", "PopupCanvas/RewardPopup");
     if (all)
       for (int ad = 1; ad <= 3; ++ad) {
-        Gallery("reward-ad:" + std::to_string(ad), "", 0.4, false);
+        Gallery("reward-ad:" + std::to_string(ad), "", 1.0, false);
         Back();
         Back();
       }
     // The level-up shows for a while and flies to the level ring by itself.
-    Gallery("levelup", "PopupCanvas/LevelUpPopup", 0.6, false);
+    Gallery("levelup", "PopupCanvas/LevelUpPopup", 1.0, false);
     Advance(6);
     if (all) {
-      Gallery("levelup-0", "PopupCanvas/LevelUpPopup", 0.6, false);
+      Gallery("levelup-0", "PopupCanvas/LevelUpPopup", 1.0, false);
       Advance(6);
       // The back key leaves the reassemble popup alone: its own cross closes it.
-      Gallery("reassemble", "PopupCanvas/ReassemblePopup", 0.4, false);
+      Gallery("reassemble", "PopupCanvas/ReassemblePopup", 1.0, false);
       Tap("PopupCanvas/ReassemblePopup/Close");
       Gallery("gemshop", "");
       Gallery("help", "", 0.6, false);
