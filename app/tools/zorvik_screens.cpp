@@ -97,8 +97,8 @@ class Tour {
   // The frame as the driver's screenshot draws it, cut to `box` when given.
   void Shot(const std::string& name, const std::string& box = "") {
     if (!box.empty() && !Active(box)) throw std::runtime_error(name + suffix_ + ": " + box + " is not shown");
-    if (Active("PopupCanvas/NormalPopup") && box != "PopupCanvas/NormalPopup" && name.find("reward-ad") == std::string::npos &&
-        name != "popup-gemshop")
+    if (Active("PopupCanvas/NormalPopup") && box != "PopupCanvas/NormalPopup" &&
+        name.find("reward-ad") == std::string::npos && name != "popup-gemshop")
       throw std::runtime_error(name + suffix_ + ": a normal popup is in the way");
     Rect r = box.empty() ? Rect{0, 0, double(width_), double(height_)} : Box(box);
     auto image = app_.Capture();
