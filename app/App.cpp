@@ -88,6 +88,11 @@ bool App::Screenshot(const std::string& file) {
   return image && engine::WritePngFile(*image, file);
 }
 
+void App::Start() {
+  Configure();
+  BuildScene();
+}
+
 int App::Run() {
   if (!line_.headless && !line_.driver && !engine::WindowRenderer::DisplayAvailable()) {
     std::fputs("no display; use --headless\n", stderr);
@@ -95,8 +100,7 @@ int App::Run() {
   }
   // A stop signal quits between frames the normal way, which saves.
   StopSignals::Install();
-  Configure();
-  BuildScene();
+  Start();
   engine_->AddHook(engine::Phase::EndOfFrame, [this] {
     if (StopSignals::Requested()) engine_->Quit();
   });

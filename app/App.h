@@ -24,6 +24,9 @@ class App {
   App& operator=(const App&) = delete;
 
   int Run();
+  // Reads the settings and builds the scene without running it (Run does this
+  // first): for tools that play the app in-process through its driver.
+  void Start();
 
   engine::Engine& GetEngine() { return *engine_; }
   engine::EventSystem& Events() { return *events_; }
