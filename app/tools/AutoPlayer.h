@@ -8,10 +8,10 @@
 // and takes its offline rewards.
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -49,6 +49,7 @@ class AutoPlayer {
     int purchases = 0;
     bool reached_goal = false;
     bool saved = false;
+    std::map<std::string, int> asked;  // driver requests by command
   };
 
   // The world's first day starts at midnight of this date (2030-01-07, UTC).
@@ -83,6 +84,7 @@ class AutoPlayer {
     r.purchases = purchases_;
     r.reached_goal = reached_goal_;
     r.saved = saved_;
+    r.asked = game_->Asked();
     game_.reset();
     return r;
   }
@@ -184,11 +186,45 @@ class AutoPlayer {
       }
     }
     if (hud_.empty() || !board_rect_.is_object()) throw std::runtime_error("autoplay: no HUD or board on the screen");
+    battery_tap_ = BatterySpot(nodes);
     const int generation = board["generation"].get<int>();
     if (generation_ != 0 && generation != generation_) Event("generation " + std::to_string(generation));
     if (generation >= options_.goal_generation) reached_goal_ = true;
     generation_ = generation;
     screen_known_ = true;
+  }
+
+  // A spot on the battery clear of its buttons (which come and go over it),
+  // so that a tap charges it and buys nothing.
+  static std::optional<Point> BatterySpot(const std::map<std::string, nlohmann::json>& nodes) {
+    std::string battery;
+    for (const auto& [path, node] : nodes)
+      for (const auto& c : node["components"])
+        if (c == "Battery") battery = path;
+    auto rect = [&](const std::string& path) -> nlohmann::json {
+      auto it = nodes.find(path);
+      return it == nodes.end() ? nlohmann::json() : it->second["rect"];
+    };
+    const nlohmann::json press = rect(battery + "/Booster");
+    if (!press.is_object()) return std::nullopt;
+    std::vector<nlohmann::json> buttons;
+    for (const auto& [path, node] : nodes)
+      if (path.rfind(battery + "/", 0) == 0 && path != battery + "/Booster" && node["rect"].is_object())
+        for (const auto& c : node["components"])
+          if (c == "Button") buttons.push_back(node["rect"]);
+    auto inside = [](const nlohmann::json& r, double x, double y) {
+      return x >= r["x"].get<double>() && x <= r["x"].get<double>() + r["w"].get<double>() &&
+             y >= r["y"].get<double>() && y <= r["y"].get<double>() + r["h"].get<double>();
+    };
+    const double x0 = press["x"], y0 = press["y"], w = press["w"], h = press["h"];
+    for (int row = 8; row >= 1; --row)
+      for (int col : {2, 1, 3}) {
+        const double x = x0 + w * col / 4, y = y0 + h * row / 9;
+        bool clear = true;
+        for (const auto& b : buttons) clear = clear && !inside(b, x, y);
+        if (clear) return Point{x, y};
+      }
+    return std::nullopt;
   }
 
   // A board-local position (the state's units) on the screen.
@@ -200,8 +236,7 @@ class AutoPlayer {
   std::optional<Point> Centre(const std::string& path) {
     auto nodes = game_->Tree(path);
     auto it = nodes.find(path);
-    if (it == nodes.end() || !it->second.value("active", false) || !it->second["rect"].is_object())
-      return std::nullopt;
+    if (it == nodes.end() || !it->second.value("active", false) || !it->second["rect"].is_object()) return std::nullopt;
     const auto& r = it->second["rect"];
     return Point{r["x"].get<double>() + r["w"].get<double>() / 2, r["y"].get<double>() + r["h"].get<double>() / 2};
   }
@@ -257,8 +292,10 @@ class AutoPlayer {
               !node["rect"].is_object())
             continue;
           const auto& r = node["rect"];
-          const Point at{r["x"].get<double>() + r["w"].get<double>() / 2, r["y"].get<double>() + r["h"].get<double>() / 2};
-          if (view.is_object() && (at.y < view["y"].get<double>() || at.y > view["y"].get<double>() + view["h"].get<double>()))
+          const Point at{r["x"].get<double>() + r["w"].get<double>() / 2,
+                         r["y"].get<double>() + r["h"].get<double>() / 2};
+          if (view.is_object() &&
+              (at.y < view["y"].get<double>() || at.y > view["y"].get<double>() + view["h"].get<double>()))
             continue;
           game_->TapAt(at.x, at.y);
           cleared = true;
@@ -360,6 +397,7 @@ class AutoPlayer {
     r.battery = board["battery"].is_object() ? board["battery"]["key"].get<int>() : 0;
     r.discharged = discharged_seconds_;
     r.develop_left = develop_end_ < 0 ? -1 : std::max(0.0, develop_end_ - World());
+    r.next_price = next_price_;
     r.saving_for = saving_for_;
     r.event = event;
     log_.Write(r);
@@ -510,7 +548,8 @@ class AutoPlayer {
       } else if (level < row->level_max) {
         o.what = "level_up " + slot;
         o.cost = BalanceTables::LevelUpPrice(*row, level);
-        o.gain = BalanceTables::PerTouch(*row, level + 1, generation) - BalanceTables::PerTouch(*row, level, generation);
+        o.gain =
+            BalanceTables::PerTouch(*row, level + 1, generation) - BalanceTables::PerTouch(*row, level, generation);
       } else if (const ModuleRow* next = row->next ? tables_.Module(row->next) : nullptr) {
         o.what = "change " + slot;
         o.cost = next->price;
@@ -548,11 +587,23 @@ class AutoPlayer {
       return x != y ? x > y : a.what < b.what;
     });
     saving_for_.clear();
+    next_price_ = 0;
     if (options.empty()) return;
     const Option& best = options.front();
-    if (gold - best.cost < keep) {
-      saving_for_ = keep > 0 ? "develop" : best.what;
+    next_price_ = best.cost;
+    if (gold < best.cost) {
+      saving_for_ = best.what;
       return;
+    }
+    // Saving for the development: a purchase that pays for itself before the
+    // savings are complete brings the development sooner; others wait.
+    if (gold - best.cost < keep) {
+      const double saving = static_cast<double>(keep - gold) / std::max(1e-9, Income(board));
+      if (static_cast<double>(best.cost) / best.gain >= saving) {
+        saving_for_ = "develop";
+        next_price_ = keep;
+        return;
+      }
     }
     bool bought = false;
     if (best.what == "battery")
@@ -580,7 +631,7 @@ class AutoPlayer {
     const double missing = battery["capacity"].get<double>() - battery["remain"].get<double>();
     const int taps = std::clamp(static_cast<int>(std::ceil(missing / std::max(1, row ? row->finger_charge : 1))), 0,
                                 static_cast<int>(kTick * options_.profile.taps_per_second));
-    const Point at = OnScreen(battery["x"], battery["y"]);
+    const Point at = battery_tap_ ? *battery_tap_ : OnScreen(battery["x"], battery["y"]);
     const double gap = 1.0 / options_.profile.taps_per_second;
     for (int i = 0; i < taps; ++i) {
       if (!TapAt(at, "Battery/Booster")) break;
@@ -625,6 +676,7 @@ class AutoPlayer {
   std::string hud_;
   std::map<std::string, std::string> popups_;
   nlohmann::json board_rect_;
+  std::optional<Point> battery_tap_;
   bool screen_known_ = false;
   bool clearing_ = false;
   bool popped_in_ = false;
@@ -644,6 +696,7 @@ class AutoPlayer {
   int breakdowns_ = 0, repairs_ = 0;
   std::set<std::string> seen_breakdowns_;
   std::string saving_for_;
+  int64_t next_price_ = 0;
 
   bool have_gold_ = false;
   int64_t last_gold_ = 0;

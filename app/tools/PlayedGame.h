@@ -40,6 +40,9 @@ class PlayedGame {
   explicit PlayedGame(const Options& options) {
     namespace fs = std::filesystem;
     fs::create_directories(options.dir);
+    // The time source may be asked while the game starts, before the first
+    // advance: it answers with the start, not with 1970.
+    world_.Set(options.start_time);
     const fs::path config = options.dir / "settings.json";
     std::ofstream(config) << nlohmann::json{{"time_server_url", world_.Url()}};
     ::setenv("XDG_CONFIG_HOME", (options.dir / "config").c_str(), 1);
@@ -72,13 +75,19 @@ class PlayedGame {
 
   // One driver request; a refused one throws with the driver's reason.
   nlohmann::json Ask(const nlohmann::json& request) {
+    ++asked_[request["cmd"].get<std::string>()];
     nlohmann::json answer = driver_->Handle(request.dump());
     if (!answer.value("ok", false))
       throw std::runtime_error(request.dump() + " -> " + answer.value("error", std::string("refused")));
     return answer;
   }
   // The same, for requests that may fairly be refused (a tap that nothing takes).
-  nlohmann::json Try(const nlohmann::json& request) { return driver_->Handle(request.dump()); }
+  nlohmann::json Try(const nlohmann::json& request) {
+    ++asked_[request["cmd"].get<std::string>()];
+    return driver_->Handle(request.dump());
+  }
+  // Requests asked so far, by command.
+  const std::map<std::string, int>& Asked() const { return asked_; }
 
   nlohmann::json State() {
     nlohmann::json state = Ask({{"cmd", "state"}});
@@ -152,4 +161,5 @@ class PlayedGame {
   std::unique_ptr<App> app_;
   std::unique_ptr<Driver> driver_;
   bool time_ready_ = false;
+  std::map<std::string, int> asked_;
 };

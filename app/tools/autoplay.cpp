@@ -4,11 +4,17 @@
 //
 //   autoplay --profile always_on|four_sessions [--seed N] [--csv FILE]
 //            [--dir DIR] [--goal GENERATION] [--minutes M]
-//            [--save-before-development FILE] [--catch P]
+//            [--save-before-development FILE] [--catch P] [--summary FILE]
 //
 // --dir keeps the player's data there (default: a temporary directory that
 // is removed); --minutes stops after M minutes of play; the save option
-// writes the game as saved just before its first development and stops.
+// writes the game as saved just before its first development and stops (as
+// tests/e2e/data/autoplayed_to_first_development.json was made, with
+// --profile always_on --seed 1);
+// --summary writes the outcome and the wall time the run took as JSON.
+// AUTOPLAY_DEBUG=1 reports every tap that missed what it was meant for (the
+// first few with a screenshot and the scene tree in /tmp/autoplay-miss-N.*)
+// and, at the end, the driver requests asked, by command.
 
 #include <unistd.h>
 
@@ -29,7 +35,7 @@ int Usage(const char* error) {
   std::fprintf(stderr, "autoplay: %s\n", error);
   std::fprintf(stderr,
                "usage: autoplay --profile always_on|four_sessions [--seed N] [--csv FILE] [--dir DIR] [--goal G] "
-               "[--minutes M] [--save-before-development FILE] [--catch P]\n");
+               "[--minutes M] [--save-before-development FILE] [--catch P] [--summary FILE]\n");
   return 2;
 }
 
@@ -38,7 +44,7 @@ int Usage(const char* error) {
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   AutoPlayer::Options options;
-  std::string profile, csv, dir;
+  std::string profile, csv, dir, summary;
   options.tables = fs::path(ZORVIK_SOURCE_DIR) / "resources" / "Data";
   double catch_switch = -1;
   for (int i = 1; i < argc; ++i) {
@@ -60,6 +66,8 @@ int main(int argc, char** argv) {
         options.max_active_seconds = std::stod(value) * 60;
       else if (arg == "--save-before-development")
         options.save_before_development = value;
+      else if (arg == "--summary")
+        summary = value;
       else if (arg == "--catch")
         catch_switch = std::stod(value);
       else
@@ -106,13 +114,29 @@ int main(int argc, char** argv) {
     status = 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-  std::fprintf(stderr,
-               "autoplay: %s seed %llu: generation %d after %.2f days (%.0f min of play), %d purchases, %.1f s wall%s\n",
-               options.profile.name.c_str(), static_cast<unsigned long long>(options.seed), result.generation,
-               result.world / 86400.0, result.active / 60.0, result.purchases, seconds,
-               result.reached_goal ? "" : (result.saved ? " (saved before the first development)" : " (goal not reached)"));
+  std::fprintf(
+      stderr, "autoplay: %s seed %llu: generation %d after %.2f days (%.0f min of play), %d purchases, %.1f s wall%s\n",
+      options.profile.name.c_str(), static_cast<unsigned long long>(options.seed), result.generation,
+      result.world / 86400.0, result.active / 60.0, result.purchases, seconds,
+      result.reached_goal ? "" : (result.saved ? " (saved before the first development)" : " (goal not reached)"));
+  if (!summary.empty())
+    std::ofstream(summary) << nlohmann::json{{"profile", options.profile.name},
+                                             {"seed", options.seed},
+                                             {"catch_switch", options.profile.catch_switch},
+                                             {"taps_per_second", options.profile.taps_per_second},
+                                             {"generation", result.generation},
+                                             {"reached_goal", result.reached_goal},
+                                             {"world_seconds", result.world},
+                                             {"active_seconds", result.active},
+                                             {"purchases", result.purchases},
+                                             {"wall_seconds", seconds}}
+                                  .dump(2)
+                           << "\n";
+  if (std::getenv("AUTOPLAY_DEBUG"))
+    for (const auto& [cmd, count] : result.asked) std::fprintf(stderr, "  %s: %d\n", cmd.c_str(), count);
   if (temporary) fs::remove_all(dir);
-  if (status == 0 && !result.reached_goal && !result.saved && options.max_active_seconds == std::numeric_limits<double>::infinity())
+  if (status == 0 && !result.reached_goal && !result.saved &&
+      options.max_active_seconds == std::numeric_limits<double>::infinity())
     status = 3;
   return status;
 }
