@@ -88,11 +88,6 @@ bool App::Screenshot(const std::string& file) {
   return image && engine::WritePngFile(*image, file);
 }
 
-void App::Start() {
-  Configure();
-  BuildScene();
-}
-
 int App::Run() {
   if (!line_.headless && !line_.driver && !engine::WindowRenderer::DisplayAvailable()) {
     std::fputs("no display; use --headless\n", stderr);
@@ -100,13 +95,18 @@ int App::Run() {
   }
   // A stop signal quits between frames the normal way, which saves.
   StopSignals::Install();
-  Start();
+  Open();
   engine_->AddHook(engine::Phase::EndOfFrame, [this] {
     if (StopSignals::Requested()) engine_->Quit();
   });
   if (line_.driver) return Driver(*this).Run(STDIN_FILENO, std::cout);
   if (line_.headless) return RunHeadless();
   return RunWindow();
+}
+
+void App::Open() {
+  Configure();
+  BuildScene();
 }
 
 int App::RunHeadless() {

@@ -24,9 +24,10 @@ class App {
   App& operator=(const App&) = delete;
 
   int Run();
-  // Reads the settings and builds the scene without running it (Run does this
-  // first): for tools that play the app in-process through its driver.
-  void Start();
+  // What Run does before it runs anything: the settings read, the store
+  // opened, the scene built. For a caller that then drives the engine itself
+  // (the benchmarks, the autoplayer); Run is not called after it.
+  void Open();
 
   engine::Engine& GetEngine() { return *engine_; }
   engine::EventSystem& Events() { return *events_; }

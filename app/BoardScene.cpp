@@ -16,6 +16,7 @@
 #include "board/Module.h"
 #include "board/Object_Manager.h"
 #include "board/Repairer.h"
+#include "board/TriggerLayers.h"
 #include "data/CommonValue.h"
 #include "data/Game_Data_Manager.h"
 #include "data/Path_Manager.h"
@@ -143,7 +144,9 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   object->SetTag("Modules");
   object->AddComponent<engine::CanvasGroup>();  // a broken screen stops its taps
   object->AddComponent<Repairer>();
-  object->AddComponent<engine::BoxCollider2D>()->SetSize({96, 96});
+  auto* trigger = object->AddComponent<engine::BoxCollider2D>();
+  trigger->SetSize({96, 96});
+  TriggerLayers::SetModule(*trigger);
   auto* module = object->AddComponent<Module>();
 
   UiImage* back = Image(object, "FlashBack", "Effects/signal_glow", {Module::kFlashImageSize, Module::kFlashImageSize},
@@ -594,13 +597,6 @@ UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
   loan->gameObject().SetActive(false);
   hud->text_loan_gold_ = loan;
 
-  // The indicators the board switches (the upgrade's button comes with the development).
-  auto indicator = [&](const char* name, const char* icon, Vec2 at) {
-    UiImage* image = Image(root, name, icon, {110, 110}, {1, 1, 1, 1});
-    Ui::RectOf(*image).Place({1, 1}, at, {110, 110}).SetPivot({1, 1});
-    image->gameObject().SetActive(false);
-    return &image->gameObject();
-  };
   // The board's breakdown and its running repair: buttons in the same place, left of the development's.
   auto repairButton = [&](const char* name, const char* icon, void (MainBoard::*action)()) {
     engine::Button* button = IconButton(root, name, icon, 120, 150);

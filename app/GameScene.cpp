@@ -22,6 +22,7 @@
 #include "data/Game_Data_Manager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/render/Camera2D.h"
@@ -321,6 +322,7 @@ void RegisterDriverState() {
     return data ? SavedText(data->save_game_module_data_key_) : nlohmann::json(nullptr);
   });
   DriverState::Add("settings", [] { return LocalSettings(); });
+  DriverState::Add("prefs_on_disk", [] { return nlohmann::json(engine::PrefStore::Instance().OnDisk()); });
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "bench/Allocations.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -7,15 +11,37 @@ namespace {
 // Per thread, so a worker thread (web requests, the benchmark library) does
 // not show up in the frames of the main thread.
 thread_local int64_t allocations = 0;
+thread_local bool tracing = false, inTrace = false;
+int traceBudget = -1;  // read from the environment on first use
+
+void Trace(std::size_t size) {
+  if (!tracing || inTrace) return;
+  if (traceBudget < 0) {
+    const char* n = std::getenv("ZORVIK_ALLOC_TRACE");
+    traceBudget = n ? std::atoi(n) : 0;
+  }
+  if (traceBudget == 0) return;
+  --traceBudget;
+  inTrace = true;  // backtrace() may allocate the first time
+  void* frames[32];
+  const int depth = backtrace(frames, 32);
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "allocation of %zu bytes:\n", size);
+  if (length > 0) (void)!write(2, line, static_cast<std::size_t>(length));
+  backtrace_symbols_fd(frames, depth, 2);
+  inTrace = false;
+}
 
 void* Allocate(std::size_t size) {
   ++allocations;
+  Trace(size);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
   ++allocations;
+  Trace(size);
   std::size_t a = static_cast<std::size_t>(align);
   std::size_t rounded = (size + a - 1) / a * a;
   if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
@@ -24,6 +50,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }  // namespace
 
 int64_t AllocationCount() { return allocations; }
+void TraceAllocations(bool on) { tracing = on; }
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "app/BoardScene.h"
@@ -26,10 +27,13 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PrefStore.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/Scene.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/SceneView.h"
 #include "engine/ui/UiFactory.h"
 #include "events/BonusSwitch.h"
@@ -88,9 +92,12 @@ struct FullBoard {
     scene.CreateObject("GameState")->AddComponent<Playing>();
     board = BoardScene::Build(scene);
     engine::GameObject* canvas = &engine::Ui::CreateCanvas(scene, "Canvas")->gameObject();
+    // Laid out as the game lays them out (app/GameScene): both fill the screen.
     engine::GameObject* ui = engine::Ui::CreateObject(canvas, "UI");
+    engine::Ui::RectOf(*ui).Stretch();
     ui->AddComponent<UI_Manager>();
     engine::GameObject* hud = engine::Ui::CreateObject(ui, "IngameUI");
+    engine::Ui::RectOf(*hud).Stretch();
     BoardScene::BuildHud(hud, *board);
     engine->Frame();
     hud->SetActive(true);
@@ -112,9 +119,11 @@ struct FullBoard {
     events->AddBoosterState(AD_BOOSTER_EVENT::Ad_Booster_Elec);
     CommonValue& common = Singleton<CommonValue>::Instance();
     common.signal_interval_value_ = common.booster_signal_min_value_;
-    // Warm up: every pool, list and cache at its working size (with events:
-    // long enough for every kind of breakdown and its effects to have come).
-    RunFor(with_events ? 1800 : 60);
+    // Warm up: every pool, list and cache at its working size (the pool of
+    // floating texts grows whenever more are in the air at once than ever
+    // before, which gets rarer the longer play runs; with events: long enough
+    // for every kind of breakdown and its effects to have come).
+    RunFor(with_events ? 1800 : 180);
   }
   // Frames for `seconds`, the player catching every switch that shows.
   void RunFor(double seconds) {
@@ -162,6 +171,8 @@ void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool ca
       }
   state.counters["in_flight"] = in_flight;
   state.counters["paused"] = paused;
+  state.counters["colliders"] = engine::Physics2D::ColliderCount(*full.engine);
+  state.counters["contacts"] = engine::Physics2D::ContactCount(*full.engine);
 }
 void BM_BoardSimulatedSecondsPerWallSecond(benchmark::State& state) { SimulatedSecondsPerWallSecond(state, false); }
 BENCHMARK(BM_BoardSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond);
@@ -200,11 +211,18 @@ BENCHMARK(BM_BoardEventsFrameAllocations)->Iterations(9000);
 void BM_BoardFrameSoftware(benchmark::State& state) {
   FullBoard full;
   engine::SoftwareRenderer renderer(540, 960);
-  engine::SceneView::Render(full.engine->GetScene(), renderer);  // the first draw rasterises texts
-  for (auto _ : state) {
+  // Drawn for a while first: glyphs rasterised, text buffers and pools at their working size.
+  for (int i = 0; i < 300; ++i) {
     full.engine->Frame();
     engine::SceneView::Render(full.engine->GetScene(), renderer);
   }
+  MeasureFrames(state, [&] {
+    full.engine->Frame();
+    engine::SceneView::Render(full.engine->GetScene(), renderer);
+  });
+  // ZORVIK_BENCH_SHOT=file.png keeps the last frame, to look at what was measured.
+  if (const char* shot = std::getenv("ZORVIK_BENCH_SHOT"))
+    if (auto image = renderer.ReadPixels()) engine::WritePngFile(*image, shot);
 }
 BENCHMARK(BM_BoardFrameSoftware)->Unit(benchmark::kMillisecond);
 

@@ -46,7 +46,7 @@ class GameRun {
     line.dataDir = (dir_ / "data").string();
     line.lang = "en";
     app_ = std::make_unique<App>(line);
-    app_->Run();
+    app_->Open();  // Run would run the headless seconds and then quit the game
     Driver driver(*app_);
     driver.Handle(R"({"cmd":"advance","seconds":3.4})");
     for (int i = 0; i < 3; ++i) driver.Handle(R"({"cmd":"tap","path":"Canvas/Intro/Prolog/Next"})");
@@ -141,6 +141,7 @@ BENCHMARK(BM_GameSaveEncodeGame)->Unit(benchmark::kMicrosecond);
 void BM_GameSaveEncodeStore(benchmark::State& state) {
   GameRun game;
   if (!game.Playing()) return state.SkipWithError("the game did not reach play");
+  engine::PrefStore::Instance().Commit();  // the writer thread may not have written it yet
   std::ifstream in(game.PreferenceFile(), std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   auto values = engine::PrefStore::Decode(text);
@@ -174,6 +175,7 @@ void BM_GameSaveFileStepsOnly(benchmark::State& state) {
   if (!game.Playing()) return state.SkipWithError("the game did not reach play");
   const fs::path file = game.PreferenceFile().parent_path() / "bench-copy";
   const fs::path temp = file.string() + ".tmp";
+  engine::PrefStore::Instance().Commit();
   std::ifstream in(game.PreferenceFile(), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   for (auto _ : state) {

@@ -107,4 +107,17 @@ void ProtectedSaveAndCommit(benchmark::State& state) {
 }
 BENCHMARK(ProtectedSaveAndCommit)->Unit(benchmark::kMicrosecond);
 
+// The digest of one save text, as each save makes it for both texts.
+void DigestOfASaveText(benchmark::State& state) {
+  engine::PrefStore store;
+  Fill(store);
+  EncryptedPrefStore::keys = Settings::Get().PrefCheckKeys();
+  const std::string info = *store.FindString("zorvik_my_data_v1.5_");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(EncryptedPrefStore::Md5("string_" + Settings::Get().pref_private_key + "_" +
+                                                     EncryptedPrefStore::keys[0] + "_" + info));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(info.size()));
+}
+BENCHMARK(DigestOfASaveText)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -21,16 +21,25 @@
 
 // ---- the route follower ----
 
+namespace {
+float Facing(engine::Vec2 direction) { return std::atan2(direction.y, direction.x) * 57.2957795f; }
+}  // namespace
+
 void PathMotion::Start(const std::vector<engine::Vec3>& route, double seconds) {
   points = &route;
   lengths.resize(route.size());
+  facings.resize(route.size());
   float total = 0;
   for (std::size_t i = 0; i < route.size(); ++i) {
-    if (i > 0) total += (route[i] - route[i - 1]).XY().Length();
+    if (i > 0) {
+      total += (route[i] - route[i - 1]).XY().Length();
+      facings[i] = Facing((route[i] - route[i - 1]).XY());
+    }
     lengths[i] = total;
   }
   duration = seconds;
   elapsed = 0;
+  segment_hint = 1;
   running = true;
   paused = false;
 }
@@ -40,22 +49,29 @@ engine::Vec3 PathMotion::Position(float& degrees) const {
   if (route.size() < 2 || lengths.back() <= 0) return route.empty() ? engine::Vec3{} : route.front();
   const float total = lengths.back();
   const float t = duration > 0 ? static_cast<float>(std::min(1.0, elapsed / duration)) : 1.0f;
-  auto at = [&](float distance, std::size_t& segment) {
-    segment = 1;
+  auto at = [&](float distance, std::size_t& segment, float& u) {
+    if (segment < 1 || segment >= route.size() || lengths[segment - 1] >= distance) segment = 1;
     while (segment + 1 < route.size() && lengths[segment] < distance) ++segment;
     const float a = lengths[segment - 1], b = lengths[segment];
-    const float u = b > a ? (distance - a) / (b - a) : 0.0f;
-    return route[segment - 1] + (route[segment] - route[segment - 1]) * std::clamp(u, 0.0f, 1.0f);
+    u = std::clamp(b > a ? (distance - a) / (b - a) : 0.0f, 0.0f, 1.0f);
+    return route[segment - 1] + (route[segment] - route[segment - 1]) * u;
   };
-  std::size_t segment = 1;
-  const engine::Vec3 here = at(t * total, segment);
+  std::size_t segment = segment_hint;
+  float u = 0, ahead_u = 0;
+  const engine::Vec3 here = at(t * total, segment, u);
+  segment_hint = segment;
   // Facing: towards a point a little further on (the last segment's direction at the end).
-  std::size_t ahead_segment = 1;
+  const float distance = t * total;
   const float ahead_distance = std::min(total, (t + AutoPathElectricFx::kLookAhead) * total);
-  engine::Vec3 ahead = at(ahead_distance, ahead_segment);
+  if (ahead_distance > distance && ahead_distance <= lengths[segment] && lengths[segment] > lengths[segment - 1]) {
+    degrees = facings[segment];  // both on one straight piece: its own direction
+    return here;
+  }
+  std::size_t ahead_segment = segment;
+  engine::Vec3 ahead = at(ahead_distance, ahead_segment, ahead_u);
   engine::Vec2 direction = (ahead - here).XY();
   if (direction.Length() < 1e-4f) direction = (route[segment] - route[segment - 1]).XY();
-  degrees = std::atan2(direction.y, direction.x) * 57.2957795f;
+  degrees = Facing(direction);
   return here;
 }
 

@@ -30,8 +30,12 @@ struct Default_Particle_Data {
 struct PathMotion {
   const std::vector<engine::Vec3>* points = nullptr;
   std::vector<float> lengths;  // arc length up to each point
+  std::vector<float> facings;  // degrees along each segment (index of its end point)
   double duration = 0, elapsed = 0;
   bool running = false, paused = false;
+  // The segment the last position was on: time only goes forward, so the
+  // next one is found from there.
+  mutable std::size_t segment_hint = 1;
 
   void Start(const std::vector<engine::Vec3>& route, double seconds);
   // Position and facing (degrees) at the current time.

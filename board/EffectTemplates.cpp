@@ -8,6 +8,7 @@
 #include "board/Phone_Object.h"
 #include "board/Phone_Object_Type.h"
 #include "board/SimpleModuleInfo.h"
+#include "board/TriggerLayers.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -83,6 +84,8 @@ ParticleSystem* Particles(GameObject* parent, const char* name, const ParticleLo
   main.startSize = engine::MinMaxCurve::Between(look.sizeMin, look.sizeMax);
   main.startColor = engine::MinMaxGradient::Between(look.colorA, look.colorB);
   main.gravity = look.gravity;
+  // Only ever looked at: while nobody draws them (a headless run) they cost no more than their clocks.
+  main.culling = engine::ParticleCulling::PauseAndCatchUp;
   main.maxParticles = 200;
   system->Emission().rateOverTime = look.rate;
   if (look.burst > 0) system->Emission().bursts.push_back({0, look.burst});
@@ -298,7 +301,9 @@ GameObject* Signal(Scene& scene, GameObject* parent, bool light) {
   GameObject* root = EffectTemplates::BuildSignalLook(scene, parent, light);
   root->SetTag(EffectTemplates::kSignalTag);
   auto* signal = root->AddComponent<AutoPathElectricFx>();
-  root->AddComponent<engine::CircleCollider2D>()->SetRadius(EffectTemplates::kSignalRadius);
+  auto* trigger = root->AddComponent<engine::CircleCollider2D>();
+  trigger->SetRadius(EffectTemplates::kSignalRadius);
+  TriggerLayers::SetSignal(*trigger);
   auto* sound = root->AddComponent<engine::AudioSource>();
   sound->SetClip(engine::Resources::LoadClip("Sounds/signal_move"));
   sound->SetLoop(true);

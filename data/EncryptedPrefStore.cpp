@@ -4,6 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
 
 #include "data/Settings.h"
 #include "engine/Engine.h"
@@ -31,27 +34,39 @@ void EncryptedPrefStore::EnsureKeys() {
   engine::Log::Warning("EncryptedPrefStore used before its check keys were installed; took them from the settings");
 }
 
-std::string EncryptedPrefStore::Md5(const std::string& strToEncrypt) {
+namespace {
+// MD5 of the pieces one after the other, as of their concatenation: a save
+// text is digested where it lies instead of being copied behind its prefix.
+// One context for the whole run (main thread only).
+std::string Md5Of(std::initializer_list<std::string_view> pieces) {
+  static const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> owned(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  EVP_MD_CTX* context = owned.get();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  bool ok = context && EVP_DigestInit_ex(context, EVP_md5(), nullptr) == 1 &&
-            EVP_DigestUpdate(context, strToEncrypt.data(), strToEncrypt.size()) == 1 &&
-            EVP_DigestFinal_ex(context, digest, &length) == 1;
-  EVP_MD_CTX_free(context);
+  bool ok = context && EVP_DigestInit_ex(context, EVP_md5(), nullptr) == 1;
+  for (std::string_view piece : pieces) ok = ok && EVP_DigestUpdate(context, piece.data(), piece.size()) == 1;
+  ok = ok && EVP_DigestFinal_ex(context, digest, &length) == 1;
   if (!ok) {
     engine::Log::Error("MD5 digest is not available");
     return {};
   }
   static const char* hex = "0123456789abcdef";
-  std::string out;
-  out.reserve(length * 2);
+  std::string out(length * 2, '0');
   for (unsigned int i = 0; i < length; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
+    out[2 * i] = hex[digest[i] >> 4];
+    out[2 * i + 1] = hex[digest[i] & 15];
   }
   return out;
 }
+
+// The digest a value of the given type is kept with.
+std::string Digest(std::string_view type, std::string_view privateKey, std::string_view checkKey,
+                   std::string_view value) {
+  return Md5Of({type, "_", privateKey, "_", checkKey, "_", value});
+}
+}  // namespace
+
+std::string EncryptedPrefStore::Md5(const std::string& strToEncrypt) { return Md5Of({strToEncrypt}); }
 
 std::string EncryptedPrefStore::FloatValueText(float value) {
   const float scaled = std::floor(value * 1000.0f);
@@ -66,7 +81,7 @@ void EncryptedPrefStore::SaveEncryption(const std::string& key, const std::strin
   const int count = static_cast<int>(keys.size());
   // The engine's shared generator, so a seeded run stores the same digests.
   const int index = engine ? engine->GetRandom().Range(0, count) : 0;
-  const std::string digest = Md5(type + "_" + PrivateKey() + "_" + keys[index] + "_" + value);
+  const std::string digest = Digest(type, PrivateKey(), keys[index], value);
   Store().SetString(key + kCheckSuffix, digest);
   Store().SetInt(key + kIndexSuffix, index);
 }
@@ -77,7 +92,7 @@ bool EncryptedPrefStore::CheckEncryption(const std::string& key, const std::stri
   if (index < 0 || index >= static_cast<int>(keys.size())) return false;
   auto stored = Store().FindString(key + kCheckSuffix);
   if (!stored) return false;
-  return *stored == Md5(type + "_" + PrivateKey() + "_" + keys[index] + "_" + value);
+  return *stored == Digest(type, PrivateKey(), keys[index], value);
 }
 
 void EncryptedPrefStore::SetInt(const std::string& key, int value) {

@@ -63,7 +63,10 @@ class Component {
 
  public:
   // Called by the 2D trigger system; public so that colliders can dispatch.
-  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  // The base version tells the trigger system that this component does not
+  // listen, so it is not asked again (an override must not call it).
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) { hearsTriggers_ = false; }
+  bool HearsTriggers() const { return hearsTriggers_; }
 
  private:
   friend class GameObject;
@@ -82,8 +85,9 @@ class Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool destroying_ = false;
-  bool stepsFixed_ = true;  // until the base FixedUpdate runs
-  bool stepsFrame_ = true;  // until the base Update runs
+  bool stepsFixed_ = true;     // until the base FixedUpdate runs
+  bool stepsFrame_ = true;     // until the base Update runs
+  bool hearsTriggers_ = true;  // until the base OnTriggerEnter2D runs
 };
 
 }  // namespace engine

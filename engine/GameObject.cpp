@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -75,6 +76,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   parent_ = parent;
   scene_->SiblingsOf(this).push_back(this);
   ++scene_->treeVersion_;
+  PlacementChanged();
   if (keepWorldPosition) SetWorldPosition(world);
   RefreshActive();
   if (was != activeInHierarchy_) PropagateActivation(activeInHierarchy_);
@@ -118,11 +120,37 @@ void GameObject::SetSiblingIndex(int index) {
 void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(scene_->SiblingsOf(this).size())); }
 void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
 
-Affine2D GameObject::LocalMatrix() const {
-  return Affine2D::TRS(transform_.localPosition.XY(), transform_.localRotation, transform_.localScale);
+Affine2D GameObject::LocalMatrix() const { return LocalMatrixAt(transform_.localPosition.XY()); }
+
+Affine2D GameObject::LocalMatrixAt(Vec2 translation) const {
+  const float degrees = transform_.localRotation;
+  if (degrees == 0) return Affine2D::TRS(translation, 0, transform_.localScale);
+  if (degrees != turnDegrees_) {
+    const float r = degrees * 3.14159265358979f / 180.f;
+    turnCos_ = std::cos(r);
+    turnSin_ = std::sin(r);
+    turnDegrees_ = degrees;
+  }
+  return Affine2D::TRS(translation, turnCos_, turnSin_, transform_.localScale);
 }
 
-Affine2D GameObject::WorldMatrix() const { return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix(); }
+Affine2D GameObject::WorldMatrix() const {
+  const uint64_t stamp = PlacementStamp();
+  if (worldCache_.stamp != stamp) {
+    worldCache_.matrix = parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+    worldCache_.stamp = stamp;
+  }
+  return worldCache_.matrix;
+}
+
+Affine2D GameObject::WorldMatrixInverse() const {
+  const uint64_t stamp = PlacementStamp();
+  if (worldInverseCache_.stamp != stamp) {
+    worldInverseCache_.matrix = WorldMatrix().Inverse();
+    worldInverseCache_.stamp = stamp;
+  }
+  return worldInverseCache_.matrix;
+}
 
 Vec3 GameObject::WorldPosition() const {
   Vec2 p = parent_ ? parent_->WorldMatrix().Apply(transform_.localPosition.XY()) : transform_.localPosition.XY();
@@ -130,8 +158,24 @@ Vec3 GameObject::WorldPosition() const {
 }
 
 void GameObject::SetWorldPosition(Vec3 position) {
-  Vec2 local = parent_ ? parent_->WorldMatrix().Inverse().Apply(position.XY()) : position.XY();
+  Vec2 local = parent_ ? parent_->WorldMatrixInverse().Apply(position.XY()) : position.XY();
+  PlacementChanged();
   transform_.localPosition = {local.x, local.y, position.z};
+}
+
+void GameObject::MarkPlacementDirty() {
+  placementDirty_ = true;
+  for (auto* child : children_) child->PlacementChanged();
+}
+
+uint64_t GameObject::RefreshPlacement() const {
+  // Stamps only have to differ from the ones handed out before on this thread.
+  thread_local uint64_t lastStamp = 0;
+  if (parent_) parent_->PlacementStamp();
+  placementDirty_ = false;
+  placementEpoch_ = placementEpoch;
+  placementStamp_ = ++lastStamp;
+  return placementStamp_;
 }
 
 float GameObject::WorldRotation() const {

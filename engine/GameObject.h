@@ -52,13 +52,43 @@ class GameObject {
   void SetAsFirstSibling();
   bool IsChildOf(const GameObject* ancestor) const;
 
-  Transform& transform() { return transform_; }
+  // Handing out the transform for writing counts as a change of placement;
+  // read it through a const object to leave the caches alone.
+  Transform& transform() {
+    PlacementChanged();
+    return transform_;
+  }
   const Transform& transform() const { return transform_; }
   Affine2D LocalMatrix() const;
+  // The local matrix with another translation (a rectangle's anchored place).
+  Affine2D LocalMatrixAt(Vec2 translation) const;
   Affine2D WorldMatrix() const;
+  Affine2D WorldMatrixInverse() const;
   Vec3 WorldPosition() const;
   void SetWorldPosition(Vec3 position);
   float WorldRotation() const;
+
+  // What is worked out from where objects are (world matrices, rectangle
+  // sizes, collider shapes) is remembered with the stamp below and used again
+  // while the stamp stays. The stamp changes when this object or one above it
+  // changes its transform, rectangle, parent or components, or the screen
+  // changes size: a change marks the subtree, so an object that stays put
+  // under parents that stay put keeps its stamp however much moves elsewhere.
+  uint64_t PlacementStamp() const {
+    return placementDirty_ || placementEpoch_ != placementEpoch ? RefreshPlacement() : placementStamp_;
+  }
+  void PlacementChanged() {
+    if (!placementDirty_) MarkPlacementDirty();
+  }
+  // Every placement at once (the screen's size changed).
+  static void AllPlacementsChanged() { ++placementEpoch; }
+  // A matrix worked out by a view of the scene, kept with the stamp it was
+  // made at (the scene view keeps the object's matrix to its root space here).
+  struct PlacementCache {
+    uint64_t stamp = 0;
+    Affine2D matrix{};
+  };
+  PlacementCache& ViewCache() const { return viewCache_; }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -130,9 +160,15 @@ class GameObject {
     static const char key = 0;
     return &key;
   }
-  // The components changed (one added, one on its way out or gone).
-  void ForgetLookups() { lookups_.clear(); }
+  // The components changed (one added, one on its way out or gone); a
+  // rectangle or canvas coming or going changes how the subtree is placed.
+  void ForgetLookups() {
+    lookups_.clear();
+    PlacementChanged();
+  }
   void PropagateActivation(bool nowActive);
+  void MarkPlacementDirty();
+  uint64_t RefreshPlacement() const;
   // Recomputes the cached ActiveInHierarchy of this subtree, without callbacks.
   void RefreshActive();
   template <class T>
@@ -158,6 +194,16 @@ class GameObject {
   };
   mutable std::vector<Lookup> lookups_;
   Transform transform_;
+  // A dirty object's descendants are all dirty, so a clean one has clean parents.
+  mutable bool placementDirty_ = true;
+  mutable uint64_t placementEpoch_ = 0;
+  mutable uint64_t placementStamp_ = 0;
+  mutable PlacementCache worldCache_, worldInverseCache_;
+  // Cosine and sine of the last turn a matrix was made for: a moving object
+  // mostly keeps its turn.
+  mutable float turnDegrees_ = 0, turnCos_ = 1, turnSin_ = 0;
+  mutable PlacementCache viewCache_;
+  static inline uint64_t placementEpoch = 1;
   std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
 };
 

@@ -38,7 +38,10 @@ struct Affine2D {
   static Affine2D TRS(Vec2 t, float degrees, Vec2 s) {
     if (degrees == 0) return {s.x, 0, 0, s.y, t.x, t.y};  // most objects: no trigonometry
     float r = degrees * 3.14159265358979f / 180.f;
-    float cs = std::cos(r), sn = std::sin(r);
+    return TRS(t, std::cos(r), std::sin(r), s);
+  }
+  // With the turn's cosine and sine already known.
+  static Affine2D TRS(Vec2 t, float cs, float sn, Vec2 s) {
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
   }
   friend Affine2D operator*(const Affine2D& m, const Affine2D& n) {

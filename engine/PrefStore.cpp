@@ -283,6 +283,14 @@ void PrefStore::SetFloat(std::string_view key, float value) { Set(key, value); }
 void PrefStore::SetString(std::string_view key, std::string_view value) {
   if (!ValidUtf8(value))
     Log::Warning("Preference \"" + std::string(key) + "\" is not UTF-8 text; its invalid bytes are saved as U+FFFD");
+  // A text saved again (the same key every save) goes into the storage it has.
+  if (auto it = values_.find(key); it != values_.end())
+    if (auto* text = std::get_if<std::string>(&it->second)) {
+      if (*text == value) return;
+      text->assign(value);
+      dirty_ = true;
+      return;
+    }
   Set(key, std::string(value));
 }
 
@@ -315,6 +323,11 @@ bool PrefStore::Flush() {
   writer_->Flush();
   TakeWriterResult();
   return lastWriteOk_;
+}
+
+bool PrefStore::OnDisk() {
+  if (waiting_) TakeWriterResult();
+  return !dirty_ && !waiting_ && lastWriteOk_;
 }
 
 bool PrefStore::Commit() {

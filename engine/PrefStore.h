@@ -86,6 +86,9 @@ class PrefStore {
   bool Flush();
   // Changes not yet committed.
   bool Dirty() const { return dirty_; }
+  // Every change so far is on disk: committed, and the writer reported the
+  // latest snapshot written. Never waits.
+  bool OnDisk();
   // Number of commits made (snapshots handed to the disk); lets tests and
   // benches see commits happen.
   uint64_t CommitCount() const { return commits_; }

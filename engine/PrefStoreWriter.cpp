@@ -11,11 +11,33 @@ std::string Failure(const char* what, const std::filesystem::path& file, int err
   return std::string(what) + " " + file.string() + ": " + std::strerror(error);
 }
 
+// `into` made equal to `from`: value by value when both have the same keys
+// (a string assigned to a string keeps its storage), else copied whole.
+void CopyInto(PrefStore::Map& into, const PrefStore::Map& from) {
+  bool sameKeys = into.size() == from.size();
+  auto b = from.begin();
+  for (auto a = into.begin(); sameKeys && a != into.end(); ++a, ++b) sameKeys = a->first == b->first;
+  if (!sameKeys) {
+    into = from;
+    return;
+  }
+  auto a = into.begin();
+  for (const auto& [key, value] : from) (a++)->second = value;
+}
+
 }  // namespace
 
-uint64_t PrefStoreWriter::Post(std::filesystem::path file, PrefStore::Map values, PrefStoreFiles& files) {
+uint64_t PrefStoreWriter::Post(const std::filesystem::path& file, const PrefStore::Map& values, PrefStoreFiles& files) {
   std::lock_guard lock(mutex_);
-  pending_ = Job{++serial_, std::move(file), std::move(values), &files};
+  // A snapshot not yet picked up is replaced in place; else the storage of
+  // the last one written is filled again.
+  if (!pending_) pending_ = spare_ ? std::move(spare_) : std::optional<Job>(Job{});
+  spare_.reset();
+  Job& job = *pending_;
+  job.serial = ++serial_;
+  if (job.file != file) job.file = file;
+  CopyInto(job.values, values);
+  job.files = &files;
   if (!thread_.joinable()) {
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
@@ -54,6 +76,7 @@ void PrefStoreWriter::Run() {
     result.serial = job.serial;
     lock.lock();
     result_ = std::move(result);
+    if (!pending_) spare_ = std::move(job);
   }
 }
 

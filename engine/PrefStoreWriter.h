@@ -36,8 +36,11 @@ class PrefStoreWriter {
   PrefStoreWriter(const PrefStoreWriter&) = delete;
   PrefStoreWriter& operator=(const PrefStoreWriter&) = delete;
 
-  // Hands a snapshot over; returns its serial. Never waits for the disk.
-  uint64_t Post(std::filesystem::path file, PrefStore::Map values, PrefStoreFiles& files);
+  // Hands a snapshot over (a copy of `values`); returns its serial. Never
+  // waits for the disk. The copy goes into the storage of a snapshot written
+  // before, so a store whose keys stay the same allocates nothing for it once
+  // its values have grown.
+  uint64_t Post(const std::filesystem::path& file, const PrefStore::Map& values, PrefStoreFiles& files);
   // Waits until every snapshot handed over is written or has failed, and
   // ends the thread.
   void Flush();
@@ -60,6 +63,7 @@ class PrefStoreWriter {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<Job> pending_;
+  std::optional<Job> spare_;  // the last one written, for its storage
   std::optional<Result> result_;
   uint64_t serial_ = 0;
   bool stop_ = false;

@@ -224,8 +224,9 @@ void Scene::ProcessDestroyQueue(double now) {
   // OnDestroy may destroy more; keep going until nothing is left, with a bound
   // against two objects that keep recreating each other.
   for (int round = 0; round < 64 && (!destroyQueue_.empty() || !componentQueue_.empty()); ++round) {
-    auto components = std::exchange(componentQueue_, {});
-    for (auto* c : components) {
+    destroyingComponents_.clear();
+    destroyingComponents_.swap(componentQueue_);
+    for (auto* c : destroyingComponents_) {
       if (!c->life_->alive) continue;
       DestroyNow(c);
       GameObject* owner = c->object_;
@@ -233,9 +234,11 @@ void Scene::ProcessDestroyQueue(double now) {
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
       owner->ForgetLookups();
     }
-    auto objects = std::exchange(destroyQueue_, {});
-    for (auto& ref : objects)
+    destroyingObjects_.clear();
+    destroyingObjects_.swap(destroyQueue_);
+    for (auto& ref : destroyingObjects_)
       if (auto* o = ref.Get()) DestroyNow(o);
+    destroyingObjects_.clear();
   }
 }
 

@@ -117,6 +117,10 @@ class Scene {
   ComponentList frame_;     // started and enabled, overriding Update
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Component*> componentQueue_;
+  // The queues' round being destroyed; kept, so that a steady trickle of
+  // destruction (finished sounds) allocates nothing.
+  std::vector<Ref<GameObject>> destroyingObjects_;
+  std::vector<Component*> destroyingComponents_;
   std::vector<Delayed> delayed_;
   std::vector<GameObject*> activation_;  // children being (de)activated, as a stack of snapshots
 };

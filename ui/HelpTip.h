@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 enum class HelpViewType : int32_t;
 
@@ -13,9 +13,10 @@ class HelpTip {
   // Posts the hint unless its kind is already recorded, then records the kind
   // (in memory; the next local save keeps it). A hint that could not be posted
   // (no help board) is not recorded. Whether it was posted.
-  static bool ShowOnce(const std::string& title_key, const std::string& text_key, HelpViewType type);
+  // Asking again while it cannot be posted costs no allocation (the board asks on every gold change).
+  static bool ShowOnce(std::string_view title_key, std::string_view text_key, HelpViewType type);
   // Posts the hint without recording anything, so it may show again in a later run.
-  static bool Show(const std::string& title_key, const std::string& text_key, HelpViewType type);
+  static bool Show(std::string_view title_key, std::string_view text_key, HelpViewType type);
   // Whether the hint of that kind was already shown here.
   static bool WasShown(HelpViewType type);
 };

@@ -60,7 +60,7 @@ class PlayedGame {
     app_ = std::make_unique<App>(line);
     app_->GetEngine().GetClocks().UseSimulated(
         std::chrono::system_clock::time_point(std::chrono::seconds(options.start_time)));
-    app_->Start();
+    app_->Open();
     driver_ = std::make_unique<Driver>(*app_);
   }
   ~PlayedGame() {

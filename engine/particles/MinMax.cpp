@@ -35,6 +35,22 @@ float MinMaxCurve::Evaluate(Random& random, float t) const {
   return constant;
 }
 
+float MinMaxCurve::MaxValue() const {
+  switch (mode) {
+    case Mode::Constant:
+      return constant;
+    case Mode::TwoConstants:
+      return std::max(min, max);
+    case Mode::Curve: {
+      if (curve.empty()) return 0;
+      float most = curve.front().y * multiplier;
+      for (const Vec2& key : curve) most = std::max(most, key.y * multiplier);
+      return most;
+    }
+  }
+  return constant;
+}
+
 MinMaxCurve MinMaxCurve::Scaled(float factor) const {
   MinMaxCurve c = *this;
   c.constant *= factor;

@@ -24,6 +24,8 @@ struct MinMaxCurve {
   static MinMaxCurve Between(float lo, float hi);
   // `t` is the position in the system's cycle (0..1).
   float Evaluate(Random& random, float t) const;
+  // The largest value Evaluate can give.
+  float MaxValue() const;
   // The same setting scaled (a halved start size).
   MinMaxCurve Scaled(float factor) const;
 };

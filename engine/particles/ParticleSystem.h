@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.h"
@@ -9,6 +10,14 @@
 #include "engine/render/Sprite.h"
 
 namespace engine {
+
+// What a system does in frames after one in which it was not drawn (nobody
+// looks: a headless run, an effect off screen). Paused and caught up: only
+// its clocks run, and when it is drawn again or asked about its particles,
+// the particles it would have are worked out at once from the last lifetime's
+// worth of emission (where it is then: a wake left in world space is not
+// retraced).
+enum class ParticleCulling { AlwaysSimulate, PauseAndCatchUp };
 
 struct ParticleMain {
   float duration = 5;  // seconds of one emission cycle
@@ -22,6 +31,7 @@ struct ParticleMain {
   bool playOnAwake = true;
   // Particles stay where they were emitted while the system moves on (a wake).
   bool worldSpace = false;
+  ParticleCulling culling = ParticleCulling::AlwaysSimulate;
 };
 
 struct ParticleEmission {
@@ -44,9 +54,9 @@ struct ParticleOverLifetime {
 };
 
 // A simple particle effect: emits at a rate and in bursts from a circle,
-// particles fly, age, fade and shrink or grow, drawn as tinted quads (a soft
-// dot unless a sprite is set). Runs in its object's Update, so it stops with
-// the object; its randomness is its own and does not disturb the game's.
+// particles fly, age, fade and shrink or grow, drawn as tinted squares that
+// face the screen however the object turns (a soft dot unless a sprite is set). Runs in its object's Update, so it
+// stops with the object; its randomness is its own and does not disturb the game's.
 class ParticleSystem : public Component, public Drawable {
  public:
   ParticleSystem();
@@ -65,16 +75,17 @@ class ParticleSystem : public Component, public Drawable {
   void Stop(bool clear = false);
   void Pause() { paused_ = true; }
   // Removes every particle at once.
-  void Clear() { particles_.clear(); }
+  void Clear();
   void Emit(int count);
   void Simulate(float dt);
 
   bool IsPlaying() const { return playing_ && !paused_; }
   bool IsPaused() const { return paused_; }
   bool IsEmitting() const { return playing_ && emitting_; }
-  bool IsStopped() const { return !playing_ && particles_.empty(); }
-  bool IsAlive() const { return IsEmitting() || !particles_.empty(); }
-  int ParticleCount() const { return static_cast<int>(particles_.size()); }
+  // These three work out a paused-and-caught-up system's particles first.
+  bool IsStopped() { return !playing_ && Particles().empty(); }
+  bool IsAlive() { return IsEmitting() || !Particles().empty(); }
+  int ParticleCount() { return static_cast<int>(Particles().size()); }
 
   void Draw(DrawList& out, const Affine2D& localToScreen, float alpha) override;
 
@@ -97,11 +108,28 @@ class ParticleSystem : public Component, public Drawable {
   int sortingOrder_ = 0;
   std::vector<Particle> particles_;
   bool EmitZeroBursts();
+  void Spawn(int count);
+  // Bursts of the cycle clock's stretch (before, after].
+  void EmitBursts(float before, float after);
+  // Ages the particles from `first` on by `dt`, moving them.
+  void Age(std::size_t first, float dt);
+  void Skip(float dt);
+  void CatchUp();
+  const std::vector<Particle>& Particles() {
+    CatchUp();
+    return particles_;
+  }
 
   Random random_;
   float time_ = 0, pendingEmission_ = 0;
   bool playing_ = false, paused_ = false, emitting_ = false;
   bool zeroBurstsPending_ = false;
+  // Culling: the frame it was last drawn in, the seconds skipped since its
+  // particles were last worked out, the cycle clock when the skip began,
+  // whether it was emitting then, and how far into the skip it stopped (< 0: it did not).
+  int64_t drawnFrame_ = -1;
+  float owed_ = 0, skipTime_ = 0, skipEmitEnd_ = -1;
+  bool skipEmitting_ = false;
 };
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/SceneView.h"
 
@@ -72,10 +74,30 @@ bool CircleQuad(Vec2 c, float r, const Vec2 (&q)[4]) {
 
 Collider2D::Collider2D() : serial_(nextSerial++) {}
 
+void Collider2D::SetLayer(int layer) {
+  if (layer < 0 || layer >= kLayers) {
+    std::string text = "collider layer out of range: ";
+    text += std::to_string(layer);
+    Log::Warning(text);
+    return;
+  }
+  layer_ = layer;
+}
+
 void Collider2D::OnEnable() { Physics2D::Register(*this); }
 void Collider2D::OnDisable() { Physics2D::Unregister(*this); }
 
-bool Collider2D::Overlaps(const Collider2D& other) const { return Overlap(WorldShape(), other.WorldShape()); }
+const Collider2D::Shape& Collider2D::CurrentShape() const {
+  const uint64_t stamp = gameObject().PlacementStamp();
+  if (shapeStamp_ != stamp) {
+    shape_ = WorldShape();
+    shapeStamp_ = stamp;
+    ++shapeVersion_;
+  }
+  return shape_;
+}
+
+bool Collider2D::Overlaps(const Collider2D& other) const { return Overlap(CurrentShape(), other.CurrentShape()); }
 
 bool Collider2D::Overlap(const Shape& a, const Shape& b) {
   if (a.bounds.XMax() < b.bounds.x || b.bounds.XMax() < a.bounds.x || a.bounds.YMax() < b.bounds.y ||

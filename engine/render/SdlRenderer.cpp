@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 
@@ -59,12 +60,7 @@ SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
   return cached.sdl;
 }
 
-void SdlRenderer::Draw(const DrawList& list, Color clear) {
-  if (!renderer_) return;
-  SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderClear(renderer_);
-
+void SdlRenderer::ConvertVertices(const DrawList& list) {
   const auto& vertices = list.Vertices();
   scratch_.resize(vertices.size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -73,30 +69,31 @@ void SdlRenderer::Draw(const DrawList& list, Color clear) {
                    {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)},
                    {v.uv.x, v.uv.y}};
   }
-  const auto& indices = list.Indices();
-  for (const auto& batch : list.Batches()) {
-    if (batch.indexCount == 0) continue;
-    if (batch.clip) {
-      if (batch.clip->Empty()) continue;
-      SDL_Rect r{int(std::floor(batch.clip->x)), int(std::floor(batch.clip->y)), int(std::ceil(batch.clip->width)),
-                 int(std::ceil(batch.clip->height))};
-      SDL_RenderSetClipRect(renderer_, &r);
-    } else {
-      SDL_RenderSetClipRect(renderer_, nullptr);
-    }
-    // Solid shapes go untextured: SDL turns a clipped, stretched 1×1 texture
-    // into nothing when the clip leaves less than one source pixel.
-    SDL_Texture* sdl = nullptr;
-    if (batch.texture != Texture::White()) {
-      sdl = Upload(batch.texture);
-      if (!sdl) continue;
-    }
-    SDL_RenderGeometry(renderer_, sdl, scratch_.data(), static_cast<int>(scratch_.size()),
-                       indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount));
+}
+
+void SdlRenderer::DrawThroughSdl(const DrawList::Batch& batch, const int* indices, int count) {
+  if (count <= 0) return;
+  if (batch.clip) {
+    if (batch.clip->Empty()) return;
+    SDL_Rect r{int(std::floor(batch.clip->x)), int(std::floor(batch.clip->y)), int(std::ceil(batch.clip->width)),
+               int(std::ceil(batch.clip->height))};
+    SDL_RenderSetClipRect(renderer_, &r);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
   }
+  // Solid shapes go untextured: SDL turns a clipped, stretched 1×1 texture
+  // into nothing when the clip leaves less than one source pixel.
+  SDL_Texture* sdl = nullptr;
+  if (batch.texture != Texture::White()) {
+    sdl = Upload(batch.texture);
+    if (!sdl) return;
+  }
+  SDL_RenderGeometry(renderer_, sdl, scratch_.data(), static_cast<int>(scratch_.size()), indices, count);
+}
+
+void SdlRenderer::EndFrame() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   FinishFrame();
-
   // Drop uploads whose texture is gone, now and then.
   if (++frames_ % 120 == 0) {
     for (auto it = textures_.begin(); it != textures_.end();) {
@@ -108,6 +105,18 @@ void SdlRenderer::Draw(const DrawList& list, Color clear) {
       }
     }
   }
+}
+
+void SdlRenderer::Draw(const DrawList& list, Color clear) {
+  if (!renderer_) return;
+  SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderClear(renderer_);
+  ConvertVertices(list);
+  const auto& indices = list.Indices();
+  for (const auto& batch : list.Batches())
+    DrawThroughSdl(batch, indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount));
+  EndFrame();
 }
 
 }  // namespace engine

@@ -31,6 +31,13 @@ class SdlRenderer : public Renderer {
   // Called after the frame is drawn (present it, keep it, ...).
   virtual void FinishFrame() = 0;
 
+  // Pieces of Draw for backends that draw some of the list themselves: the
+  // list's vertices in SDL's form (once per frame), some of a batch's
+  // triangles through SDL, and the end of the frame.
+  void ConvertVertices(const DrawList& list);
+  void DrawThroughSdl(const DrawList::Batch& batch, const int* indices, int count);
+  void EndFrame();
+
  private:
   SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
 

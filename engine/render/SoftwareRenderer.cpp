@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/render/QuadRaster.h"
 
 namespace engine {
 
@@ -31,6 +34,130 @@ void SoftwareRenderer::Resize(int width, int height) {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer) Log::Error(std::string("software renderer: ") + SDL_GetError());
   Attach(renderer);
+}
+
+bool SoftwareRenderer::Opaque(const Texture& texture) {
+  Opacity& known = opaque_[texture.Id()];
+  if (known.version != texture.Version()) {
+    const auto& pixels = texture.Pixels().pixels;
+    known.opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
+    known.version = texture.Version();
+  }
+  return known.opaque;
+}
+
+const Image& SoftwareRenderer::ScaledCopy(const Texture& texture, int width, int height) {
+  const ScaledKey key{texture.Id(), texture.Version(), width, height};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.used = frame_;
+    return it->second.image;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  // Over budget: what went unused longest goes (never what this frame drew).
+  while (scaledBytes_ + bytes > kScaledBytes && !scaled_.empty()) {
+    auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    if (oldest->second.used == frame_) break;
+    scaledBytes_ -= oldest->second.image.pixels.size() * 4;
+    scaled_.erase(oldest);
+  }
+  Scaled& made = scaled_[key];
+  made.image = Resample(texture.Pixels(), width, height);
+  made.used = frame_;
+  scaledBytes_ += bytes;
+  return made.image;
+}
+
+namespace {
+// The four corners, colour and texture coordinates of the quad AddQuad put at
+// `first`, if that is what the six indices there are.
+bool ReadQuad(const DrawList& list, std::size_t first, RasterQuad& quad) {
+  const int* i = list.Indices().data() + first;
+  const int b = i[0];
+  if (i[1] != b + 1 || i[2] != b + 2 || i[3] != b || i[4] != b + 2 || i[5] != b + 3) return false;
+  const Vertex* v = list.Vertices().data() + b;
+  for (int k = 0; k < 4; ++k) {
+    if (!(v[k].color == v[0].color)) return false;
+    quad.corners[k] = v[k].position;
+    quad.uvs[k] = v[k].uv;
+  }
+  quad.color = v[0].color;
+  return true;
+}
+
+bool AxisAligned(const RasterQuad& q) {
+  return q.corners[0].y == q.corners[1].y && q.corners[1].x == q.corners[2].x && q.corners[2].y == q.corners[3].y &&
+         q.corners[3].x == q.corners[0].x && q.corners[0].x < q.corners[1].x && q.corners[0].y < q.corners[3].y;
+}
+
+bool WholePicture(const RasterQuad& q) {
+  return q.uvs[0] == Vec2{0, 0} && q.uvs[1] == Vec2{1, 0} && q.uvs[2] == Vec2{1, 1} && q.uvs[3] == Vec2{0, 1};
+}
+}  // namespace
+
+void SoftwareRenderer::Draw(const DrawList& list, Color clear) {
+  if (!surface_ || !Sdl()) return;
+  ++frame_;
+  const PixelTarget target{static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4};
+  auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  FillPixels(target, byte(clear.r) | byte(clear.g) << 8 | byte(clear.b) << 16 | byte(clear.a) << 24);
+
+  bool converted = false;
+  auto throughSdl = [&](const DrawList::Batch& batch) {
+    if (pending_.empty()) return;
+    if (!converted) ConvertVertices(list), converted = true;
+    DrawThroughSdl(batch, pending_.data(), static_cast<int>(pending_.size()));
+    SDL_RenderFlush(Sdl());  // in the pixels before anything drawn after it
+    pending_.clear();
+  };
+  const auto& indices = list.Indices();
+  for (const auto& batch : list.Batches()) {
+    PixelBox clip{0, 0, width_, height_};
+    if (batch.clip) {
+      if (batch.clip->Empty()) continue;
+      const int x = int(std::floor(batch.clip->x)), y = int(std::floor(batch.clip->y));
+      clip = {std::max(x, 0), std::max(y, 0), std::min(x + int(std::ceil(batch.clip->width)), width_),
+              std::min(y + int(std::ceil(batch.clip->height)), height_)};
+    }
+    const bool solid = batch.texture == Texture::White();
+    const Texture& texture = *batch.texture;
+    RasterSource source;
+    if (!solid) source = {&texture.Pixels(), texture.Smooth(), Opaque(texture)};
+    const std::size_t end = batch.firstIndex + batch.indexCount;
+    std::size_t i = batch.firstIndex;
+    RasterQuad quad;
+    while (i < end) {
+      if (i + 6 <= end && ReadQuad(list, i, quad)) {
+        RasterSource use = source;
+        // A whole picture drawn at another size: its copy at that size, pixel for pixel.
+        if (!solid && texture.Smooth() && AxisAligned(quad) && WholePicture(quad)) {
+          const int x0 = int(std::lround(quad.corners[0].x)), y0 = int(std::lround(quad.corners[0].y));
+          const int x1 = int(std::lround(quad.corners[2].x)), y1 = int(std::lround(quad.corners[2].y));
+          const int w = x1 - x0, h = y1 - y0;
+          if (w > 0 && h > 0 && (w != texture.Width() || h != texture.Height()) &&
+              std::size_t(w) * h * 4 <= kScaledBytes / 4) {
+            use.image = &ScaledCopy(texture, w, h);
+            quad.corners[0] = {float(x0), float(y0)}, quad.corners[1] = {float(x1), float(y0)};
+            quad.corners[2] = {float(x1), float(y1)}, quad.corners[3] = {float(x0), float(y1)};
+          }
+        }
+        throughSdl(batch);
+        if (DrawQuad(target, clip, use, quad)) {
+          i += 6;
+          continue;
+        }
+        pending_.insert(pending_.end(), indices.begin() + i, indices.begin() + i + 6);
+        i += 6;
+        continue;
+      }
+      // Triangles that are not a quad of ours go to SDL, three at a time.
+      const std::size_t n = std::min<std::size_t>(3, end - i);
+      pending_.insert(pending_.end(), indices.begin() + i, indices.begin() + i + n);
+      i += n;
+    }
+    throughSdl(batch);
+  }
+  EndFrame();
 }
 
 std::shared_ptr<Image> SoftwareRenderer::ReadPixels() {

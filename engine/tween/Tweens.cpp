@@ -52,12 +52,17 @@ int ForTarget(GameObject* target, Fn fn) {
   if (!target) return 0;
   auto list = EngineLocal<TweenList>::Find(target->scene().engine());
   if (!list) return 0;
+  // Completions may add tweens (they wait, as in a step) but nothing leaves
+  // the list outside a step: indices stay good without a copy of the list.
   int n = 0;
-  for (auto& t : std::vector<std::shared_ptr<TweenState>>(list->tweens))
+  const std::size_t count = list->tweens.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    TweenState* t = list->tweens[i].get();
     if (!t->done && !t->TargetGone() && t->target.Get() == target) {
       fn(*t);
       ++n;
     }
+  }
   return n;
 }
 

@@ -7,8 +7,15 @@
 
 namespace engine {
 
+// Both change the size and place of everything on the canvas.
+void Canvas::SetMode(CanvasMode mode) {
+  mode_ = mode;
+  gameObject().PlacementChanged();
+}
+
 void Canvas::SetReferenceResolution(Vec2 size) {
   if (size.x > 0 && size.y > 0) reference_ = size;
+  gameObject().PlacementChanged();
 }
 
 bool Canvas::IsRoot() const {

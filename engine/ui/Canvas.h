@@ -19,7 +19,7 @@ class Canvas : public Component {
   static constexpr Vec2 kReferenceResolution{1080, 1920};
 
   CanvasMode Mode() const { return mode_; }
-  void SetMode(CanvasMode mode) { mode_ = mode; }
+  void SetMode(CanvasMode mode);
   int SortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
   Vec2 ReferenceResolution() const { return reference_; }

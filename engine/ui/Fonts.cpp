@@ -74,6 +74,8 @@ struct State {
   std::vector<FontFile> chain;  // resolved lazily
   bool chainResolved = false;
   std::map<std::pair<FontFile, int>, TTF_Font*> open;
+  // The language's font by pixel size: line metrics are asked for on every layout.
+  std::unordered_map<int, TTF_Font*> primary;
   std::unordered_map<char32_t, std::optional<FontFile>> fallback;
   std::unordered_map<uint64_t, Glyph> glyphs;  // (pixel size << 32) | code point
   std::vector<Page> pages;
@@ -90,6 +92,7 @@ struct State {
     for (auto& [key, font] : open)
       if (font && ttfReady) TTF_CloseFont(font);
     open.clear();
+    primary.clear();
     glyphs.clear();
     pages.clear();
     fallback.clear();
@@ -228,17 +231,25 @@ const Glyph& Fonts::GetGlyph(char32_t cp, int pixelSize) {
   return s.glyphs.emplace(key, Rasterise(s, cp, pixelSize)).first->second;
 }
 
-int Fonts::Ascent(int pixelSize) {
+namespace {
+TTF_Font* Primary(int pixelSize) {
   auto& s = S();
+  pixelSize = std::clamp(pixelSize, 1, 1000);
+  if (auto it = s.primary.find(pixelSize); it != s.primary.end()) return it->second;
   ResolveChain(s);
-  TTF_Font* font = s.chain.empty() ? nullptr : Open(s, s.chain.front(), std::clamp(pixelSize, 1, 1000));
+  TTF_Font* font = s.chain.empty() ? nullptr : Open(s, s.chain.front(), pixelSize);
+  s.primary.emplace(pixelSize, font);
+  return font;
+}
+}  // namespace
+
+int Fonts::Ascent(int pixelSize) {
+  TTF_Font* font = Primary(pixelSize);
   return font ? TTF_FontAscent(font) : pixelSize;
 }
 
 int Fonts::LineSkip(int pixelSize) {
-  auto& s = S();
-  ResolveChain(s);
-  TTF_Font* font = s.chain.empty() ? nullptr : Open(s, s.chain.front(), std::clamp(pixelSize, 1, 1000));
+  TTF_Font* font = Primary(pixelSize);
   return font ? TTF_FontLineSkip(font) : pixelSize;
 }
 

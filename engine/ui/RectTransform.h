@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/render/Rect.h"
@@ -21,11 +23,11 @@ class RectTransform : public Component {
   Vec2 SizeDelta() const { return sizeDelta_; }
   Vec2 AnchoredPosition() const;
 
-  RectTransform& SetAnchorMin(Vec2 v) { return anchorMin_ = v, *this; }
-  RectTransform& SetAnchorMax(Vec2 v) { return anchorMax_ = v, *this; }
-  RectTransform& SetAnchors(Vec2 min, Vec2 max) { return anchorMin_ = min, anchorMax_ = max, *this; }
-  RectTransform& SetPivot(Vec2 v) { return pivot_ = v, *this; }
-  RectTransform& SetSizeDelta(Vec2 v) { return sizeDelta_ = v, *this; }
+  RectTransform& SetAnchorMin(Vec2 v) { return anchorMin_ = v, Changed(); }
+  RectTransform& SetAnchorMax(Vec2 v) { return anchorMax_ = v, Changed(); }
+  RectTransform& SetAnchors(Vec2 min, Vec2 max) { return anchorMin_ = min, anchorMax_ = max, Changed(); }
+  RectTransform& SetPivot(Vec2 v) { return pivot_ = v, Changed(); }
+  RectTransform& SetSizeDelta(Vec2 v) { return sizeDelta_ = v, Changed(); }
   RectTransform& SetAnchoredPosition(Vec2 p);
   // SizeDelta such that the rectangle has this size under the current anchors.
   RectTransform& SetSize(Vec2 size);
@@ -47,10 +49,16 @@ class RectTransform : public Component {
   Vec2 ParentSize() const;
 
  private:
+  RectTransform& Changed();
+
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 sizeDelta_{100, 100};
+  // Size and matrix for the object's placement stamp they were worked out at.
+  mutable uint64_t sizeStamp_ = 0, matrixStamp_ = 0;
+  mutable Vec2 size_{};
+  mutable Affine2D matrix_{};
 };
 
 }  // namespace engine

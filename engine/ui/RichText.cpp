@@ -69,27 +69,43 @@ std::optional<Color> ParseColor(std::string_view text) {
 
 std::vector<TextRun> ParseRichText(std::string_view text, float baseSize, bool rich) {
   std::vector<TextRun> runs;
-  std::vector<Color> colors;
-  std::vector<float> sizes;
-  std::string pending;
+  ParseRichText(text, baseSize, rich, runs);
+  return runs;
+}
+
+void ParseRichText(std::string_view text, float baseSize, bool rich, std::vector<TextRun>& runs) {
+  // Main thread only, like the fonts; kept so that parsing allocates nothing once grown.
+  static std::vector<Color> colors;
+  static std::vector<float> sizes;
+  static std::string pending;
+  colors.clear();
+  sizes.clear();
+  pending.clear();
+  std::size_t count = 0;  // runs filled so far, from the front of what `runs` held
   int bold = 0, italic = 0;
   auto flush = [&] {
     if (pending.empty()) return;
-    TextRun run;
-    run.text = DecodeUtf8(pending);
-    if (!colors.empty()) run.color = colors.back();
-    run.size = sizes.empty() ? baseSize : sizes.back();
-    if (!runs.empty() && runs.back().size == run.size && runs.back().color.has_value() == run.color.has_value() &&
-        (!run.color || *runs.back().color == *run.color))
-      runs.back().text += run.text;
-    else
-      runs.push_back(std::move(run));
+    std::optional<Color> color;
+    if (!colors.empty()) color = colors.back();
+    const float size = sizes.empty() ? baseSize : sizes.back();
+    if (count > 0 && runs[count - 1].size == size && runs[count - 1].color.has_value() == color.has_value() &&
+        (!color || *runs[count - 1].color == *color)) {
+      AppendUtf8Decoded(pending, runs[count - 1].text);
+    } else {
+      if (count == runs.size()) runs.emplace_back();
+      TextRun& run = runs[count++];
+      run.text.clear();
+      AppendUtf8Decoded(pending, run.text);
+      run.color = color;
+      run.size = size;
+    }
     pending.clear();
   };
   if (!rich) {
-    pending = std::string(text);
+    pending.assign(text);
     flush();
-    return runs;
+    runs.resize(count);
+    return;
   }
   std::size_t i = 0;
   while (i < text.size()) {
@@ -138,7 +154,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, float baseSize, bool r
     }
   }
   flush();
-  return runs;
+  runs.resize(count);
 }
 
 }  // namespace engine

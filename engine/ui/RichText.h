@@ -22,6 +22,9 @@ struct TextRun {
 // well-formed known tag, and closing tags without an opening one, stay as
 // text. With `rich` off the whole text is one run.
 std::vector<TextRun> ParseRichText(std::string_view text, float baseSize, bool rich = true);
+// The same into `runs`, reusing the storage it has (texts laid out again and
+// again allocate nothing once their buffers have grown).
+void ParseRichText(std::string_view text, float baseSize, bool rich, std::vector<TextRun>& runs);
 
 // "red", "#ff0000", "#ff000080", "#f00"; nothing when not a colour.
 std::optional<Color> ParseColor(std::string_view text);

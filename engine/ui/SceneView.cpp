@@ -80,12 +80,13 @@ Affine2D SceneView::LocalMatrixOf(const GameObject& object) {
 }
 
 Affine2D SceneView::LocalToRoot(const GameObject& object) {
+  GameObject::PlacementCache& cache = object.ViewCache();
+  const uint64_t stamp = object.PlacementStamp();
+  if (cache.stamp == stamp) return cache.matrix;
   Affine2D m = LocalMatrixOf(object);
-  if (IsOverlayRoot(object)) return m;
-  for (const GameObject* p = object.Parent(); p; p = p->Parent()) {
-    m = LocalMatrixOf(*p) * m;
-    if (IsOverlayRoot(*p)) break;  // a screen canvas ignores what it hangs under
-  }
+  // A screen canvas ignores what it hangs under.
+  if (const GameObject* parent = object.Parent(); parent && !IsOverlayRoot(object)) m = LocalToRoot(*parent) * m;
+  cache = {stamp, m};
   return m;
 }
 

@@ -33,7 +33,9 @@ void Text::DrawGraphic(DrawList& out, const Affine2D& m, float alpha) {
     st.wrap = wrap_;
     st.alignment = alignment_;
     st.lineSpacing = lineSpacing_;
-    layout_ = LayoutText(ParseRichText(text_, fontSize_, rich_), st);
+    static std::vector<TextRun> runs;  // main thread only, like the fonts
+    ParseRichText(text_, fontSize_, rich_, runs);
+    LayoutText(runs, st, layout_);
     key_ = key;
     laidOutText_ = text_;
   }

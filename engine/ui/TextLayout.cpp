@@ -34,9 +34,18 @@ float Advance(const Item& it) { return float(it.glyph->advance); }
 
 TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& st) {
   TextLayoutResult out;
+  LayoutText(runs, st, out);
+  return out;
+}
+
+void LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& st, TextLayoutResult& out) {
+  out.glyphs.clear();
+  out.width = out.height = 0;
+  out.lines = 0;
   int baseSize = std::max(1, int(std::lround((runs.empty() ? 0 : runs.front().size) * st.pixelsPerUnit)));
 
-  std::vector<Item> items;
+  static std::vector<Item> items;
+  items.clear();
   for (const auto& run : runs) {
     int px = std::max(1, int(std::lround(run.size * st.pixelsPerUnit)));
     for (char32_t cp : run.text) {
@@ -45,16 +54,23 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSe
     }
   }
 
-  std::vector<Line> lines(1);
-  const bool wrap = st.wrap && st.boxWidth > 0;
+  // Lines are reused from the front: `count` of them are in use.
+  static std::vector<Line> lines;
+  std::size_t count = 0;
   auto newLine = [&](bool wrapped) {
-    lines.emplace_back();
-    lines.back().wrapped = wrapped;
+    if (count == lines.size()) lines.emplace_back();
+    Line& line = lines[count++];
+    line.items.clear();
+    line.width = 0;
+    line.maxSize = 0;
+    line.wrapped = wrapped;
   };
+  newLine(false);
+  const bool wrap = st.wrap && st.boxWidth > 0;
   std::size_t i = 0;
   while (i < items.size()) {
     if (items[i].cp == '\n') {
-      lines.back().maxSize = std::max(lines.back().maxSize, items[i].pixelSize);
+      lines[count - 1].maxSize = std::max(lines[count - 1].maxSize, items[i].pixelSize);
       newLine(false);
       ++i;
       continue;
@@ -66,7 +82,7 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSe
         ++end;
     float w = 0;
     for (std::size_t k = i; k < end; ++k) w += Advance(items[k]);
-    Line* line = &lines.back();
+    Line* line = &lines[count - 1];
     if (wrap && !line->items.empty() && line->width + w > st.boxWidth + 0.5f) {
       if (IsSpace(items[i].cp)) {  // a space at the break is dropped
         ++i;
@@ -74,14 +90,14 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSe
         continue;
       }
       newLine(true);
-      line = &lines.back();
+      line = &lines[count - 1];
     }
     for (std::size_t k = i; k < end; ++k) {
       float a = Advance(items[k]);
       // A word wider than the whole box breaks between its characters.
       if (wrap && !line->items.empty() && line->width + a > st.boxWidth + 0.5f && w > st.boxWidth) {
         newLine(true);
-        line = &lines.back();
+        line = &lines[count - 1];
       }
       if (line->items.empty() && line->wrapped && IsSpace(items[k].cp)) continue;
       line->items.push_back(items[k]);
@@ -92,15 +108,20 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSe
   }
 
   // Trailing spaces do not count for alignment.
-  for (auto& line : lines)
+  for (std::size_t l = 0; l < count; ++l) {
+    Line& line = lines[l];
     while (!line.items.empty() && IsSpace(line.items.back().cp)) {
       line.width -= Advance(line.items.back());
       line.items.pop_back();
     }
+  }
 
   float total = 0;
-  std::vector<float> heights, ascents;
-  for (auto& line : lines) {
+  static std::vector<float> heights, ascents;
+  heights.clear();
+  ascents.clear();
+  for (std::size_t l = 0; l < count; ++l) {
+    const Line& line = lines[l];
     int size = line.maxSize > 0 ? line.maxSize : baseSize;
     heights.push_back(std::round(Fonts::LineSkip(size) * st.lineSpacing));
     ascents.push_back(float(Fonts::Ascent(size)));
@@ -108,11 +129,11 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSe
     out.width = std::max(out.width, line.width);
   }
   out.height = total;
-  out.lines = static_cast<int>(lines.size());
+  out.lines = static_cast<int>(count);
 
   int col = static_cast<int>(st.alignment) % 3, row = static_cast<int>(st.alignment) / 3;
   float y = row == 0 ? 0 : row == 1 ? std::floor((st.boxHeight - total) / 2) : st.boxHeight - total;
-  for (std::size_t l = 0; l < lines.size(); ++l) {
+  for (std::size_t l = 0; l < count; ++l) {
     const auto& line = lines[l];
     float x = col == 0 ? 0 : col == 1 ? std::floor((st.boxWidth - line.width) / 2) : st.boxWidth - line.width;
     float baseline = y + ascents[l];
@@ -123,7 +144,6 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSe
     }
     y += heights[l];
   }
-  return out;
 }
 
 }  // namespace engine

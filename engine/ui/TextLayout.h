@@ -44,5 +44,9 @@ struct TextLayoutSettings {
 // Places the glyphs of the runs in a box: lines break at "\n", and when
 // wrapping, between words or between CJK characters at the box's width.
 TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& settings);
+// The same into `out`, reusing its storage and the layout's own working
+// buffers, so laying out a text again allocates nothing once they have grown.
+// Main thread only.
+void LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& settings, TextLayoutResult& out);
 
 }  // namespace engine

@@ -5,6 +5,11 @@ namespace engine {
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
+  AppendUtf8Decoded(s, out);
+  return out;
+}
+
+void AppendUtf8Decoded(std::string_view s, std::u32string& out) {
   for (std::size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
@@ -35,7 +40,6 @@ std::u32string DecodeUtf8(std::string_view s) {
     out.push_back(cp);
     i += extra + 1;
   }
-  return out;
 }
 
 std::string EncodeUtf8(std::u32string_view text) {

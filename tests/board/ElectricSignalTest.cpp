@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
 #include "tests/board/BoardTestScene.h"
 
 namespace {
@@ -182,6 +186,38 @@ TEST(ElectricSignalTest, SignalsTouchTheModulesOnTheirWay) {
           << key << " touched once";
     }
   }
+}
+
+// Counts the trigger entries its object hears, by the other side's tag.
+class EntryCounter : public engine::Component {
+ public:
+  std::map<std::string, int> by_tag;
+  void OnTriggerEnter2D(engine::Collider2D& other) override { ++by_tag[other.gameObject().Tag()]; }
+};
+
+TEST(ElectricSignalTest, SignalsPiledUpAtADelayedModuleStillTouchEveryModuleOnceAndNeverEachOther) {
+  SignalScene s;
+  std::vector<EntryCounter*> modules;
+  for (auto& [key, ref] : s.board->active_module_data_map_)
+    modules.push_back(ref.Get()->gameObject().AddComponent<EntryCounter>());
+  s.ModuleIn("cpu")->SetBreakdownType(BreakdownType::Module_Delay);
+  // Closer together than the hold: they wait at the module one on top of the other.
+  constexpr int kSignals = 8;
+  std::vector<EntryCounter*> signals;
+  for (int i = 0; i < kSignals; ++i) {
+    signals.push_back(s.Emit()->gameObject().AddComponent<EntryCounter>());
+    s.Run(0.1);
+  }
+  s.Run(3);
+  int held = 0;
+  for (AutoPathElectricFx* signal : s.Signals()) held += signal->state_ == Electric_State::Electric_State_Pause;
+  ASSERT_EQ(held, kSignals) << "all waiting at the delayed module together";
+  s.Run(15);
+  ASSERT_TRUE(s.Signals().empty());
+  for (EntryCounter* module : modules)
+    EXPECT_EQ(module->by_tag, (std::map<std::string, int>{{"Electric", kSignals}})) << module->gameObject().Name();
+  for (EntryCounter* signal : signals)
+    EXPECT_EQ(signal->by_tag, (std::map<std::string, int>{{"Modules", static_cast<int>(modules.size())}}));
 }
 
 }  // namespace

@@ -58,9 +58,15 @@ class Game {
     std::string time_url;  // replaces the refusing time source (a test's own clock)
   };
 
+  static Options WithTimeSource(const std::string& time_url) {
+    Options options;
+    options.time_url = time_url;
+    return options;
+  }
+
   Game(const std::filesystem::path& dir, const std::string& lang) : Game(dir, lang, Options{}) {}
   Game(const std::filesystem::path& dir, const std::string& lang, const std::string& time_url)
-      : Game(dir, lang, Options{.time_url = time_url}) {}
+      : Game(dir, lang, WithTimeSource(time_url)) {}
   Game(const std::filesystem::path& dir, const std::string& lang, const Options& options) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path config = dir / "settings.json";

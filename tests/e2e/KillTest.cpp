@@ -40,8 +40,15 @@ TEST(KillTest, EveryStartAfterAKillLoadsTheLastSavedGoldOrMore) {
     game.AdvanceWhile("InGame_Loading", 12);
     // Play past a save or two, then a kill in the middle of more play.
     game.Advance(std::uniform_real_distribution<double>(60, 130)(random));
-    const json saved = game.State()["progress"];
-    if (saved.is_object()) last_saved = saved["gold_"].get<int64_t>();
+    // What counts as saved is what the disk holds: a save the writer thread
+    // is still writing may be lost by the kill, as it would on a device.
+    json state = game.State();
+    for (int wait = 0; wait < 1000 && !state.value("prefs_on_disk", false); ++wait) {
+      game.Advance(1.0 / 30);
+      state = game.State();
+    }
+    ASSERT_TRUE(state.value("prefs_on_disk", false)) << "the store's writes land";
+    if (state["progress"].is_object()) last_saved = state["progress"]["gold_"].get<int64_t>();
     game.Process().Send(json{{"cmd", "advance"}, {"seconds", 120}}.dump());
     // The kill lands somewhere in that advance: after a random number of answers read of a burst of state requests.
     const int burst = std::uniform_int_distribution<int>(0, 6)(random);

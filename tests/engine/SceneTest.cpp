@@ -144,6 +144,65 @@ TEST_F(SceneTest, WorldTransformComposesParents) {
   EXPECT_NEAR(child->WorldPosition().y, 0, 1e-4);
 }
 
+// World matrices are remembered; whatever changes above an object shows in
+// its world position at once, and a change beside it leaves it alone.
+TEST_F(SceneTest, AWorldPositionFollowsChangesAboveItAfterItWasAsked) {
+  auto* grand = scene.CreateObject("g");
+  auto* parent = scene.CreateObject("p", grand);
+  auto* child = scene.CreateObject("c", parent);
+  auto* sibling = scene.CreateObject("s", parent);
+  auto* elsewhere = scene.CreateObject("e");
+  elsewhere->transform().localPosition = {-5, -5, 0};
+  child->transform().localPosition = {1, 0, 0};
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    Vec2 world;
+  };
+  const Step steps[] = {
+      {"as built", [] {}, {1, 0}},
+      {"grandparent moved",
+       [&] {
+         grand->transform().localPosition = {10, 0, 0};
+       },
+       {11, 0}},
+      {"parent turned", [&] { parent->transform().localRotation = 90; }, {10, 1}},
+      {"grandparent scaled",
+       [&] {
+         grand->transform().localScale = {3, 3};
+       },
+       {10, 3}},
+      {"parent turned again", [&] { parent->transform().localRotation = 180; }, {7, 0}},
+      {"sibling moved",
+       [&] {
+         sibling->transform().localPosition = {7, 7, 0};
+       },
+       {7, 0}},
+      {"moved to another parent", [&] { child->SetParent(elsewhere); }, {-4, -5}},
+      {"new parent moved",
+       [&] {
+         elsewhere->transform().localPosition = {0, 0, 0};
+       },
+       {1, 0}},
+      {"placed by world position",
+       [&] {
+         child->SetWorldPosition({3, 4, 0});
+       },
+       {3, 4}},
+      {"new parent turned", [&] { elsewhere->transform().localRotation = 90; }, {-4, 3}},
+      {"placed by world position again",
+       [&] {
+         child->SetWorldPosition({3, 4, 0});
+       },
+       {3, 4}},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_NEAR(child->WorldPosition().x, step.world.x, 1e-4) << step.name;
+    EXPECT_NEAR(child->WorldPosition().y, step.world.y, 1e-4) << step.name;
+  }
+}
+
 // GetComponent remembers its answers; every change to the object's
 // components must show at once.
 TEST_F(SceneTest, ComponentLookupsFollowAddsAndDestroys) {

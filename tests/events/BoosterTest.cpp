@@ -94,8 +94,9 @@ TEST(BoosterTest, AnAdvertisementBuysOnlyWhenWatchedToTheEnd) {
     b.ads->FinishADVideo(c.result);
     EXPECT_EQ(b.s.events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec), c.bought);
     EXPECT_EQ(b.s.Game().gem_, 50) << "an advertisement costs no gems";
-    if (*c.message)
+    if (*c.message) {
       EXPECT_EQ(b.s.normal->text_title_->GetText(), LocalizationManager::Instance()->GetLocalizedValue(c.message));
+    }
   }
 }
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -203,6 +206,7 @@ TEST_F(PrefStoreWriteTest, FramesGoOnWhileTheDiskWritesAndOnlyTheNewestWaitingFr
     engine.Frame();
   }
   EXPECT_EQ(store.CommitCount(), 4u);
+  EXPECT_FALSE(store.OnDisk()) << "committed is not yet written";
   // What a frame committed is what lands, not what came after it.
   store.SetInt("gold", 5);
 
@@ -214,9 +218,12 @@ TEST_F(PrefStoreWriteTest, FramesGoOnWhileTheDiskWritesAndOnlyTheNewestWaitingFr
   EXPECT_EQ(Gold(file), 4);
   EXPECT_TRUE(store.Dirty());
 
+  EXPECT_FALSE(store.OnDisk()) << "gold 5 is not committed";
+
   // Detaching writes the rest.
   store.Detach();
   EXPECT_EQ(Gold(file), 5);
+  EXPECT_TRUE(store.OnDisk());
 }
 
 TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainByTheNextFrame) {
@@ -236,11 +243,55 @@ TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainByTheNextFrame) {
   engine.Frame();
   EXPECT_FALSE(store.Flush());
   EXPECT_EQ(NotSavedWarnings(), 1) << "said once per run of failures";
+  EXPECT_FALSE(store.OnDisk()) << "a failed write is not on disk";
 
   files.fail.clear();
   engine.Frame();
   EXPECT_TRUE(store.Flush());
   EXPECT_FALSE(store.Dirty());
+  EXPECT_TRUE(store.OnDisk());
   EXPECT_EQ(Gold(file), 1);
   EXPECT_EQ(files.calls.back(), "syncdir " + dir.path().filename().string());
+}
+
+// The writer fills each snapshot into the storage of the one before; every
+// file written must hold exactly what its frame held, whatever came before.
+TEST_F(PrefStoreWriteTest, EachWrittenFileHoldsExactlyItsOwnFrame) {
+  struct Frame {
+    const char* name;
+    std::function<void(PrefStore&)> change;
+  };
+  const Frame frames[] = {
+      {"first", [](PrefStore& s) { s.SetInt("a", 1), s.SetString("b", std::string(300, 'x')), s.SetFloat("c", 2.5f); }},
+      {"same keys, new values", [](PrefStore& s) { s.SetInt("a", 2), s.SetString("b", "short"); }},
+      {"a value of another type", [](PrefStore& s) { s.SetString("a", "now a text"), s.SetInt("c", 7); }},
+      {"a key added", [](PrefStore& s) { s.SetString("aa", std::string(500, 'y')); }},
+      {"a key removed", [](PrefStore& s) { s.DeleteKey("b"); }},
+      {"a key renamed", [](PrefStore& s) { s.DeleteKey("aa"), s.SetString("ab", "renamed"); }},
+      {"a longer text again", [](PrefStore& s) { s.SetString("ab", std::string(900, 'z')); }},
+      {"everything gone", [](PrefStore& s) { s.DeleteAll(); }},
+      {"back", [](PrefStore& s) { s.SetInt("a", 3); }},
+  };
+  engine::Engine engine;
+  PrefStore store;
+  store.Open(file);
+  store.Attach(engine);
+  PrefStore::Map expected;
+  for (const auto& frame : frames) {
+    frame.change(store);
+    engine.Frame();
+    ASSERT_TRUE(store.Flush()) << frame.name;
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto written = PrefStore::Decode(text);
+    ASSERT_TRUE(written) << frame.name;
+    // What the file holds is what the store held at the end of the frame.
+    auto same = [&](const std::string& key, const PrefStore::Value& value) {
+      if (const auto* n = std::get_if<int32_t>(&value)) return store.FindInt(key) == *n;
+      if (const auto* f = std::get_if<float>(&value)) return store.FindFloat(key) == *f;
+      return store.FindString(key) == std::get<std::string>(value);
+    };
+    EXPECT_EQ(written->size(), store.Size()) << frame.name;
+    for (const auto& [key, value] : *written) EXPECT_TRUE(same(key, value)) << frame.name << ": " << key;
+  }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -135,6 +139,112 @@ TEST_F(ParticleTest, TrailFollowsAndCanBeCleared) {
   EXPECT_EQ(trail->PointCount(), 0u);
   engine.RunFor(1);  // standing still: one point, the old ones expire
   EXPECT_EQ(trail->PointCount(), 1u);
+}
+
+// The alphas of the drawn particles (white, fading with age), sorted.
+std::vector<float> DrawnAlphas(ParticleSystem& ps) {
+  DrawList out;
+  ps.Draw(out, Affine2D{}, 1);
+  std::vector<float> alphas;
+  for (std::size_t i = 0; i < out.Vertices().size(); i += 4) alphas.push_back(out.Vertices()[i].color.a);
+  std::sort(alphas.begin(), alphas.end());
+  return alphas;
+}
+
+// A system nobody draws only keeps its clocks; asked or drawn, it has what a
+// system simulated all along would have.
+TEST_F(ParticleTest, AnUndrawnSystemCatchesUpWhenAskedOrDrawn) {
+  struct Case {
+    const char* name;
+    std::function<void(ParticleSystem&)> setup;
+    std::function<void(Engine&, ParticleSystem& always, ParticleSystem& culled)> play;
+    int tolerance;
+  };
+  auto steady = [](ParticleSystem&) {};
+  const Case cases[] = {
+      {"steady emission", steady, [](Engine& e, ParticleSystem&, ParticleSystem&) { e.RunFor(3); }, 1},
+      {"stopped unseen: its particles die out", steady,
+       [](Engine& e, ParticleSystem& always, ParticleSystem& culled) {
+         e.RunFor(2);
+         always.Stop(), culled.Stop();
+         e.RunFor(0.5);
+         EXPECT_TRUE(culled.IsAlive());
+         EXPECT_NEAR(culled.ParticleCount(), always.ParticleCount(), 1);
+         e.RunFor(0.6);
+       },
+       0},
+      {"one shot with bursts, ended unseen",
+       [](ParticleSystem& ps) {
+         ps.Main().loop = false;
+         ps.Main().duration = 1;
+         ps.Main().startLifetime = 2;
+         ps.Emission().rateOverTime = 0;
+         ps.Emission().bursts = {{0, 5}, {0.5f, 3}};
+       },
+       [](Engine& e, ParticleSystem& always, ParticleSystem& culled) {
+         e.RunFor(1.5);
+         EXPECT_FALSE(culled.IsEmitting());
+         EXPECT_EQ(culled.ParticleCount(), 8);
+         EXPECT_EQ(always.ParticleCount(), 8);
+         e.RunFor(2);
+       },
+       0},
+      {"a burst every cycle",
+       [](ParticleSystem& ps) {
+         ps.Main().duration = 0.5f;
+         ps.Main().startLifetime = 0.4f;
+         ps.Emission().rateOverTime = 0;
+         ps.Emission().bursts = {{0.25f, 5}};
+       },
+       [](Engine& e, ParticleSystem&, ParticleSystem&) { e.RunFor(3); }, 0},
+      {"paused unseen: nothing ages", steady,
+       [](Engine& e, ParticleSystem& always, ParticleSystem& culled) {
+         e.RunFor(0.5);
+         always.Pause(), culled.Pause();
+         e.RunFor(5);
+         always.Play(), culled.Play();
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    ParticleSystem* always = Make(false);
+    ParticleSystem* culled = Make(false);
+    culled->Main().culling = ParticleCulling::PauseAndCatchUp;
+    for (ParticleSystem* ps : {always, culled}) {
+      c.setup(*ps);
+      ps->Main().startColor = MinMaxGradient({1, 1, 1, 1});
+      ps->Play();
+    }
+    c.play(engine, *always, *culled);
+    EXPECT_NEAR(culled->ParticleCount(), always->ParticleCount(), c.tolerance) << c.name;
+    EXPECT_EQ(culled->IsAlive(), always->IsAlive()) << c.name;
+    EXPECT_EQ(culled->IsStopped(), always->IsStopped()) << c.name;
+    EXPECT_EQ(culled->IsEmitting(), always->IsEmitting()) << c.name;
+    // Drawn: of every age, as the simulated one (young ones opaque, old ones faded).
+    const std::vector<float> a = DrawnAlphas(*always), b = DrawnAlphas(*culled);
+    ASSERT_NEAR(a.size(), b.size(), c.tolerance) << c.name;
+    if (!a.empty() && !b.empty()) {
+      EXPECT_NEAR(a.front(), b.front(), 0.06f) << c.name;
+      EXPECT_NEAR(a.back(), b.back(), 0.06f) << c.name;
+    }
+    scene.Destroy(&always->gameObject());
+    scene.Destroy(&culled->gameObject());
+    engine.Frame(0);
+  }
+}
+
+TEST_F(ParticleTest, ASystemDrawnEveryFrameRunsAsIfNeverCulled) {
+  ParticleSystem* always = Make(false);
+  ParticleSystem* culled = Make(false);
+  culled->Main().culling = ParticleCulling::PauseAndCatchUp;
+  for (ParticleSystem* ps : {always, culled}) {
+    ps->Main().startColor = MinMaxGradient({1, 1, 1, 1});
+    ps->Play();
+  }
+  for (int frame = 0; frame < 60; ++frame) {
+    engine.Frame();
+    ASSERT_EQ(DrawnAlphas(*culled), DrawnAlphas(*always)) << "frame " << frame;
+  }
 }
 
 }  // namespace

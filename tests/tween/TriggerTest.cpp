@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -201,6 +205,241 @@ TEST_F(TriggerTest, WorldCanvasObjectsCollideWhereTheyAreDrawn) {
   Make("probe", true, {0.2f, 0}, {4.8f, 4.8f, 0});
   Step();
   EXPECT_EQ(slot->GetComponent<Recorder>()->entered, std::vector<std::string>{"probe"});
+}
+
+// A module keeps its shape between steps while nothing above it changes; any
+// change above it, or to the collider itself, must be seen on the next step.
+TEST_F(TriggerTest, AStillColliderIsSeenWhereItIsAfterAnythingAboveItChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& board, GameObject& slot, GameObject& other, BoxCollider2D& box)> change;
+    Vec3 probe;  // where the module is after the change (and was not before)
+  };
+  // The module starts at world (0, 6), 2 × 2 wide; "other" is at (6, -6).
+  const Case cases[] = {
+      {"board moved",
+       [](GameObject& board, GameObject&, GameObject&, BoxCollider2D&) {
+         board.transform().localPosition = {6, 0, 0};
+       },
+       {6, 6, 0}},
+      {"board scaled",
+       [](GameObject& board, GameObject&, GameObject&, BoxCollider2D&) {
+         board.transform().localScale = {3, 3};
+       },
+       {0, 18, 0}},
+      {"board turned",
+       [](GameObject& board, GameObject&, GameObject&, BoxCollider2D&) { board.transform().localRotation = -90; },
+       {6, 0, 0}},
+      {"slot moved",
+       [](GameObject&, GameObject& slot, GameObject&, BoxCollider2D&) {
+         slot.transform().localPosition = {6, 6, 0};
+       },
+       {6, 6, 0}},
+      {"slot moved to a parent elsewhere",
+       [](GameObject&, GameObject& slot, GameObject& other, BoxCollider2D&) { slot.SetParent(&other); },
+       {6, 0, 0}},
+      {"slot placed by world position",
+       [](GameObject&, GameObject& slot, GameObject&, BoxCollider2D&) {
+         slot.SetWorldPosition({6, 6, 0});
+       },
+       {6, 6, 0}},
+      {"collider grown",
+       [](GameObject&, GameObject&, GameObject&, BoxCollider2D& box) {
+         box.SetSize({13, 13});
+       },
+       {6, 0, 0}},
+      {"collider offset",
+       [](GameObject&, GameObject&, GameObject&, BoxCollider2D& box) {
+         box.SetOffset({6, -6});
+       },
+       {6, 0, 0}},
+      // Worked out again before the step: the step must still see it as new.
+      {"collider grown and looked at",
+       [](GameObject&, GameObject&, GameObject&, BoxCollider2D& box) {
+         box.SetSize({13, 13});
+         box.CurrentShape();
+       },
+       {6, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    GameObject* board = scene.CreateObject("board");
+    GameObject* other = scene.CreateObject("other");
+    other->transform().localPosition = {6, -6, 0};
+    GameObject* slot = scene.CreateObject("slot", board);
+    slot->transform().localPosition = {0, 6, 0};
+    GameObject* module = scene.CreateObject("module", slot);
+    auto* box = module->AddComponent<BoxCollider2D>();
+    box->SetSize({2, 2});
+    auto* heard = module->AddComponent<Recorder>();
+    Make("probe", true, {0.2f, 0}, c.probe);
+    Step();
+    Step();
+    EXPECT_TRUE(heard->entered.empty()) << c.name;
+    c.change(*board, *slot, *other, *box);
+    Step();
+    EXPECT_EQ(heard->entered, std::vector<std::string>{"probe"}) << c.name;
+    for (auto* root : std::vector<GameObject*>(scene.Roots())) scene.Destroy(root);
+    engine.Frame(0);
+  }
+}
+
+TEST_F(TriggerTest, AStillColliderOnAWorldCanvasFollowsTheRectanglesAboveIt) {
+  Canvas* canvas = Ui::CreateCanvas(scene, "Board");
+  canvas->SetMode(CanvasMode::World);
+  Ui::RectOf(*canvas).SetSizeDelta({10, 10});
+  GameObject* slot = Ui::CreateObject(&canvas->gameObject(), "slot");
+  Ui::RectOf(*slot).Place({1, 1}, {0, 0}, {1, 1});  // the canvas' top-right corner: world (5, 5)
+  slot->AddComponent<BoxCollider2D>()->SetSize({1, 1});
+  auto* heard = slot->AddComponent<Recorder>();
+  Make("probe", true, {0.2f, 0}, {7, 7, 0});
+  Step();
+  EXPECT_TRUE(heard->entered.empty());
+  Ui::RectOf(*canvas).SetSizeDelta({14, 14});  // the corner moves to (7, 7)
+  Step();
+  EXPECT_EQ(heard->entered, std::vector<std::string>{"probe"});
+}
+
+TEST_F(TriggerTest, LayersDecideWhichPairsMayTouch) {
+  constexpr uint32_t kAll = Collider2D::kAllLayers;
+  auto bit = [](int layer) { return Collider2D::LayerBit(layer); };
+  struct Case {
+    const char* name;
+    int layerA;
+    uint32_t maskA;
+    int layerB;
+    uint32_t maskB;
+    bool enabledB;
+    bool touch;
+  };
+  const Case cases[] = {
+      {"defaults", 0, kAll, 0, kAll, true, true},
+      {"one layer that does not touch itself", 1, bit(2), 1, bit(2), true, false},
+      {"two layers touching each other", 1, bit(2), 2, bit(1), true, true},
+      {"only one side wants the other", 1, bit(2), 2, bit(3), true, false},
+      {"neither wants the other", 1, bit(3), 2, bit(3), true, false},
+      {"the highest layer", 31, bit(0), 0, bit(31), true, true},
+      {"an empty mask", 0, 0, 0, kAll, true, false},
+      {"allowed, but one side disabled", 1, bit(2), 2, bit(1), false, false},
+  };
+  for (const auto& c : cases) {
+    Collider2D* a = Make("a", true, {1, 0}, {0, 0, 0});
+    Collider2D* b = Make("b", false, {1, 1}, {0.5f, 0, 0});
+    a->SetLayer(c.layerA), a->SetTouchMask(c.maskA);
+    b->SetLayer(c.layerB), b->SetTouchMask(c.maskB);
+    b->SetEnabled(c.enabledB);
+    Step();
+    EXPECT_EQ(Heard(a).entered.size(), c.touch ? 1u : 0u) << c.name;
+    EXPECT_EQ(Heard(b).entered.size(), c.touch ? 1u : 0u) << c.name;
+    EXPECT_EQ(Physics2D::ContactCount(engine), c.touch ? 1u : 0u) << c.name;
+    EXPECT_EQ(a->MayTouch(*b), c.touch || !c.enabledB) << c.name;
+    scene.Destroy(&a->gameObject());
+    scene.Destroy(&b->gameObject());
+    engine.Frame(0);
+  }
+}
+
+TEST_F(TriggerTest, APileOnALayerThatDoesNotTouchItselfOnlyMeetsWhatItMayTouch) {
+  // Signals held in one place by a delayed module: each meets the module once, never each other.
+  Collider2D* module = Make("module", false, {2, 2}, {0, 0, 0});
+  module->SetLayer(2), module->SetTouchMask(Collider2D::LayerBit(1));
+  std::vector<Collider2D*> pile;
+  for (int i = 0; i < 40; ++i) {
+    pile.push_back(Make("signal" + std::to_string(i), true, {0.3f, 0}, {0.01f * (i % 3), 0, 0}));
+    pile.back()->SetLayer(1), pile.back()->SetTouchMask(Collider2D::LayerBit(2));
+  }
+  Step();
+  Step();
+  EXPECT_EQ(Heard(module).entered.size(), pile.size());
+  for (Collider2D* signal : pile) EXPECT_EQ(Heard(signal).entered, std::vector<std::string>{"module"});
+  EXPECT_EQ(Physics2D::ContactCount(engine), pile.size());
+}
+
+TEST_F(TriggerTest, ChangingALayerOrMaskAtRunTimeCountsFromTheNextStep) {
+  Collider2D* a = Make("a", true, {1, 0}, {0, 0, 0});
+  Collider2D* b = Make("b", true, {1, 0}, {0.5f, 0, 0});
+  Step();
+  ASSERT_EQ(Heard(b).entered.size(), 1u);
+  // Forbidden while overlapping: the pair counts as separated ...
+  b->SetTouchMask(~Collider2D::LayerBit(0));
+  Step();
+  EXPECT_EQ(Physics2D::ContactCount(engine), 0u);
+  EXPECT_EQ(Heard(b).entered.size(), 1u);
+  // ... so allowing it again is a new entry.
+  b->SetTouchMask(Collider2D::kAllLayers);
+  Step();
+  EXPECT_EQ(Heard(b).entered.size(), 2u);
+  EXPECT_EQ(Heard(a).entered.size(), 2u);
+  // The same by moving a to a layer b does not touch, and back.
+  b->SetTouchMask(Collider2D::LayerBit(0));
+  a->SetLayer(5);
+  Step();
+  EXPECT_EQ(Physics2D::ContactCount(engine), 0u);
+  a->SetLayer(0);
+  Step();
+  EXPECT_EQ(Heard(b).entered.size(), 3u);
+
+  // A layer out of range is refused and the old one kept.
+  for (int bad : {-1, Collider2D::kLayers}) {
+    Log::Clear();
+    a->SetLayer(bad);
+    EXPECT_EQ(a->Layer(), 0);
+    EXPECT_TRUE(Log::Contains("collider layer out of range: " + std::to_string(bad)));
+  }
+}
+
+// Many colliders on a coarse grid (piles, equal edges) on a few layers with
+// random masks; each step some move, some stay, some change their mask or are
+// switched off or on: every step's entries are exactly the pairs that
+// overlap, may touch and did not overlap the step before.
+TEST_F(TriggerTest, EntriesAreExactlyTheNewOverlapsThatMayTouch) {
+  Random random(7);
+  std::vector<Collider2D*> all;
+  auto place = [&](Collider2D* c) {
+    c->gameObject().transform().localPosition = {static_cast<float>(random.Range(0, 6)),
+                                                 static_cast<float>(random.Range(0, 6)), 0};
+  };
+  for (int i = 0; i < 60; ++i) {
+    const bool circle = random.Range(0, 2) == 0;
+    Collider2D* c = Make(std::to_string(i), circle, {random.Range(0.5f, 2.f), random.Range(0.5f, 2.f)}, {},
+                         circle ? 0.f : 30.f * random.Range(0, 3));
+    c->SetLayer(random.Range(0, 3));
+    c->SetTouchMask(static_cast<uint32_t>(random.Range(0, 8)));
+    place(c);
+    all.push_back(c);
+  }
+  std::set<std::pair<int, int>> before;
+  for (int step = 0; step < 40; ++step) {
+    for (Collider2D* c : all) switch (random.Range(0, 8)) {
+        case 0:
+        case 1:
+        case 2:
+          place(c);
+          break;
+        case 3:
+          c->SetTouchMask(static_cast<uint32_t>(random.Range(0, 8)));
+          break;
+        case 4:
+          c->SetEnabled(!c->Enabled());
+          break;
+        default:
+          break;  // stays as it is
+      }
+    std::vector<std::size_t> heardBefore;
+    for (Collider2D* c : all) heardBefore.push_back(Heard(c).entered.size());
+    Step();
+    std::set<std::pair<int, int>> now;
+    std::vector<std::size_t> expected(all.size(), 0);
+    for (int i = 0; i < static_cast<int>(all.size()); ++i)
+      for (int j = i + 1; j < static_cast<int>(all.size()); ++j)
+        if (all[i]->Enabled() && all[j]->Enabled() && all[i]->MayTouch(*all[j]) && all[i]->Overlaps(*all[j])) {
+          now.insert({i, j});
+          if (!before.count({i, j})) ++expected[i], ++expected[j];
+        }
+    EXPECT_EQ(Physics2D::ContactCount(engine), now.size()) << "step " << step;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      EXPECT_EQ(Heard(all[i]).entered.size() - heardBefore[i], expected[i]) << "step " << step << ", collider " << i;
+    before = now;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "engine/Engine.h"
@@ -288,6 +289,24 @@ TEST_F(TweenTest, TweenMadeInACompletionStartsOnTheNextFrame) {
   Run(0.1);
   ASSERT_TRUE(second.IsActive());
   EXPECT_FLOAT_EQ(o->transform().localPosition.x, 1);
+  Run(1);
+  EXPECT_FLOAT_EQ(o->transform().localPosition.x, 0);
+}
+
+// Completing by target runs completions that make tweens on the same target
+// (the list grows under the walk): those are left for the next frame.
+TEST_F(TweenTest, CompletingATargetLeavesTheTweensItsCompletionsMake) {
+  auto* o = scene.CreateObject("o");
+  std::vector<Tween> made;
+  for (int i = 0; i < 20; ++i)
+    Tweens::LocalMove(o, {1, 0, 0}, 1).OnComplete([&, o] { made.push_back(Tweens::LocalMove(o, {0, 0, 0}, 1)); });
+  EXPECT_EQ(Tweens::Complete(o), 20);
+  ASSERT_EQ(made.size(), 20u);
+  for (const Tween& t : made) EXPECT_TRUE(t.IsActive());
+  EXPECT_EQ(Tweens::Pause(o), 20);
+  Run(2);
+  EXPECT_FLOAT_EQ(o->transform().localPosition.x, 1) << "paused where the completions left it";
+  EXPECT_EQ(Tweens::Play(o), 20);
   Run(1);
   EXPECT_FLOAT_EQ(o->transform().localPosition.x, 0);
 }

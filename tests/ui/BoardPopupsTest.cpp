@@ -106,8 +106,12 @@ TEST(BoardPopupTest, EachStateShowsItsTextsAndButtons) {
     EXPECT_EQ(s.Shown(s.Board().gem_button_), c.gem_ad);
     EXPECT_EQ(s.Shown(s.Board().ad_button_), c.gem_ad);
     EXPECT_EQ(s.Board().text_ad_->gameObject().ActiveSelf(), c.ad_text);
-    if (c.ad_text) EXPECT_EQ(s.TextOf(s.Board().text_ad_), "2 hours faster for 300 gems");
-    if (c.caption) EXPECT_EQ(s.Caption(s.Board().ok_button_), c.caption);
+    if (c.ad_text) {
+      EXPECT_EQ(s.TextOf(s.Board().text_ad_), "2 hours faster for 300 gems");
+    }
+    if (c.caption) {
+      EXPECT_EQ(s.Caption(s.Board().ok_button_), c.caption);
+    }
   }
 }
 
@@ -298,7 +302,9 @@ TEST(ModuleInfoPopupTest, EachSlotShowsItsActionAndPrices) {
       EXPECT_EQ(s.Shown(*button), c.shown_button && std::string(c.shown_button) == name) << name;
     EXPECT_EQ(s.TextOf(popup.upgrade_text), c.heading);
     EXPECT_EQ(s.TextOf(popup.need_gold_text_), c.need);
-    if (c.reward) EXPECT_EQ(s.TextOf(popup.reward_gold_text_), c.reward);
+    if (c.reward) {
+      EXPECT_EQ(s.TextOf(popup.reward_gold_text_), c.reward);
+    }
     EXPECT_EQ(s.TextOf(popup.reward_tp_text_), c.tp);
     EXPECT_EQ(s.TextOf(popup.description_text_), LocalizationManager::Instance()->GetLocalizedValue(c.description_key));
   }
@@ -514,11 +520,15 @@ void CheckFits(engine::GameObject& panel) {
     engine::GameObject& o = text->gameObject();
     if (text->GetText().empty() || o.Name().ends_with("Shadow")) continue;
     SCOPED_TRACE(o.Path() + ": " + text->GetText());
-    if (auto* fit = o.GetComponent<FitText>()) EXPECT_TRUE(fit->Fits()) << "cut at " << text->FontSize();
+    if (auto* fit = o.GetComponent<FitText>()) {
+      EXPECT_TRUE(fit->Fits()) << "cut at " << text->FontSize();
+    }
     auto rect = engine::SceneView::ScreenRect(o);
     ASSERT_TRUE(rect);
     // Rows of the list may scroll out of its view, which clips them.
-    if (o.Path().find("/List/") == std::string::npos) EXPECT_TRUE(Inside(*rect, bounds)) << "leaves its popup";
+    if (o.Path().find("/List/") == std::string::npos) {
+      EXPECT_TRUE(Inside(*rect, bounds)) << "leaves its popup";
+    }
     for (auto& [path, other] : texts) EXPECT_FALSE(Overlap(*rect, other)) << "overlaps " << path;
     texts.emplace_back(o.Path(), *rect);
   }

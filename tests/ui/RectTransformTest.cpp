@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include "tests/ui/UiFixture.h"
@@ -148,6 +149,106 @@ TEST_F(RectTransformTest, UiPositionIsTheLocalPosition) {
   EXPECT_EQ(o->transform().localPosition.y, 733);
   o->transform().localPosition = {0, 0, 0};
   EXPECT_EQ(Ui::RectOf(*o).AnchoredPosition(), (Vec2{0, 0}));
+}
+
+// Sizes and matrices are remembered between frames; a change anywhere above a
+// rectangle must show in it at once. Each change is made once after the
+// rectangle was asked for and once on a fresh tree before anything was asked:
+// both must give the same place.
+TEST_F(RectTransformTest, ARememberedRectangleFollowsChangesAboveIt) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& panel, GameObject& row, GameObject& cell, GameObject& other)> change;
+  };
+  const Case cases[] = {
+      {"panel moved",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+         Ui::RectOf(p).SetAnchoredPosition({-120, 300});
+       }},
+      {"panel resized",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+         Ui::RectOf(p).SetSizeDelta({900, 300});
+       }},
+      {"panel pivot",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+         Ui::RectOf(p).SetPivot({0, 1});
+       }},
+      {"panel anchors",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+         Ui::RectOf(p).SetAnchors({0, 0}, {1, 0.5f});
+       }},
+      {"panel stretched",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) { Ui::RectOf(p).Stretch(40, 80, 120, 160); }},
+      {"panel placed",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+         Ui::RectOf(p).Place({1, 0}, {-50, 50}, {300, 300});
+       }},
+      {"panel given a size",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+         Ui::RectOf(p).SetSize({500, 700});
+       }},
+      {"panel scaled",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+         p.transform().localScale = {0.5f, 2};
+       }},
+      {"panel turned", [](GameObject& p, GameObject&, GameObject&, GameObject&) { p.transform().localRotation = 30; }},
+      {"row moved to another panel", [](GameObject&, GameObject& r, GameObject&, GameObject& o) { r.SetParent(&o); }},
+      {"cell resized",
+       [](GameObject&, GameObject&, GameObject& c, GameObject&) {
+         Ui::RectOf(c).SetSizeDelta({-10, 30});
+       }},
+      {"canvas reference",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+         p.Parent()->GetComponent<Canvas>()->SetReferenceResolution({540, 960});
+       }},
+      {"canvas placed in the world",
+       [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+         p.Parent()->GetComponent<Canvas>()->SetMode(CanvasMode::World);
+       }},
+      {"screen resized", [](GameObject&, GameObject&, GameObject&, GameObject&) { Screen::SetSize(720, 960); }},
+      {"the row's rectangle removed", [](GameObject&, GameObject& r, GameObject&,
+                                         GameObject&) { r.scene().Destroy(r.GetComponent<RectTransform>()); }},
+  };
+  auto build = [&](GameObject*& panel, GameObject*& row, GameObject*& cell, GameObject*& other) {
+    panel = Box(root, "panel", {100, -200}, {600, 400});
+    other = Box(root, "other", {-300, 500}, {200, 800});
+    row = Ui::CreateObject(panel, "row");
+    Ui::RectOf(*row).SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-20, 100});
+    cell = Ui::CreateObject(row, "cell");
+    Ui::RectOf(*cell).Stretch(5, 5, 5, 5);
+  };
+  for (const auto& c : cases) {
+    GameObject *panel, *row, *cell, *other;
+    build(panel, row, cell, other);
+    ASSERT_TRUE(SceneView::ScreenRect(*cell)) << c.name;
+    const Rect before = *SceneView::ScreenRect(*cell);
+    c.change(*panel, *row, *cell, *other);
+    engine.Frame(0);
+    const Rect after = *SceneView::ScreenRect(*cell);
+    EXPECT_GT(std::abs(after.x - before.x) + std::abs(after.y - before.y) + std::abs(after.width - before.width) +
+                  std::abs(after.height - before.height),
+              1)
+        << c.name << ": the change must move the cell";
+    for (auto* o : {panel, other}) scene.Destroy(o);
+    engine.Frame(0);
+    Screen::SetSize(540, 960);
+    canvas->SetReferenceResolution(Canvas::kReferenceResolution);
+    canvas->SetMode(CanvasMode::Overlay);
+
+    build(panel, row, cell, other);
+    c.change(*panel, *row, *cell, *other);
+    engine.Frame(0);
+    const Rect fresh = *SceneView::ScreenRect(*cell);
+    EXPECT_NEAR(after.x, fresh.x, 0.01) << c.name;
+    EXPECT_NEAR(after.y, fresh.y, 0.01) << c.name;
+    EXPECT_NEAR(after.width, fresh.width, 0.01) << c.name;
+    EXPECT_NEAR(after.height, fresh.height, 0.01) << c.name;
+    for (auto* o : {panel, other}) scene.Destroy(o);
+    engine.Frame(0);
+    Screen::SetSize(540, 960);
+    canvas->SetReferenceResolution(Canvas::kReferenceResolution);
+    canvas->SetMode(CanvasMode::Overlay);
+  }
 }
 
 }  // namespace

@@ -137,6 +137,46 @@ TEST_F(TextLayoutTest, WrapsAtWordsAndBetweenCjkCharacters) {
   }
 }
 
+// Parsing and layout reuse their buffers from one text to the next: what a
+// text gives must not depend on what was laid out before it.
+TEST_F(TextLayoutTest, ATextLaidOutAfterAnotherGetsOnlyItsOwn) {
+  const char* texts[] = {
+      "<color=red>gold</color> <size=30>+12</size> <color=#00ff00>gems</color>\nsecond line\nthird",
+      "plain",
+      "",
+      "wwww wwww wwww wwww wwww wwww",
+      "<size=10>a</size>",
+      "점수 <color=red>1,234</color> スコア",
+  };
+  std::vector<TextRun> runs;
+  TextLayoutResult reused;
+  TextLayoutSettings st;
+  st.boxWidth = 120;
+  st.boxHeight = 200;
+  st.alignment = TextAnchor::MiddleCenter;
+  // Every text after every other one, both ways round.
+  for (const char* before : texts)
+    for (const char* text : texts) {
+      ParseRichText(before, 20, true, runs);
+      LayoutText(runs, st, reused);
+      ParseRichText(text, 20, true, runs);
+      LayoutText(runs, st, reused);
+      const std::vector<TextRun> fresh = ParseRichText(text, 20);
+      EXPECT_EQ(Describe(runs), Describe(fresh)) << before << " then " << text;
+      const TextLayoutResult expected = LayoutText(fresh, st);
+      EXPECT_EQ(reused.lines, expected.lines) << before << " then " << text;
+      EXPECT_EQ(reused.width, expected.width) << before << " then " << text;
+      EXPECT_EQ(reused.height, expected.height) << before << " then " << text;
+      ASSERT_EQ(reused.glyphs.size(), expected.glyphs.size()) << before << " then " << text;
+      for (std::size_t i = 0; i < expected.glyphs.size(); ++i) {
+        EXPECT_EQ(reused.glyphs[i].glyph, expected.glyphs[i].glyph);
+        EXPECT_EQ(reused.glyphs[i].x, expected.glyphs[i].x);
+        EXPECT_EQ(reused.glyphs[i].y, expected.glyphs[i].y);
+        EXPECT_EQ(reused.glyphs[i].color.has_value(), expected.glyphs[i].color.has_value());
+      }
+    }
+}
+
 TEST_F(TextLayoutTest, AlignsLinesInTheBox) {
   auto left = Lay("ab", 300, TextAnchor::UpperLeft);
   auto centre = Lay("ab", 300, TextAnchor::MiddleCenter);
