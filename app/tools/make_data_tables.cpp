@@ -56,8 +56,8 @@ const std::vector<SlotType> kSlotTypes = {
 // Per generation: signal interval and cost, the battery capacity per touch,
 // and the development price into the next board. The TP asked for is about
 // what a player has earned by buying steadily for the time the board is meant
-// to last; the gold is some ten minutes of what the board earns by then, so
-// that nobody saves for long once the TP is there.
+// to last; the gold is at most a quarter of an hour of what the board earns by
+// then, so that nobody saves for long once the TP is there.
 struct Generation {
   float signal_interval;
   float signal_cost;
@@ -70,8 +70,8 @@ struct Generation {
 const Generation kGeneration[kGenerations] = {
     {3.0f, 6, 5, 50'000, 200, 0.5},
     {2.6f, 8, 10, 1'500'000, 800, 0.75},
-    {2.2f, 10, 20, 100'000'000, 1'500, 1.0},
-    {1.9f, 12, 40, 2'000'000'000, 2'500, 1.1},
+    {2.2f, 10, 20, 60'000'000, 1'500, 1.0},
+    {1.9f, 12, 40, 1'000'000'000, 2'500, 1.1},
     {1.6f, 15, 80, 0, 0, 1.2},  // the last board develops no further
 };
 
