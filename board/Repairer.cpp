@@ -151,6 +151,10 @@ void Repairer::StartRepair() {
   timer_ = StartCoroutine(RepairTimer());
 }
 
+void Repairer::OnEnable() {
+  if (repairing_ && !timer_) timer_ = StartCoroutine(RepairTimer());
+}
+
 engine::Routine Repairer::RepairTimer() {
   while (true) {
     co_await engine::WaitSeconds{kTickSeconds};
