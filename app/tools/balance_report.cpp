@@ -47,12 +47,13 @@ std::string Clock(double world_seconds, int64_t first_start) {
 std::string Gold(double v) { return Nix::ConvertGold(static_cast<int64_t>(v)); }
 const char* Mark(bool met) { return met ? "met" : "**not met**"; }
 
-// Columns of the rows a minute apart (events left out) for gnuplot.
+// Columns of the rows a minute apart (events left out, but for the last: the
+// run ends at the event that reaches its goal) for gnuplot.
 void WriteData(const BalanceRun& run, const fs::path& file) {
   std::ofstream out(file);
   out << "# world_days active_min generation gold gold_per_min since_purchase_min\n";
   for (const auto& r : run.rows) {
-    if (!r.Text("event").empty()) continue;
+    if (!r.Text("event").empty() && &r != &run.rows.back()) continue;
     out << r.Num("world_s") / 86400.0 << " " << r.Num("active_s") / 60.0 << " " << r.Num("generation") << " "
         << std::max(1.0, r.Num("gold")) << " " << std::max(1.0, r.Num("gold_per_min")) << " "
         << r.Num("since_purchase_s") / 60.0 << "\n";
