@@ -26,7 +26,7 @@ class App {
   int Run();
   // What Run does before it runs anything: the settings read, the store
   // opened, the scene built. For a caller that then drives the engine itself
-  // (the benchmarks); Run is not called after it.
+  // (the benchmarks, the autoplayer); Run is not called after it.
   void Open();
 
   engine::Engine& GetEngine() { return *engine_; }

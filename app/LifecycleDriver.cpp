@@ -23,7 +23,7 @@ namespace {
 json Lifecycle(const json& request) {
   auto op = request.find("op");
   if (op == request.end() || !op->is_string())
-    throw DriverRequests::Refused("missing \"op\" (reset, reload or reassemble_popup)");
+    throw DriverRequests::Refused("missing \"op\" (reset, reload, reassemble_popup, gems or breakdowns)");
   const std::string name = op->get<std::string>();
   auto* manager = Game_Manager::Existing();
   if (!manager) throw DriverRequests::Refused("no game to act on");
@@ -44,8 +44,15 @@ json Lifecycle(const json& request) {
     MainBoard* board = MainBoard::Current();
     if (!board) throw DriverRequests::Refused("no board");
     board->Current_Have_Gem(gems->get<int64_t>());
+  } else if (name == "breakdowns") {
+    auto count = request.find("count");
+    if (count == request.end() || !count->is_number_integer() || count->get<int64_t>() < 0 ||
+        count->get<int64_t>() > 1000)
+      throw DriverRequests::Refused("\"count\" must be a whole number from 0 to 1000");
+    manager->AppleyBreakDown(static_cast<int32_t>(count->get<int64_t>()));
   } else {
-    throw DriverRequests::Refused("unknown op \"" + name + "\" (known: reset, reload, reassemble_popup, gems)");
+    throw DriverRequests::Refused("unknown op \"" + name +
+                                  "\" (known: reset, reload, reassemble_popup, gems, breakdowns)");
   }
   return {{"op", name}};
 }

@@ -31,6 +31,7 @@
 #include "services/AchievementsMgr.h"
 #include "services/AdvertManager.h"
 #include "services/SoundManager.h"
+#include "ui/AdVideoMessage.h"
 #include "ui/BatteryInfoPopup.h"
 #include "ui/ButtonLongPress.h"
 #include "ui/LocalizationManager.h"
@@ -489,29 +490,9 @@ void Battery::CallbackGemClick(bool ok) {
   AD_VideoResult(RewardedVideoCloseType::complete);
 }
 
-void Battery::ShowMessage(const char* title, const char* text) {
-  auto* ui = UI_Manager::Existing();
-  NormalPopup* popup = ui ? ui->popup_normal.Get() : nullptr;
-  if (!popup) return;
-  popup->ad_onclicked_ = nullptr;
-  popup->OpenPopup(Localized(title), Localized(text), Popup_Button_Type::Button_One, "popup_ok", "", "");
-}
-
 void Battery::AD_VideoResult(RewardedVideoCloseType type) {
-  switch (type) {
-    case RewardedVideoCloseType::complete:
-      Invoke([this] { BatteryChagePromotionView(); }, 0.5);
-      break;
-    case RewardedVideoCloseType::close:
-      ShowMessage("popup_ad_force_close", "popup_ad_force_close_msg");
-      break;
-    case RewardedVideoCloseType::load_fail:
-      ShowMessage("popup_ad_error_title", "popup_ad_error_notice");
-      break;
-    case RewardedVideoCloseType::requesting:
-      ShowMessage("ad_video_request_title", "ad_video_request_msg");
-      break;
-  }
+  if (ShowAdVideoFailure(type)) return;
+  Invoke([this] { BatteryChagePromotionView(); }, 0.5);
 }
 
 void Battery::DeletePromotionEffects() {

@@ -151,7 +151,6 @@ class Battery : public engine::Component, public AD_VideoInterface {
   void DeletePromotionEffects();
   void DeleteBoostEffect();
   void AnimateSlider(float to);
-  void ShowMessage(const char* title, const char* text);
   engine::Routine AD_Reward_BatteryCharge(int32_t add);
   engine::Vec3 PointerLocal() const;
 

@@ -34,35 +34,33 @@ struct PopupTexts {
 };
 
 PopupTexts TextsOf(BreakdownType type) {
+  struct Keys {
+    BreakdownType type;
+    const char *title, *text, *description;
+  };
+  static constexpr Keys kKeys[] = {
+      {BreakdownType::Module_Failure, "breakdown_module_type_001", "breakdown_module_text_001",
+       "breakdown_module_description_001"},
+      {BreakdownType::Module_Heating, "breakdown_module_type_003", "breakdown_module_text_002",
+       "breakdown_module_description_002"},
+      {BreakdownType::Module_Delay, "breakdown_module_type_004", "breakdown_module_text_003",
+       "breakdown_module_description_003"},
+      {BreakdownType::Battery_Heating, "breakdown_battery_type_001", "breakdown_module_text_004",
+       "breakdown_module_description_004"},
+      {BreakdownType::Battery_Discharge, "breakdown_battery_type_002", "breakdown_module_text_005",
+       "breakdown_module_description_005"},
+      {BreakdownType::Battery_Delay, "breakdown_battery_type_003", "breakdown_module_text_006",
+       "breakdown_module_description_006"},
+      {BreakdownType::Board_Flooding, "breakdown_board_type_001", "breakdown_module_text_007",
+       "breakdown_module_description_007"},
+      {BreakdownType::Board_Screen_Breakage, "breakdown_board_type_002", "breakdown_module_text_008",
+       "breakdown_module_description_008"},
+  };
   auto* t = LocalizationManager::Instance();
-  switch (type) {
-    case BreakdownType::Module_Failure:
-      return {t->GetLocalizedValue("breakdown_module_type_001"), t->GetLocalizedValue("breakdown_module_text_001"),
-              t->GetLocalizedValue("breakdown_module_description_001")};
-    case BreakdownType::Module_Heating:
-      return {t->GetLocalizedValue("breakdown_module_type_003"), t->GetLocalizedValue("breakdown_module_text_002"),
-              t->GetLocalizedValue("breakdown_module_description_002")};
-    case BreakdownType::Module_Delay:
-      return {t->GetLocalizedValue("breakdown_module_type_004"), t->GetLocalizedValue("breakdown_module_text_003"),
-              t->GetLocalizedValue("breakdown_module_description_003")};
-    case BreakdownType::Battery_Heating:
-      return {t->GetLocalizedValue("breakdown_battery_type_001"), t->GetLocalizedValue("breakdown_module_text_004"),
-              t->GetLocalizedValue("breakdown_module_description_004")};
-    case BreakdownType::Battery_Discharge:
-      return {t->GetLocalizedValue("breakdown_battery_type_002"), t->GetLocalizedValue("breakdown_module_text_005"),
-              t->GetLocalizedValue("breakdown_module_description_005")};
-    case BreakdownType::Battery_Delay:
-      return {t->GetLocalizedValue("breakdown_battery_type_003"), t->GetLocalizedValue("breakdown_module_text_006"),
-              t->GetLocalizedValue("breakdown_module_description_006")};
-    case BreakdownType::Board_Flooding:
-      return {t->GetLocalizedValue("breakdown_board_type_001"), t->GetLocalizedValue("breakdown_module_text_007"),
-              t->GetLocalizedValue("breakdown_module_description_007")};
-    case BreakdownType::Board_Screen_Breakage:
-      return {t->GetLocalizedValue("breakdown_board_type_002"), t->GetLocalizedValue("breakdown_module_text_008"),
-              t->GetLocalizedValue("breakdown_module_description_008")};
-    default:
-      return {};
-  }
+  for (const Keys& k : kKeys)
+    if (k.type == type)
+      return {t->GetLocalizedValue(k.title), t->GetLocalizedValue(k.text), t->GetLocalizedValue(k.description)};
+  return {};
 }
 
 }  // namespace
@@ -151,6 +149,10 @@ void Repairer::StartRepair() {
   repairing_ = true;
   repair_end_ = engine().GameTime() + repair_time_;
   timer_ = StartCoroutine(RepairTimer());
+}
+
+void Repairer::OnEnable() {
+  if (repairing_ && !timer_) timer_ = StartCoroutine(RepairTimer());
 }
 
 engine::Routine Repairer::RepairTimer() {

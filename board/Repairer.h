@@ -53,6 +53,11 @@ class Repairer : public engine::Component, public AD_InterstitialInterface {
   // The six lines of the repair popup for the record.
   std::string RepairPopupContent(const Breakdown& breakdown) const;
 
+  // A part hidden while its repair runs (the board while an upgraded board
+  // loads) stops the timer with it; shown again, the repair goes on to its
+  // end, or completes at once when that has passed.
+  void OnEnable() override;
+
  private:
   engine::Routine RepairTimer();
   void StopTimer();

@@ -18,6 +18,7 @@
 #include "flow/Singleton.h"
 #include "services/AchievementsMgr.h"
 #include "services/AdvertManager.h"
+#include "ui/AdVideoMessage.h"
 #include "ui/GemShopScreen.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NormalPopup.h"
@@ -116,21 +117,7 @@ void BoosterButton::CallbackBoost_Ad_Gem(bool ok) {
 }
 
 void BoosterButton::AD_VideoResult(RewardedVideoCloseType type) {
-  switch (type) {
-    case RewardedVideoCloseType::complete:
-      break;
-    case RewardedVideoCloseType::close:
-      ShowMessage("popup_ad_force_close", "popup_ad_force_close_msg");
-      return;
-    case RewardedVideoCloseType::load_fail:
-      ShowMessage("popup_ad_error_title", "popup_ad_error_notice");
-      return;
-    case RewardedVideoCloseType::requesting:
-      ShowMessage("ad_video_request_title", "ad_video_request_msg");
-      return;
-    default:
-      return;
-  }
+  if (ShowAdVideoFailure(type)) return;
   auto* manager = Game_Data_Manager::Existing();
   if (!manager) return;
   Game_Data& data = manager->current_game_data_;
@@ -148,13 +135,6 @@ void BoosterButton::AD_VideoResult(RewardedVideoCloseType type) {
     board->Current_Exp(board->Current_Exp() + Event_Manager::GetExpValue(Exp_type::Common_Booster, 1));
   ApplyBoost();
   manager->SaveGameDataAll(false, false);
-}
-
-void BoosterButton::ShowMessage(const char* title_key, const char* text_key) {
-  NormalPopup* popup = UI_Manager::Instance()->popup_normal.Get();
-  if (!popup) return;
-  popup->ad_onclicked_ = nullptr;
-  popup->OpenPopup(Localized(title_key), Localized(text_key), Popup_Button_Type::Button_One, "popup_ok", "", "");
 }
 
 void BoosterButton::CallInappPurcharser() { GemShopScreen::Open(); }

@@ -44,5 +44,4 @@ class BoosterButton : public engine::Component, public AD_VideoInterface {
   void FixedUpdate() override;
 
  private:
-  void ShowMessage(const char* title_key, const char* text_key);
 };

@@ -172,6 +172,12 @@ void Game_Manager::OnReload() {
   ChangeInGameState(Game_State::InGame_Loading);
 }
 
+void Game_Manager::AppleyBreakDown(int32_t count) {
+  auto* events = Event_Manager::Existing();
+  if (!events) return;
+  for (int32_t i = 0; i < count; ++i) events->UpdateBreakDown();
+}
+
 void Game_Manager::OnReassemble() { Reassemble(engine().GetRandom().Range(0, 10'000)); }
 
 void Game_Manager::Reassemble(int32_t r) {

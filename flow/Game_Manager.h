@@ -53,6 +53,9 @@ class Game_Manager : public SceneSingleton<Game_Manager> {
   void OnReassemble();
   // The reassemble with a given draw r (0 to 9,999) of the random number.
   void Reassemble(int32_t r);
+  // Runs count breakdown checks at once; for development, nothing in the
+  // game calls it.
+  void AppleyBreakDown(int32_t count);
 
   // Offline earnings for an absence of elapse_second.
   void DormantCheck(double elapse_second);

@@ -15,6 +15,7 @@
 #include "flow/Nix.h"
 #include "flow/Singleton.h"
 #include "services/AdvertManager.h"
+#include "ui/AdVideoMessage.h"
 #include "ui/GemShopScreen.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizedText.h"
@@ -215,37 +216,15 @@ void BoardPopup::OnClickUseGem() {
 void BoardPopup::OnClickAd() { AdvertManager::Instance()->ShowADVideo(this); }
 
 void BoardPopup::AD_VideoResult(RewardedVideoCloseType type) {
-  switch (type) {
-    case RewardedVideoCloseType::complete: {
-      if (!CanShorten()) return;
-      const auto end = *Board_Manager::DevelopmentEndTime();
-      const auto now = Board_Manager::RealTime();
-      const auto remaining = end - now;
-      const auto shorten =
-          std::chrono::duration_cast<engine::DeviceTime::duration>(std::chrono::duration<double>(kShortenSeconds));
-      const engine::DeviceTime new_end = remaining > std::chrono::minutes(120) ? now + (remaining - shorten) : now;
-      Game_Data_Manager::Instance()->current_game_data_.board_upgrade_end_time_ = DateTimeText::Format(new_end);
-      UpdatePopupText();
-      break;
-    }
-    case RewardedVideoCloseType::close:
-      ShowMessage("popup_ad_force_close", "popup_ad_force_close_msg");
-      break;
-    case RewardedVideoCloseType::load_fail:
-      ShowMessage("popup_ad_error_title", "popup_ad_error_notice");
-      break;
-    case RewardedVideoCloseType::requesting:
-      ShowMessage("ad_video_request_title", "ad_video_request_msg");
-      break;
-  }
-}
-
-void BoardPopup::ShowMessage(const std::string& title_key, const std::string& text_key) {
-  NormalPopup* popup = UI_Manager::Instance()->popup_normal.Get();
-  if (!popup) return;
-  popup->ad_onclicked_ = nullptr;
-  popup->OpenPopup(Texts()->GetLocalizedValue(title_key), Texts()->GetLocalizedValue(text_key),
-                   Popup_Button_Type::Button_One, "popup_ok", "", "");
+  if (ShowAdVideoFailure(type) || !CanShorten()) return;
+  const auto end = *Board_Manager::DevelopmentEndTime();
+  const auto now = Board_Manager::RealTime();
+  const auto remaining = end - now;
+  const auto shorten =
+      std::chrono::duration_cast<engine::DeviceTime::duration>(std::chrono::duration<double>(kShortenSeconds));
+  const engine::DeviceTime new_end = remaining > std::chrono::minutes(120) ? now + (remaining - shorten) : now;
+  Game_Data_Manager::Instance()->current_game_data_.board_upgrade_end_time_ = DateTimeText::Format(new_end);
+  UpdatePopupText();
 }
 
 void BoardPopup::CallInappPurcharser() { GemShopScreen::Open(); }

@@ -53,7 +53,6 @@ class BoardPopup : public engine::Component, public AD_VideoInterface {
   // A development runs and has time left to take off.
   static bool CanShorten();
   void CancelRefresh();
-  void ShowMessage(const std::string& title_key, const std::string& text_key);
 
   uint64_t refresh_ = 0;  // the pending 1 s refresh, 0 for none
 };

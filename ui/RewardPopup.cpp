@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "services/AdvertManager.h"
+#include "ui/AdVideoMessage.h"
 #include "ui/GemShopScreen.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NormalPopup.h"
@@ -101,30 +102,9 @@ void RewardPopup::OnClickNormalReward() {
 
 void RewardPopup::AD_VideoResult(RewardedVideoCloseType type) {
   request_already_ = false;
-  switch (type) {
-    case RewardedVideoCloseType::complete:
-      if (ad_onclicked_) ad_onclicked_(true);
-      HidePopup();
-      break;
-    case RewardedVideoCloseType::close:
-      ShowMessage("popup_ad_force_close", "popup_ad_force_close_msg");
-      break;
-    case RewardedVideoCloseType::load_fail:
-      ShowMessage("popup_ad_error_title", "popup_ad_error_notice");
-      break;
-    case RewardedVideoCloseType::requesting:
-      ShowMessage("ad_video_request_title", "ad_video_request_msg");
-      break;
-  }
-}
-
-void RewardPopup::ShowMessage(const std::string& title_key, const std::string& text_key) {
-  NormalPopup* popup = UI_Manager::Instance()->popup_normal.Get();
-  if (!popup) return;
-  auto* texts = LocalizationManager::Instance();
-  popup->ad_onclicked_ = nullptr;
-  popup->OpenPopup(texts->GetLocalizedValue(title_key), texts->GetLocalizedValue(text_key),
-                   Popup_Button_Type::Button_One, "popup_ok", "", "");
+  if (ShowAdVideoFailure(type)) return;
+  if (ad_onclicked_) ad_onclicked_(true);
+  HidePopup();
 }
 
 void RewardPopup::CallInappPurcharser() { GemShopScreen::Open(); }

@@ -51,7 +51,6 @@ class RewardPopup : public engine::Component, public AD_VideoInterface {
 
  private:
   engine::Routine OnHide();
-  void ShowMessage(const std::string& title_key, const std::string& text_key);
 
   bool hiding_ = false;
   engine::RoutineHandle on_hide_;

@@ -54,7 +54,10 @@ const std::vector<SlotType> kSlotTypes = {
 };
 
 // Per generation: signal interval and cost, the battery capacity per touch,
-// and the development price into the next board.
+// and the development price into the next board. The TP asked for is about
+// what a player has earned by buying steadily for the time the board is meant
+// to last; the gold is at most a quarter of an hour of what the board earns by
+// then, so that nobody saves for long once the TP is there.
 struct Generation {
   float signal_interval;
   float signal_cost;
@@ -65,8 +68,11 @@ struct Generation {
 };
 
 const Generation kGeneration[kGenerations] = {
-    {3.0f, 6, 3, 60'000, 150, 0.5},           {2.6f, 8, 4, 2'000'000, 450, 0.75}, {2.2f, 10, 5, 50'000'000, 1'200, 1.0},
-    {1.9f, 12, 6, 1'000'000'000, 2'000, 1.1}, {1.6f, 15, 8, 0, 0, 1.2},  // the last board develops no further
+    {3.0f, 6, 5, 50'000, 200, 0.5},
+    {2.6f, 8, 10, 1'500'000, 800, 0.75},
+    {2.2f, 10, 20, 60'000'000, 1'500, 1.0},
+    {1.9f, 12, 40, 1'000'000'000, 2'500, 1.1},
+    {1.6f, 15, 80, 0, 0, 1.2},  // the last board develops no further
 };
 
 // Gold to upgrade each battery into the next one (the last has no next).
@@ -92,7 +98,26 @@ int64_t Nice(double value) {
   return static_cast<int64_t>(std::llround(value / magnitude) * magnitude);
 }
 
-uint8_t LevelMax(int generation) { return generation <= 2 ? 10 : (generation <= 4 ? 12 : 15); }
+// How a generation's modules are priced, in units of the module's reward per
+// touch: the first level-up and the purchase, and the top level. A tier takes
+// about the same number of touches to climb on the first two boards; from the
+// third on, a tier takes longer (more levels, dearer ones), as each board is
+// meant to be played for longer.
+struct ModuleCurve {
+  double levelup_cost;
+  double purchase_price;
+  uint8_t level_max;
+};
+const ModuleCurve kModuleCurve[kGenerations] = {
+    {10, 50, 10}, {10, 50, 10}, {15, 100, 12}, {15, 100, 12}, {15, 100, 15}};
+
+// The last module of every line has a long run of levels whose price grows
+// with the cube of the level, so that there is always something to buy on the
+// last board and while its development runs, at an ever slower pace.
+bool LastOfLine(int generation, int tier) { return generation == kGenerations && tier == kTiers; }
+uint8_t LevelMax(int generation, int tier) {
+  return LastOfLine(generation, tier) ? 99 : kModuleCurve[generation - 1].level_max;
+}
 
 std::vector<Module_Info> ModuleRows() {
   std::vector<Module_Info> modules;
@@ -111,14 +136,15 @@ std::vector<Module_Info> ModuleRows() {
         m.texture_name_ = std::string(type.name) + "_" + std::to_string(g) + "_" + std::to_string(tier);
         m.supply_gauge_ = static_cast<uint8_t>(type.supply_gauge);
         m.reward_gold_ = std::max<int64_t>(1, std::llround(reward));
-        // A level-up costs about ten touches at first and grows with the square of the level.
-        m.lvup_cost_ = Nice(reward * 10);
-        m.property_1_ = 2.0f;   // each level adds 1/8 of the base reward per touch
-        m.property_2_ = 2.0f;   // level-up price grows with L^2 ...
-        m.property_3_ = 18.0f;  // ... by a quarter of the first price per step
-        m.lv_max_ = LevelMax(g);
+        const ModuleCurve& curve = kModuleCurve[g - 1];
+        // A level-up costs some ten touches at first and grows with the square of the level.
+        m.lvup_cost_ = Nice(reward * curve.levelup_cost);
+        m.property_1_ = 2.0f;                               // each level adds 1/8 of the base reward per touch
+        m.property_2_ = LastOfLine(g, tier) ? 3.0f : 2.0f;  // level-up price grows with L^2 (L^3) ...
+        m.property_3_ = 18.0f;                              // ... by a quarter of the first price per step
+        m.lv_max_ = LevelMax(g, tier);
         m.reward_levelup_tp_ = static_cast<uint8_t>(std::min(255, (g == 1 ? 1 : 2 * (g - 1)) + (tier - 1) * g));
-        m.purchase_price_ = Nice(reward * 50);
+        m.purchase_price_ = Nice(reward * curve.purchase_price);
         m.change_module_key_ = 0;
         m.prev_md_ = previous;
         m.reward_change_tp_ = static_cast<uint8_t>(std::min(255, 5 * g * tier));
@@ -157,9 +183,44 @@ double RouteLength(const std::vector<engine::Vec3>& route) {
 
 float Round1(float v) { return std::round(v * 10.0f) / 10.0f; }
 
+// Where the heads-up display's buttons lie over the board (board-local,
+// with room for a module around them): the development and repair buttons at
+// the top right, the boosters at the bottom left and the modules-info button
+// at the bottom right, and the bars along the top. A module there could not be
+// tapped.
+struct Box {
+  float left, bottom, right, top;
+  bool Holds(engine::Vec2 p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
+};
+const Box kUnderHud[] = {
+    {220, 900, 720, 1280}, {-720, -1280, 130, -990}, {480, -1280, 720, -1080}, {-720, 1160, 720, 1280}};
+
+bool UnderHud(engine::Vec2 p) {
+  for (const Box& box : kUnderHud)
+    if (box.Holds(p)) return true;
+  return false;
+}
+
+// How often a signal running the whole route enters a module's collider at p
+// (with some room to spare): a slot where the route comes back past it
+// would be paid twice a trip.
+int Passes(const std::vector<engine::Vec3>& route, engine::Vec2 p, double length) {
+  constexpr float kReach = 48 + 24 + 18;  // half the module's box, the signal's radius, room
+  int passes = 0;
+  bool inside = false;
+  for (double at = 0; at <= length; at += 2) {
+    const engine::Vec2 q = PointAt(route, at);
+    const bool now = std::abs(q.x - p.x) <= kReach && std::abs(q.y - p.y) <= kReach;
+    passes += now && !inside;
+    inside = now;
+  }
+  return passes;
+}
+
 // Spreads the slots evenly along the route, moving a slot further along when
-// it would sit on the battery or too close to another slot (routes fold back
-// on themselves).
+// it would sit on the battery, under the heads-up display, too close to
+// another slot or where the route passes it twice (routes fold back on
+// themselves).
 std::vector<engine::Vec2> SlotPositions(const std::vector<engine::Vec3>& route, std::size_t count,
                                         engine::Vec2 battery) {
   constexpr float kClearOfBattery = 260;
@@ -169,20 +230,22 @@ std::vector<engine::Vec2> SlotPositions(const std::vector<engine::Vec3>& route, 
   std::vector<engine::Vec2> placed;
   double s = spacing * 0.5;
   for (std::size_t i = 0; i < count; ++i) {
-    double at = std::max(s, spacing * (static_cast<double>(i) + 0.5));
+    const double from = std::max(s, spacing * (static_cast<double>(i) + 0.5));
+    // Along the route from there, round to its start again when the end is full.
     engine::Vec2 p{};
-    for (; at < length; at += 5) {
-      p = PointAt(route, at);
-      bool clear = (p - battery).Length() >= kClearOfBattery;
+    double walked = 0;
+    for (; walked < length; walked += 5) {
+      p = PointAt(route, std::fmod(from + walked, length));
+      bool clear = (p - battery).Length() >= kClearOfBattery && !UnderHud(p);
       for (auto q : placed) clear = clear && (p - q).Length() >= kClearOfSlot;
-      if (clear) break;
+      if (clear && Passes(route, p, length) == 1) break;
     }
-    if (at >= length) {
+    if (walked >= length) {
       std::cerr << "no room for slot " << i << " on a route of length " << length << "\n";
       std::exit(1);
     }
     placed.push_back({Round1(p.x), Round1(p.y)});
-    s = at + kClearOfSlot;
+    s = from + walked + kClearOfSlot;
   }
   return placed;
 }

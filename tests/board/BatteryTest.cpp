@@ -123,7 +123,7 @@ TEST(BatteryDischargeTest, TapsChargeByTheFingerChargeAndBringTheFreeSignalClose
   s.Play();
   s.engine->Frame();
   const int32_t finger = s.board->Finger_Battery_Charge();
-  ASSERT_EQ(finger, 3) << "board 1's charge per touch";
+  ASSERT_EQ(finger, 5) << "board 1's charge per touch";
   const int32_t capacity = s.battery->Current_Capacity();
   const float free_signal = s.battery->last_signal_discharge_output_time_;
   for (int i = 0; i < 4; ++i) s.battery->OnClickHandCharge();

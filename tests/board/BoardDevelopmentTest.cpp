@@ -222,7 +222,7 @@ TEST(BoardDevelopmentTest, CompleteTheDisplayFillsAndTellsOncePerRun) {
   EXPECT_FALSE(s.hud->develop_board_state_);
   EXPECT_FALSE(s.hud->button_dev_board_->ActiveSelf());
   EXPECT_EQ(s.hud->tp_percent_text_->GetText(), "0.0%");
-  EXPECT_EQ(s.hud->text_tp_->GetText(), "0 / 150");
+  EXPECT_EQ(s.hud->text_tp_->GetText(), "0 / 200");
   // The next run tells again: no help bit keeps it back.
   s.board->PlayBoard(false);
   EXPECT_TRUE(s.hud->develop_board_state_);
@@ -235,8 +235,8 @@ TEST(BoardDevelopmentTest, WithoutADevelopmentTheDisplayStopsItself) {
   EXPECT_FALSE(s.hud->develop_board_state_);
   s.Game().have_technical_point_ = 30;
   s.board->UpdateTpText();
-  EXPECT_EQ(s.hud->tp_percent_text_->GetText(), "20.0%");
-  EXPECT_EQ(s.hud->text_tp_->GetText(), "30 / 150");
+  EXPECT_EQ(s.hud->tp_percent_text_->GetText(), "15.0%");
+  EXPECT_EQ(s.hud->text_tp_->GetText(), "30 / 200");
 }
 
 TEST(BoardDevelopmentTest, TheReadyHintComesOncePerGenerationOnlyInPlay) {

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "flow/Game_Manager.h"
 #include "tests/board/BoardTestScene.h"
 #include "ui/ButtonLongPress.h"
 
@@ -330,6 +331,21 @@ TEST(BreakdownCheckTest, ChecksComeEvery30SecondsAndBreakOnlyInPlay) {
   s.Run(30);
   EXPECT_EQ(s.events->check_count_, 3);
   EXPECT_FALSE(s.board->IsBreakdown());
+}
+
+TEST(BreakdownCheckTest, AppleyBreakDownRunsThatManyChecksAtOnce) {
+  BoardTestScene s;
+  s.Play();
+  for (auto& [type, chance] : s.events->event_fixed_map_) chance = 0;
+  Game_Manager::Instance()->AppleyBreakDown(5);
+  EXPECT_EQ(s.events->check_count_, 5);
+  EXPECT_FALSE(s.board->IsBreakdown());
+  s.events->event_fixed_map_[BreakdownType::Board_Flooding] = 10'000;
+  Game_Manager::Instance()->AppleyBreakDown(0);
+  EXPECT_EQ(s.events->check_count_, 5);
+  Game_Manager::Instance()->AppleyBreakDown(1);
+  EXPECT_EQ(s.events->check_count_, 6);
+  EXPECT_TRUE(s.board->IsPhoneState(Phone_State::Phone_Flooding_State));
 }
 
 }  // namespace

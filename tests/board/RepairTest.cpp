@@ -209,6 +209,35 @@ TEST(RepairTest, ATimedRepairCountsDownInThirdsOfASecond) {
   EXPECT_FALSE(repairer->repairing_);
 }
 
+// While an upgraded board loads, the board (the battery with it) is hidden:
+// a timed repair of either must still end, or the board stays broken and
+// under repair for good, with no development button again.
+TEST(RepairTest, ATimedRepairOfTheBoardOrBatteryGoesOnAfterTheBoardWasHidden) {
+  for (const Part& part : Parts()) {
+    if (part.type != BreakdownType::Board_Flooding && part.type != BreakdownType::Battery_Heating) continue;
+    for (double hidden : {5.0, 200.0}) {
+      SCOPED_TRACE(std::string(part.name) + ", hidden for " + std::to_string(hidden) + " s");
+      RepairScene s;
+      part.Break(s);
+      part.Open(s);
+      s.Warning().OnClickNormal();
+      const int64_t gold = s.board->Current_Have_Gold();
+      s.Run(10);
+      s.board->gameObject().SetActive(false);
+      s.Run(hidden);
+      s.board->gameObject().SetActive(true);
+      if (10 + hidden < part.repair_seconds) {
+        s.Run(part.repair_seconds - 10 - hidden - 0.5);
+        EXPECT_TRUE(part.Repairing(s)) << "not before its time";
+      }
+      s.Run(0.9);
+      EXPECT_FALSE(part.Broken(s));
+      EXPECT_FALSE(part.Repairing(s));
+      EXPECT_EQ(s.board->Current_Have_Gold() - gold, part.normal);
+    }
+  }
+}
+
 TEST(RepairTest, AHeatingModuleUnderRepairStillEarnsAndStillCostsBattery) {
   RepairScene s;
   Module* cpu = s.ModuleIn("cpu");

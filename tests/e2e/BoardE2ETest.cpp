@@ -208,12 +208,13 @@ TEST_F(BoardE2ETest, RunEmptyTheBatteryRechargesAndTapsOnItChargeIt) {
   EXPECT_TRUE(stepped == 21 || stepped == 28) << stepped << " in 10 s";
   EXPECT_EQ(weak.size(), 1u) << "one weak, free signal in 10 s";
 
-  // Taps on the battery where it is on screen: the finger charge (3) each.
+  // Taps on the battery where it is on screen: the board's finger charge each.
+  const int finger = Row("BoardData", "board_infos_", "key_", 1)["battery_charge_"];
   const auto [x, y] = game.Centre("MainBoard/Battery/Booster");
   ASSERT_GT(x, 0);
   const int before = game.State()["board"]["battery"]["remain"];
   for (int i = 0; i < 5; ++i) EXPECT_EQ(game.TapAt(x, y)["hit"], "MainBoard/Battery/Booster");
-  EXPECT_EQ(game.State()["board"]["battery"]["remain"].get<int>(), before + 5 * 3);
+  EXPECT_EQ(game.State()["board"]["battery"]["remain"].get<int>(), before + 5 * finger);
 
   // An upgrade charges its price and raises the capacity.
   for (int i = 0; i < 120 && game.State()["board"]["gold"].get<int64_t>() < 400; ++i) game.Advance(1);

@@ -22,6 +22,9 @@ namespace {
 const char* const kHud = "Canvas/UI/IngameUI/Hud/";
 const char* const kBoardPopup = "PopupCanvas/BoardPopup";
 const char* const kModulePopup = "PopupCanvas/ModuleInfoPopup";
+// The first board's development price (BoardData.json).
+constexpr int64_t kDevelopGold = 50'000;
+constexpr int kDevelopTp = 200;
 
 // "42m 07s" or "01h 02m 03s" as seconds; -1 for anything else.
 int Seconds(const std::string& text) {
@@ -36,13 +39,17 @@ class DevelopmentE2ETest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("zorvik-develop-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    saved_ = SavedGameFixture("ready_to_develop.json");
-    WriteSavedGame(dir_ / "data", saved_["progress"], saved_["modules"]);
+    StartFrom("ready_to_develop.json");
     shots_ = fs::path(ZORVIK_HELPER_DIR) / "develop-shots";
     fs::create_directories(shots_);
   }
   void TearDown() override { fs::remove_all(dir_); }
+  // A saved game of tests/e2e/data in a fresh data directory.
+  void StartFrom(const char* fixture) {
+    fs::remove_all(dir_);
+    saved_ = SavedGameFixture(fixture);
+    WriteSavedGame(dir_ / "data", saved_["progress"], saved_["modules"]);
+  }
 
   json ToPlay(Game& game) {
     game.Advance(3.4);
@@ -128,23 +135,26 @@ class DevelopmentE2ETest : public ::testing::Test {
   json saved_;
 };
 
+// The game the autoplayer saved just before its first development
+// (autoplay --profile always_on --seed 1 --save-before-development FILE).
 TEST_F(DevelopmentE2ETest, ADevelopmentCountsDownAcrossARestartAndAnAbsenceThenTheUpgradeLoadsGenerationTwo) {
+  StartFrom("autoplayed_to_first_development.json");
   int left = 0;
   double clock = 0;
   {
     Game game(dir_, "en");
     json state = ToPlay(game);
-    EarnGold(game, 60'000);
+    EarnGold(game, kDevelopGold);
     state = game.State();
     const int64_t gold = state["board"]["gold"];
-    ASSERT_GE(gold, 60'000);
-    ASSERT_GE(state["board"]["tp"].get<int>(), 150);
+    ASSERT_GE(gold, kDevelopGold);
+    ASSERT_GE(state["board"]["tp"].get<int>(), kDevelopTp);
     OpenBoardPopup(game, "BoardUpgrade");
     EXPECT_EQ(game.Text(std::string(kBoardPopup) + "/Ok/Text"), "Start Development");
     TapOn(game, std::string(kBoardPopup) + "/Ok");
     state = game.State();
-    EXPECT_EQ(state["board"]["gold"].get<int64_t>(), gold - 60'000);
-    EXPECT_EQ(state["board"]["tp"].get<int>(), saved_["progress"]["have_technical_point_"].get<int>() - 150);
+    EXPECT_EQ(state["board"]["gold"].get<int64_t>(), gold - kDevelopGold);
+    EXPECT_EQ(state["board"]["tp"].get<int>(), saved_["progress"]["have_technical_point_"].get<int>() - kDevelopTp);
     EXPECT_TRUE(game.Active(std::string(kBoardPopup) + "/Gem"));
     game.Screenshot(shots_ / "developing.png");
     TapOn(game, std::string(kBoardPopup) + "/Close");
@@ -219,7 +229,7 @@ TEST_F(DevelopmentE2ETest, ADevelopmentCountsDownAcrossARestartAndAnAbsenceThenT
 TEST_F(DevelopmentE2ETest, GemsFinishAnHourOfDevelopmentAtOnce) {
   Game game(dir_, "en");
   ToPlay(game);
-  EarnGold(game, 60'000);
+  EarnGold(game, kDevelopGold);
   OpenBoardPopup(game, "BoardUpgrade");
   TapOn(game, std::string(kBoardPopup) + "/Ok");
   const int64_t gems = game.State()["board"]["gem"];

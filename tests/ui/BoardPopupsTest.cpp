@@ -86,9 +86,9 @@ TEST(BoardPopupTest, EachStateShowsItsTextsAndButtons) {
     const char* next_text;
   } cases[] = {
       {"changeable", [](PopupsScene& s) { s.Afford(); }, true, false, false, "Start Development",
-       "Next board slots: 8\nGold needed: 60,000\nTP needed: 150\nDevelopment time: 01h 00m 00s"},
+       "Next board slots: 8\nGold needed: 50,000\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
       {"gold short", [](PopupsScene& s) { s.Afford(-1); }, true, false, false, "OK",
-       "Next board slots: 8\nGold needed: <color=red>60,000</color>\nTP needed: 150\nDevelopment time: 01h 00m 00s"},
+       "Next board slots: 8\nGold needed: <color=red>50,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
       {"developing", [](PopupsScene& s) { s.Developing(minutes(42)); }, false, true, true, nullptr,
        "Next board slots: 8\nDeveloping the next board. Time left:\n42m 00s"},
       {"complete", [](PopupsScene& s) { s.Developing(seconds(-5)); }, true, false, true, "Switch Board",
@@ -313,9 +313,12 @@ TEST(ModuleInfoPopupTest, EachSlotShowsItsActionAndPrices) {
 TEST(ModuleInfoPopupTest, TheLastModuleOfALineShowsNoPricesAndAnIncomeLoss) {
   PopupsScene s(1);
   // The line's last module on a first-generation board.
+  std::shared_ptr<const Module_Info> last;
+  ASSERT_TRUE(s.modules->GetModuleInfo(5012, last));
+  const int level = last->lv_max_;
   Save_Module_Data& saved = **s.Game().save_module_map_.Find("cpu");
   saved.module_key_ = 5012;
-  saved.current_level_ = 15;
+  saved.current_level_ = level;
   s.board->ClearBoard();
   s.Load();
   s.Play();
@@ -327,12 +330,13 @@ TEST(ModuleInfoPopupTest, TheLastModuleOfALineShowsNoPricesAndAnIncomeLoss) {
   EXPECT_EQ(s.TextOf(s.ModuleInfo().reward_gold_text_), "Next income: 0");
   EXPECT_EQ(s.TextOf(s.ModuleInfo().reward_tp_text_), "TP gained: -");
   int64_t lost = 0;
-  const int64_t reward = s.modules->GetRewardGold(5012, 15, lost);
+  const int64_t reward = s.modules->GetRewardGold(5012, level, lost);
   ASSERT_GT(lost, 0) << "another generation's module earns less here";
   EXPECT_EQ(s.TextOf(s.ModuleInfo().current_reward_gold_text_), "Income: " + engine::GroupThousands(reward + lost) +
                                                                     " gold per fill (−" + engine::GroupThousands(lost) +
                                                                     " generation gap)");
-  EXPECT_EQ(s.TextOf(s.ModuleInfo().module_level_text), "Lv. " + std::to_string(s.modules->TotalLevel(5012, 15)) + "/" +
+  EXPECT_EQ(s.TextOf(s.ModuleInfo().module_level_text), "Lv. " + std::to_string(s.modules->TotalLevel(5012, level)) +
+                                                            "/" +
                                                             std::to_string(s.modules->GenerationTotalLevel(5012)));
 }
 

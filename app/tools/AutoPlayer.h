@@ -1,0 +1,706 @@
+#pragma once
+
+// A player of the real game: looks at what the screen shows (the driver's
+// state and tree), decides plainly and acts only with taps where a finger
+// would go, as its profile's sessions allow. It keeps the battery charged,
+// catches the bonus switch some of the time, repairs what breaks, buys the
+// purchase that pays back best, develops the next board as soon as it can
+// and takes its offline rewards.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/tools/BalanceTables.h"
+#include "app/tools/PlayedGame.h"
+#include "app/tools/PlayerProfile.h"
+#include "app/tools/RunLog.h"
+
+class AutoPlayer {
+ public:
+  struct Options {
+    PlayerProfile profile;
+    uint64_t seed = 1;
+    std::filesystem::path dir;     // the player's data (fresh for a new game)
+    std::filesystem::path tables;  // the shipped tables the player reads
+    int goal_generation = 5;       // the run ends once this board is played
+    double max_active_seconds = std::numeric_limits<double>::infinity();
+    // When set: the game saved just before its first development is written
+    // there and the run ends.
+    std::filesystem::path save_before_development;
+  };
+  struct Result {
+    int generation = 0;
+    double world = 0, active = 0;
+    int purchases = 0;
+    bool reached_goal = false;
+    bool saved = false;
+    std::map<std::string, int> asked;  // driver requests by command
+  };
+
+  // The world's first day starts at midnight of this date (2030-01-07, UTC).
+  static constexpr int64_t kWorldMidnight = 1894060800;
+
+  AutoPlayer(Options options, std::ostream& csv)
+      : options_(std::move(options)), tables_(options_.tables), log_(csv), rng_(options_.seed) {}
+
+  Result Run() {
+    const auto& day = options_.profile.day;
+    start_ = kWorldMidnight + (day.empty() ? 8 * 3600 : day.front().start);
+    game_ = std::make_unique<PlayedGame>(PlayedGame::Options{options_.dir, options_.seed, start_});
+    Event("session start");
+    for (int session = 0;; ++session) {
+      session_ = session;
+      const double end = options_.profile.AlwaysOn() ? std::numeric_limits<double>::infinity()
+                                                     : SessionStart(session) + day[session % day.size()].length;
+      while (!done_ && World() < end) Tick();
+      if (done_ || options_.profile.AlwaysOn()) break;
+      const double next = SessionStart(session + 1);
+      if (next / 86400.0 > options_.profile.max_days) break;
+      Event("session end");
+      game_->Away(next - World());
+      session_ = session + 1;
+      ComeBack();
+    }
+    Event(reached_goal_ ? "goal" : "end");
+    Result r;
+    r.generation = generation_;
+    r.world = World();
+    r.active = Active();
+    r.purchases = purchases_;
+    r.reached_goal = reached_goal_;
+    r.saved = saved_;
+    r.asked = game_->Asked();
+    game_.reset();
+    return r;
+  }
+
+ private:
+  struct Point {
+    double x = -1, y = -1;
+  };
+  struct Option {
+    std::string what;  // "level_up cpu", "buy rom", "change cpu", "battery"
+    int64_t cost = 0;
+    double gain = 0;  // gold a second it adds
+    Point at;
+    std::string expect;  // part of the path that must take the tap
+  };
+
+  static constexpr double kTick = 2.0;
+  static constexpr double kRowEvery = 60.0;
+  static constexpr int kTapsPerTick = 6;
+
+  // ---- time ----
+  double World() const { return game_->DeviceTime() - static_cast<double>(start_); }
+  double Active() const { return game_->GameTime(); }
+  double SessionStart(int session) const {
+    const auto& day = options_.profile.day;
+    const int64_t first = day.front().start;
+    const int64_t n = static_cast<int64_t>(day.size());
+    return static_cast<double>((session / n) * 86400 + day[session % n].start - first);
+  }
+  void Wait(double seconds) {
+    const double before = Active();
+    game_->Advance(seconds);
+    const double spent = Active() - before;
+    if (discharged_) discharged_seconds_ += spent;
+  }
+  double Uniform() { return static_cast<double>(rng_() >> 11) * 0x1.0p-53; }
+  // A text field of an answer, "" when missing or null.
+  static std::string Text(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+  }
+
+  // ---- one look at the screen and what follows from it ----
+  void Tick() {
+    if (Active() >= options_.max_active_seconds) {
+      done_ = true;
+      return;
+    }
+    state_ = game_->State();
+    const std::string flow = Text(state_, "game_state");
+    if (flow == "Intro_Prolog") {
+      game_->Tap("Canvas/Intro/Prolog/Next");
+      Wait(0.5);
+      return;
+    }
+    // A copy: events along the way look at the screen again.
+    const nlohmann::json board = state_["board"];
+    if (flow != "InGame_Game" || !board.is_object() || !board.value("loaded", false)) {
+      Wait(0.5);
+      return;
+    }
+    if (!screen_known_ || board["generation"].get<int>() != generation_) Discover(board);
+    Account(board);
+    if (Active() >= next_row_) {
+      Row("");
+      next_row_ = Active() + kRowEvery;
+    }
+    if (reached_goal_) {
+      done_ = true;
+      return;
+    }
+    if (RepairSomething(board) || CatchSwitch(board) || Develop(board)) {
+      Wait(0.5);
+      return;
+    }
+    const double before = Active();
+    // A broken screen takes no taps on the board until it is repaired.
+    if ((board["phone_state"].get<int>() & 4) == 0) {
+      Buy(board);
+      ChargeOrWait(board);
+    }
+    if (Active() == before) Wait(kTick);  // nothing took a tap: time goes on all the same
+  }
+
+  // Where things are: the board's place on the screen, the HUD's buttons and the popups.
+  void Discover(const nlohmann::json& board) {
+    auto nodes = game_->Tree();
+    hud_.clear();
+    popups_.clear();
+    for (const auto& [path, node] : nodes) {
+      for (const auto& c : node["components"]) {
+        const std::string type = c.get<std::string>();
+        if (type == "UiHud") hud_ = path;
+        if (type == "MainBoard" && node["rect"].is_object()) board_rect_ = node["rect"];
+        if (type == "BoardPopup" || type == "WarningPopup" || type == "RewardPopup" || type == "NormalPopup" ||
+            type == "ListViewHelpBoard" || type == "LevelUpPopup" || type == "ModuleInfoPopup" ||
+            type == "BatteryInfoPopup" || type == "BoardInfoPopup")
+          popups_[type] = path;
+      }
+    }
+    if (hud_.empty() || !board_rect_.is_object()) throw std::runtime_error("autoplay: no HUD or board on the screen");
+    battery_tap_ = BatterySpot(nodes);
+    const int generation = board["generation"].get<int>();
+    if (generation_ != 0 && generation != generation_) Event("generation " + std::to_string(generation));
+    if (generation >= options_.goal_generation) reached_goal_ = true;
+    generation_ = generation;
+    screen_known_ = true;
+  }
+
+  // A spot on the battery clear of its buttons (which come and go over it),
+  // so that a tap charges it and buys nothing.
+  static std::optional<Point> BatterySpot(const std::map<std::string, nlohmann::json>& nodes) {
+    std::string battery;
+    for (const auto& [path, node] : nodes)
+      for (const auto& c : node["components"])
+        if (c == "Battery") battery = path;
+    auto rect = [&](const std::string& path) -> nlohmann::json {
+      auto it = nodes.find(path);
+      return it == nodes.end() ? nlohmann::json() : it->second["rect"];
+    };
+    const nlohmann::json press = rect(battery + "/Booster");
+    if (!press.is_object()) return std::nullopt;
+    std::vector<nlohmann::json> buttons;
+    for (const auto& [path, node] : nodes)
+      if (path.rfind(battery + "/", 0) == 0 && path != battery + "/Booster" && node["rect"].is_object())
+        for (const auto& c : node["components"])
+          if (c == "Button") buttons.push_back(node["rect"]);
+    auto inside = [](const nlohmann::json& r, double x, double y) {
+      return x >= r["x"].get<double>() && x <= r["x"].get<double>() + r["w"].get<double>() &&
+             y >= r["y"].get<double>() && y <= r["y"].get<double>() + r["h"].get<double>();
+    };
+    const double x0 = press["x"], y0 = press["y"], w = press["w"], h = press["h"];
+    for (int row = 8; row >= 1; --row)
+      for (int col : {2, 1, 3}) {
+        const double x = x0 + w * col / 4, y = y0 + h * row / 9;
+        bool clear = true;
+        for (const auto& b : buttons) clear = clear && !inside(b, x, y);
+        if (clear) return Point{x, y};
+      }
+    return std::nullopt;
+  }
+
+  // A board-local position (the state's units) on the screen.
+  Point OnScreen(double x, double y) const {
+    const double left = board_rect_["x"], top = board_rect_["y"], w = board_rect_["w"], h = board_rect_["h"];
+    return {left + (x + 720.0) / 1440.0 * w, top + (1280.0 - y) / 2560.0 * h};
+  }
+  // The screen centre of an object, when it shows.
+  std::optional<Point> Centre(const std::string& path) {
+    auto nodes = game_->Tree(path);
+    auto it = nodes.find(path);
+    if (it == nodes.end() || !it->second.value("active", false) || !it->second["rect"].is_object()) return std::nullopt;
+    const auto& r = it->second["rect"];
+    return Point{r["x"].get<double>() + r["w"].get<double>() / 2, r["y"].get<double>() + r["h"].get<double>() / 2};
+  }
+  // A finger at p; true when the object meant (its path holds `expect`) took it.
+  // Something else in the way is put aside for the next try.
+  bool TapAt(Point p, const std::string& expect) {
+    if (p.x < 0 || p.y < 0 || p.x >= 540 || p.y >= 960) return false;
+    nlohmann::json answer = game_->TapAt(p.x, p.y);
+    const std::string hit = Text(answer, "hit");
+    if (answer.value("ok", false) && hit.find(expect) != std::string::npos) return true;
+    if (std::getenv("AUTOPLAY_DEBUG")) {
+      std::fprintf(stderr, "%.0f: tap at %.0f,%.0f for %s took %s\n", Active(), p.x, p.y, expect.c_str(),
+                   answer.dump().c_str());
+      static int shots = 0;
+      if (!answer.value("ok", false) && shots < 3) {
+        const std::string name = "/tmp/autoplay-miss-" + std::to_string(shots++);
+        game_->Try({{"cmd", "screenshot"}, {"file", name + ".png"}});
+        std::ofstream(name + ".json") << game_->Try({{"cmd", "tree"}}).dump(1) << game_->State().dump(1);
+      }
+    }
+    if (!clearing_) ClearScreen();
+    return false;
+  }
+  bool TapObject(const std::string& path) {
+    auto at = Centre(path);
+    return at && TapAt(*at, path);
+  }
+  std::string Popup(const char* type) const {
+    auto it = popups_.find(type);
+    return it == popups_.end() ? "" : it->second;
+  }
+  // Whatever covers the board: hint cards closed, popups answered or closed.
+  void ClearScreen() {
+    clearing_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{clearing_};
+    popped_in_ = false;
+    for (int round = 0; round < 6; ++round) {
+      bool cleared = false;
+      auto nodes = game_->Tree("PopupCanvas");
+      auto active = [&](const std::string& path) {
+        auto it = nodes.find(path);
+        return it != nodes.end() && it->second.value("active", false);
+      };
+      const std::string help = Popup("ListViewHelpBoard");
+      if (!help.empty() && active(help)) {
+        // The hint cards one by one, each while it shows in the board's view.
+        const nlohmann::json view = nodes.count(help + "/Viewport") ? nodes[help + "/Viewport"]["rect"] : nullptr;
+        for (const auto& [path, node] : nodes) {
+          if (path.rfind(help + "/", 0) != 0 || !path.ends_with("/Close") || !node.value("active", false) ||
+              !node["rect"].is_object())
+            continue;
+          const auto& r = node["rect"];
+          const Point at{r["x"].get<double>() + r["w"].get<double>() / 2,
+                         r["y"].get<double>() + r["h"].get<double>() / 2};
+          if (view.is_object() &&
+              (at.y < view["y"].get<double>() || at.y > view["y"].get<double>() + view["h"].get<double>()))
+            continue;
+          game_->TapAt(at.x, at.y);
+          cleared = true;
+          break;
+        }
+      }
+      if (cleared) {
+        Wait(0.1);
+        continue;
+      }
+      bool any = false;
+      for (const auto& [type, path] : popups_) any = any || (type != "ListViewHelpBoard" && active(path));
+      if (!any) return;
+      // A popup that has just opened is still popping in.
+      if (!popped_in_) {
+        popped_in_ = true;
+        Wait(0.5);
+        continue;
+      }
+      if (std::string p = Popup("RewardPopup"); !p.empty() && active(p)) {
+        TakeReward();
+        continue;
+      }
+      if (std::string p = Popup("WarningPopup"); !p.empty() && active(p)) {
+        TapObject(p + "/Normal");
+        Wait(0.3);
+        continue;
+      }
+      if (std::string p = Popup("NormalPopup"); !p.empty() && active(p)) {
+        for (const char* button : {"/Ok", "/No", "/NoBlue"})
+          if (active(p + button)) {
+            TapObject(p + button);
+            break;
+          }
+        Wait(0.3);
+        continue;
+      }
+      for (const char* type : {"BoardPopup", "ModuleInfoPopup", "BatteryInfoPopup", "BoardInfoPopup"})
+        if (std::string p = Popup(type); !p.empty() && active(p) && active(p + "/Close")) {
+          TapObject(p + "/Close");
+          cleared = true;
+          break;
+        }
+      if (cleared) {
+        Wait(0.3);
+        continue;
+      }
+      if (std::string p = Popup("LevelUpPopup"); !p.empty() && active(p)) {
+        Wait(1.0);  // it goes by itself
+        continue;
+      }
+      return;
+    }
+  }
+
+  // ---- counting what happened ----
+  void Account(const nlohmann::json& board) {
+    const int64_t gold = board["gold"];
+    if (have_gold_) earned_ += static_cast<double>(gold - last_gold_) + spent_ - offline_;
+    spent_ = 0;
+    offline_ = 0;
+    last_gold_ = gold;
+    have_gold_ = true;
+    discharged_ = (board["battery"].is_object() && (board["battery"]["state"].get<int>() & 16) != 0);
+    for (const auto& b : board["breakdowns"]) {
+      const std::string id = b["kind"].get<std::string>() + Text(b, "slot") + std::to_string(b["since"].get<double>());
+      if (seen_breakdowns_.insert(id).second) ++breakdowns_;
+    }
+  }
+  void Row(const std::string& event) {
+    if (!state_.is_object() || !state_["board"].is_object() || !state_["board"].value("loaded", false)) return;
+    const nlohmann::json& board = state_["board"];
+    RunRow r;
+    r.world = World();
+    r.active = Active();
+    r.session = session_;
+    r.generation = board["generation"];
+    r.gold = board["gold"];
+    const double span = Active() - row_active_;
+    r.gold_per_min = span > 0 ? (earned_ - row_earned_) / span * 60.0 : 0;
+    if (event.empty()) row_active_ = Active(), row_earned_ = earned_;
+    r.tp = board["tp"];
+    if (const BoardRow* now = tables_.BoardOfGeneration(r.generation)) {
+      r.tp_need = now->develop_tp;
+      r.gold_need = now->develop_gold;
+    }
+    r.level = board["level"];
+    r.exp = board["exp"];
+    r.gems = board["gem"];
+    for (const auto& m : board["modules"]) {
+      if (!m["bought"].get<bool>()) continue;
+      ++r.modules_bought;
+      r.line_levels += tables_.TotalLevel(m["key"], m["level"]);
+    }
+    r.purchases = purchases_;
+    r.since_purchase = Active() - last_purchase_;
+    r.breakdowns = breakdowns_;
+    r.repairs = repairs_;
+    r.battery = board["battery"].is_object() ? board["battery"]["key"].get<int>() : 0;
+    r.discharged = discharged_seconds_;
+    r.develop_left = develop_end_ < 0 ? -1 : std::max(0.0, develop_end_ - World());
+    r.next_price = next_price_;
+    r.saving_for = saving_for_;
+    r.event = event;
+    log_.Write(r);
+  }
+  void Event(const std::string& what) {
+    if (game_) state_ = game_->State();
+    Row(what);
+  }
+  void Purchased(int64_t cost) {
+    ++purchases_;
+    last_purchase_ = Active();
+    spent_ += static_cast<double>(cost);
+  }
+
+  // ---- repairs ----
+  bool RepairSomething(const nlohmann::json& board) {
+    const nlohmann::json* pick = nullptr;
+    const bool screen_broken = (board["phone_state"].get<int>() & 4) != 0;
+    for (const auto& b : board["breakdowns"]) {
+      if (b.value("repairing", false)) continue;
+      if (screen_broken && b["where"] != "board") continue;  // out of reach until the screen is mended
+      // The board first: a broken screen takes no taps on the rest.
+      if (!pick || b["where"] == "board") pick = &b;
+    }
+    if (!pick) return false;
+    const nlohmann::json& b = *pick;
+    bool opened = false;
+    if (b["where"] == "board") {
+      opened = TapObject(hud_ + "/Breakdown");
+    } else if (b["where"] == "battery") {
+      opened = TapObject("MainBoard/Battery/Buttons/repair_button");
+    } else {
+      opened = TapAt(OnScreen(b["x"], b["y"]), "/Modules/" + Text(b, "slot") + "_");
+    }
+    if (!opened) return false;
+    Wait(0.4);
+    const std::string popup = Popup("WarningPopup");
+    const bool gems = state_["board"]["gem"].get<int64_t>() >= options_.profile.gem_reserve + 50;
+    if (TapObject(popup + (gems ? "/Gem" : "/Normal"))) ++repairs_;
+    return true;
+  }
+
+  // ---- the bonus switch ----
+  bool CatchSwitch(const nlohmann::json& board) {
+    const nlohmann::json& s = board["bonus_switch"];
+    const bool visible = s.is_object() && s.value("visible", false);
+    const bool fresh = visible && !switch_seen_;
+    switch_seen_ = visible;
+    if (!fresh) return false;
+    if (Uniform() >= options_.profile.catch_switch) return false;
+    TapAt(OnScreen(s["x"], s["y"]), "BonusSwitch");
+    return true;
+  }
+
+  // ---- the board's development ----
+  bool Develop(const nlohmann::json& board) {
+    const int generation = board["generation"];
+    if (develop_end_ >= 0) {
+      if (World() < develop_end_ + 1) return false;
+      // Complete: the HUD says so; the board popup switches the board.
+      if (!TapObject(hud_ + "/DevelopComplete")) return false;
+      Wait(0.5);
+      if (TapObject(Popup("BoardPopup") + "/Ok")) {
+        develop_end_ = -1;
+        screen_known_ = false;
+        Event("upgrade to " + std::to_string(generation + 1));
+      }
+      return true;
+    }
+    const BoardRow* now = tables_.BoardOfGeneration(generation);
+    if (!now || now->next == 0) return false;
+    if (board["tp"].get<int64_t>() < now->develop_tp || board["gold"].get<int64_t>() < now->develop_gold) return false;
+    if (!options_.save_before_development.empty() && generation == 1) {
+      SaveGame();
+      done_ = true;
+      return true;
+    }
+    if (!TapObject(hud_ + "/BoardUpgrade")) return false;
+    Wait(0.5);
+    const std::string popup = Popup("BoardPopup");
+    if (TapObject(popup + "/Ok")) {
+      develop_end_ = World() + BalanceTables::DevelopmentHours(generation) * 3600.0;
+      Purchased(now->develop_gold);
+      Event("develop " + std::to_string(generation + 1));
+    }
+    Wait(0.3);
+    TapObject(popup + "/Close");
+    return true;
+  }
+  // The game as saved when the phone is put away, with what led there.
+  void SaveGame() {
+    game_->Ask({{"cmd", "pause"}});
+    game_->Advance(1.0 / 30);
+    nlohmann::json state = game_->State();
+    char about[256];
+    std::snprintf(about, sizeof about,
+                  "Played by the autoplayer (profile %s, seed %llu) for %.0f s of play, saved just before its first "
+                  "development: TP and gold for it are there.",
+                  options_.profile.name.c_str(), static_cast<unsigned long long>(options_.seed), Active());
+    nlohmann::json save = {{"about", about}, {"progress", state["progress"]}, {"modules", state["modules"]}};
+    std::ofstream(options_.save_before_development) << save.dump(2) << "\n";
+    game_->Ask({{"cmd", "resume"}});
+    saved_ = true;
+    Event("saved before development");
+  }
+
+  // ---- purchases ----
+  // Income a second of the bought modules at the signal pace shown.
+  double Income(const nlohmann::json& board) const {
+    const int generation = board["generation"];
+    double per_signal = 0;
+    for (const auto& m : board["modules"])
+      if (m["bought"].get<bool>())
+        if (const ModuleRow* row = tables_.Module(m["key"]))
+          per_signal += BalanceTables::PerTouch(*row, m["level"], generation);
+    const double interval = std::max(0.1, board.value("signal_interval", 3.0));
+    return per_signal / interval;
+  }
+  // Share of a session the battery keeps the signals going: full at the
+  // start (an absence refills it), then empty and charged by hand in turn.
+  double Uptime(const nlohmann::json& board, double capacity) const {
+    const BoardRow* row = tables_.BoardOfGeneration(board["generation"]);
+    if (!row) return 1;
+    const double interval = std::max(0.1, board.value("signal_interval", row->interval));
+    const double drain = row->signal_cost / interval;
+    const double charge = 7.0 / 3.0 + options_.profile.taps_per_second * row->finger_charge;
+    const double window = options_.profile.AlwaysOn() ? 86400.0 : options_.profile.day.front().length;
+    const double full = std::min(window, capacity / drain);
+    return (full + (window - full) * charge / (charge + drain)) / window;
+  }
+  std::vector<Option> Choices(const nlohmann::json& board) const {
+    std::vector<Option> out;
+    const int generation = board["generation"];
+    const double interval = std::max(0.1, board.value("signal_interval", 3.0));
+    for (const auto& m : board["modules"]) {
+      if (m["state"].get<int>() & (4 | 8 | 16 | 32 | 64)) continue;  // broken, repairing or changing
+      const ModuleRow* row = tables_.Module(m["key"]);
+      if (!row) continue;
+      const int level = m["level"];
+      const std::string slot = m["slot"];
+      Option o;
+      o.at = OnScreen(m["x"], m["y"]);
+      o.expect = "/Modules/" + slot + "_";
+      if (!m["bought"].get<bool>()) {
+        o.what = "buy " + slot;
+        o.cost = row->price;
+        o.gain = BalanceTables::PerTouch(*row, 1, generation);
+      } else if (level < row->level_max) {
+        o.what = "level_up " + slot;
+        o.cost = BalanceTables::LevelUpPrice(*row, level);
+        o.gain =
+            BalanceTables::PerTouch(*row, level + 1, generation) - BalanceTables::PerTouch(*row, level, generation);
+      } else if (const ModuleRow* next = row->next ? tables_.Module(row->next) : nullptr) {
+        o.what = "change " + slot;
+        o.cost = next->price;
+        o.gain = BalanceTables::PerTouch(*next, 1, generation) - BalanceTables::PerTouch(*row, level, generation);
+      } else {
+        continue;
+      }
+      o.gain /= interval;
+      if (o.cost > 0 && o.gain > 0) out.push_back(o);
+    }
+    const nlohmann::json& battery = board["battery"];
+    if (battery.is_object())
+      if (const BatteryRow* now = tables_.Battery(battery["key"]))
+        if (const BatteryRow* next = now->next ? tables_.Battery(now->next) : nullptr) {
+          Option o;
+          o.what = "battery";
+          o.cost = now->change_cost;
+          o.gain = Income(board) * (Uptime(board, next->capacity) - Uptime(board, now->capacity));
+          o.expect = "upgrade_button";
+          if (o.cost > 0 && o.gain > 0) out.push_back(o);
+        }
+    return out;
+  }
+  void Buy(const nlohmann::json& board) {
+    int64_t gold = board["gold"];
+    const int generation = board["generation"];
+    // Saving for the development once its TP is there.
+    int64_t keep = 0;
+    const BoardRow* now = tables_.BoardOfGeneration(generation);
+    if (now && now->next != 0 && develop_end_ < 0 && board["tp"].get<int64_t>() >= now->develop_tp)
+      keep = now->develop_gold;
+    auto options = Choices(board);
+    std::sort(options.begin(), options.end(), [](const Option& a, const Option& b) {
+      const double x = a.gain / static_cast<double>(a.cost), y = b.gain / static_cast<double>(b.cost);
+      return x != y ? x > y : a.what < b.what;
+    });
+    saving_for_.clear();
+    next_price_ = 0;
+    if (options.empty()) return;
+    const Option& best = options.front();
+    next_price_ = best.cost;
+    if (gold < best.cost) {
+      saving_for_ = best.what;
+      return;
+    }
+    // Saving for the development: a purchase that pays for itself before the
+    // savings are complete brings the development sooner; others wait.
+    if (gold - best.cost < keep) {
+      const double saving = static_cast<double>(keep - gold) / std::max(1e-9, Income(board));
+      if (static_cast<double>(best.cost) / best.gain >= saving) {
+        saving_for_ = "develop";
+        next_price_ = keep;
+        return;
+      }
+    }
+    bool bought = false;
+    if (best.what == "battery")
+      bought = TapObject("MainBoard/Battery/Buttons/upgrade_button");
+    else
+      bought = TapAt(best.at, best.expect);
+    if (bought) Purchased(best.cost);
+  }
+
+  // ---- the battery ----
+  void ChargeOrWait(const nlohmann::json& board) {
+    const nlohmann::json& battery = board["battery"];
+    if (!discharged_ || !battery.is_object()) {
+      Wait(kTick);
+      return;
+    }
+    const int64_t gems = board["gem"];
+    if (gems >= options_.profile.gem_reserve + 250 && TapObject("MainBoard/Battery/Buttons/charge_button")) {
+      Wait(0.4);
+      TapObject(Popup("NormalPopup") + "/YesBlue");
+      Wait(kTick);
+      return;
+    }
+    const BoardRow* row = tables_.BoardOfGeneration(board["generation"]);
+    const double missing = battery["capacity"].get<double>() - battery["remain"].get<double>();
+    const int taps = std::clamp(static_cast<int>(std::ceil(missing / std::max(1, row ? row->finger_charge : 1))), 0,
+                                static_cast<int>(kTick * options_.profile.taps_per_second));
+    const Point at = battery_tap_ ? *battery_tap_ : OnScreen(battery["x"], battery["y"]);
+    const double gap = 1.0 / options_.profile.taps_per_second;
+    for (int i = 0; i < taps; ++i) {
+      if (!TapAt(at, "Battery/Booster")) break;
+      Wait(gap);
+    }
+    if (taps == 0) Wait(kTick);
+  }
+
+  // ---- coming back to the game ----
+  void ComeBack() {
+    for (int i = 0; i < 8; ++i) {
+      Wait(0.5);
+      const std::string reward = Popup("RewardPopup");
+      if (!reward.empty() && game_->Active(reward)) {
+        TakeReward();
+        break;
+      }
+    }
+    Event("session start");
+  }
+  void TakeReward() {
+    const std::string popup = Popup("RewardPopup");
+    nlohmann::json before = game_->State();
+    const int64_t gold = before["board"]["gold"];
+    const bool gems = before["board"]["gem"].get<int64_t>() >= options_.profile.gem_reserve + 200;
+    if (!(gems && TapObject(popup + "/Gem"))) TapObject(popup + "/Normal");
+    Wait(0.5);
+    state_ = game_->State();
+    const int64_t got = state_["board"]["gold"].get<int64_t>() - gold;
+    offline_ += static_cast<double>(got);
+    Row("offline " + std::to_string(got));
+  }
+
+  Options options_;
+  BalanceTables tables_;
+  RunLog log_;
+  std::mt19937_64 rng_;
+  std::unique_ptr<PlayedGame> game_;
+  int64_t start_ = 0;
+  nlohmann::json state_;
+
+  std::string hud_;
+  std::map<std::string, std::string> popups_;
+  nlohmann::json board_rect_;
+  std::optional<Point> battery_tap_;
+  bool screen_known_ = false;
+  bool clearing_ = false;
+  bool popped_in_ = false;
+
+  int session_ = 0;
+  int generation_ = 0;
+  bool reached_goal_ = false;
+  bool done_ = false;
+  bool saved_ = false;
+  double develop_end_ = -1;  // world seconds
+  bool switch_seen_ = false;
+  bool discharged_ = false;
+  double discharged_seconds_ = 0;
+
+  int purchases_ = 0;
+  double last_purchase_ = 0;
+  int breakdowns_ = 0, repairs_ = 0;
+  std::set<std::string> seen_breakdowns_;
+  std::string saving_for_;
+  int64_t next_price_ = 0;
+
+  bool have_gold_ = false;
+  int64_t last_gold_ = 0;
+  double earned_ = 0, spent_ = 0, offline_ = 0;
+  double row_active_ = 0, row_earned_ = 0;
+  double next_row_ = 0;
+};
