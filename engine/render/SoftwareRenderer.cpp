@@ -46,11 +46,28 @@ bool SoftwareRenderer::Opaque(const Texture& texture) {
   return known.opaque;
 }
 
-const Image& SoftwareRenderer::ScaledCopy(const Texture& texture, Vec2 uv0, Vec2 uv1, int width, int height) {
+const Image* SoftwareRenderer::ScaledCopy(const Texture& texture, Vec2 uv0, Vec2 uv1, int width, int height) {
   const ScaledKey key{texture.Id(), texture.Version(), width, height, uv0.x, uv0.y, uv1.x, uv1.y};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.used = frame_;
-    return it->second.image;
+    return &it->second.image;
+  }
+  // A size seen for the first time may be a step of an animation: it gets a
+  // copy only when the next frame asks for it again.
+  bool again = false;
+  for (Wanted& w : wanted_) {
+    if (w.frame == 0 || !(w.key == key)) continue;
+    if (w.frame == frame_) return nullptr;  // asked for already in this frame
+    if (w.frame + 1 == frame_) {
+      w.frame = 0;
+      again = true;
+      break;
+    }
+  }
+  if (!again) {
+    wanted_[nextWanted_] = {key, frame_};
+    nextWanted_ = (nextWanted_ + 1) % wanted_.size();
+    return nullptr;
   }
   const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
   // Over budget: what went unused longest goes (never what this frame drew).
@@ -65,7 +82,7 @@ const Image& SoftwareRenderer::ScaledCopy(const Texture& texture, Vec2 uv0, Vec2
   made.image = ResampleRegion(texture.Pixels(), uv0, uv1, width, height);
   made.used = frame_;
   scaledBytes_ += bytes;
-  return made.image;
+  return &made.image;
 }
 
 namespace {
@@ -141,8 +158,11 @@ void SoftwareRenderer::Draw(const DrawList& list, Color clear) {
           const Vec2 uv0 = quad.uvs[0], uv1 = quad.uvs[2];
           const bool same = std::fabs((uv1.x - uv0.x) * texture.Width() - w) < 1e-3f &&
                             std::fabs((uv1.y - uv0.y) * texture.Height() - h) < 1e-3f;
-          if (w > 0 && h > 0 && !same && std::size_t(w) * h * 4 <= kScaledBytes / 4) {
-            use.image = &ScaledCopy(texture, uv0, uv1, w, h);
+          const Image* copy = w > 0 && h > 0 && !same && std::size_t(w) * h * 4 <= kScaledBytes / 4
+                                  ? ScaledCopy(texture, uv0, uv1, w, h)
+                                  : nullptr;
+          if (copy) {
+            use.image = copy;
             quad.uvs[0] = {0, 0}, quad.uvs[1] = {1, 0}, quad.uvs[2] = {1, 1}, quad.uvs[3] = {0, 1};
             quad.corners[0] = {float(x0), float(y0)}, quad.corners[1] = {float(x1), float(y0)};
             quad.corners[2] = {float(x1), float(y1)}, quad.corners[3] = {float(x0), float(y1)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -15,9 +16,10 @@ namespace engine {
 // Draws into an image in memory: needs no display, so headless runs and
 // tests can take screenshots. Quads (sprites, images, glyphs, particles) are
 // drawn by our own rasteriser straight into the pixels; anything else (trail
-// ribbons) goes through SDL's software renderer. A whole picture drawn at
-// another size is scaled once for that size and kept, so a frame mostly
-// copies and blends pixel for pixel.
+// ribbons) goes through SDL's software renderer. A picture, or a part of
+// one, drawn at another size in two frames running is scaled once for that
+// size and kept, so a frame mostly copies and blends pixel for pixel; sizes
+// that change every frame (a scale animation) are sampled directly.
 class SoftwareRenderer : public SdlRenderer {
  public:
   SoftwareRenderer(int width, int height);
@@ -62,8 +64,9 @@ class SoftwareRenderer : public SdlRenderer {
     uint64_t used = 0;  // frame it was last drawn in
   };
   bool Opaque(const Texture& texture);
-  // The part [u0, u1] × [v0, v1] of the texture at width × height pixels.
-  const Image& ScaledCopy(const Texture& texture, Vec2 uv0, Vec2 uv1, int width, int height);
+  // The part [u0, u1] × [v0, v1] of the texture at width × height pixels,
+  // or null while that size has not been asked for in the frame before.
+  const Image* ScaledCopy(const Texture& texture, Vec2 uv0, Vec2 uv1, int width, int height);
 
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0;
@@ -75,6 +78,13 @@ class SoftwareRenderer : public SdlRenderer {
   std::unordered_map<uint64_t, Opacity> opaque_;  // by texture id
   std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
   std::size_t scaledBytes_ = 0;
+  // Sizes asked for lately that have no copy yet, and the frame they were asked in.
+  struct Wanted {
+    ScaledKey key{};
+    uint64_t frame = 0;
+  };
+  std::array<Wanted, 1024> wanted_{};
+  std::size_t nextWanted_ = 0;
   std::vector<int> pending_;  // triangles waiting for SDL, in draw order
 };
 

@@ -245,6 +245,24 @@ TEST_F(SoftwareRendererTest, APartOfAPictureScaledLooksAsDrawnDirectly) {
       ExpectPixel(drawn->At(x, y), Unpack(direct.At(x, y)), 2, std::to_string(x) + "," + std::to_string(y));
 }
 
+// A scale animation asks for another size every frame: none is kept (each
+// would be made and thrown away), yet every frame is drawn; the size it stops
+// at is kept from its second frame on.
+TEST_F(SoftwareRendererTest, SizesOfAnAnimationAreDrawnWithoutCopies) {
+  Image image;
+  image.width = image.height = 8;
+  image.pixels.assign(64, Image::Pack(255, 0, 0));
+  auto texture = std::make_shared<Texture>(std::move(image));
+  for (int size = 20; size < 40; ++size) {
+    ExpectPixel(Draw([&](DrawList& l) { Picture(l, texture, float(size)); }, 10, 10), kRed, 1,
+                "size " + std::to_string(size));
+    EXPECT_EQ(renderer.ScaledCopyCount(), 0u) << "size " << size;
+  }
+  ExpectPixel(Draw([&](DrawList& l) { Picture(l, texture, 40); }, 10, 10), kRed, 1, "stopped");
+  ExpectPixel(Draw([&](DrawList& l) { Picture(l, texture, 40); }, 10, 10), kRed, 1, "stopped, again");
+  EXPECT_EQ(renderer.ScaledCopyCount(), 1u);
+}
+
 TEST_F(SoftwareRendererTest, ScaledCopiesStayWithinTheirBudget) {
   Image image;
   image.width = image.height = 4;
@@ -257,7 +275,7 @@ TEST_F(SoftwareRendererTest, ScaledCopiesStayWithinTheirBudget) {
     const Vec2 corners[4] = {
         {0, 0}, {float(big + size), 0}, {float(big + size), float(big + size)}, {0, float(big + size)}};
     list.AddQuad(texture, corners, {1, 1, 1, 1});
-    renderer.Draw(list, {0, 0, 0, 1});
+    for (int frame = 0; frame < 2; ++frame) renderer.Draw(list, {0, 0, 0, 1});  // a size kept is drawn twice
     ExpectPixel(renderer.ReadPixels()->At(30, 30), kBlue, 1, "size " + std::to_string(size));
   }
   EXPECT_LE(renderer.ScaledCopyCount() * std::size_t(big) * big * 4, SoftwareRenderer::kScaledBytes);
