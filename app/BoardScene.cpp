@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/BoosterScene.h"
 #include "app/DriverState.h"
+#include "app/HudScene.h"
 #include "board/AutoPathElectricFx.h"
 #include "board/Battery.h"
 #include "board/BatteryCapacityViwer.h"
@@ -43,10 +43,11 @@
 #include "flow/Singleton.h"
 #include "services/AdvertManager.h"
 #include "ui/ButtonLongPress.h"
+#include "ui/DisabledFeedback.h"
 #include "ui/FitText.h"
-#include "ui/ModulesInfoView.h"
 #include "ui/ListView.h"
 #include "ui/ListViewTextItem.h"
+#include "ui/ModulesInfoView.h"
 #include "ui/UiHud.h"
 
 using engine::Color;
@@ -87,13 +88,20 @@ engine::Text* Label(GameObject* parent, const char* name, float size, Color colo
   return text;
 }
 
-// A round icon button; its touch area is at least `touch` across.
-engine::Button* IconButton(GameObject* parent, const char* name, const std::string& icon, float size, float touch) {
-  UiImage* hit = Ui::CreateImage(parent, name, kClear);
-  Ui::RectOf(*hit).SetSizeDelta({touch, touch});
-  UiImage* picture = Image(&hit->gameObject(), "Icon", icon, {size, size}, {0.3f, 0.6f, 0.9f, 1});
-  auto* button = hit->gameObject().AddComponent<engine::Button>();
+// A round icon button: the object sits where the icon shows; its touch area
+// is a fingertip on the board (BoardScene::kTouch) whose middle lies `reach`
+// away from the icon, so that an icon on the edge of a chip or the battery
+// takes the touches beside it rather than those over the chip.
+engine::Button* IconButton(GameObject* parent, const char* name, const std::string& icon, float size,
+                           Vec2 reach = {0, 0}) {
+  GameObject* root = Ui::CreateObject(parent, name);
+  Ui::RectOf(*root).SetSizeDelta({size, size});
+  UiImage* touch = Ui::CreateImage(root, "Touch", kClear);
+  Ui::RectOf(*touch).SetSizeDelta({BoardScene::kTouch, BoardScene::kTouch}).SetAnchoredPosition(reach);
+  UiImage* picture = Image(root, "Icon", icon, {size, size}, {0.3f, 0.6f, 0.9f, 1});
+  auto* button = root->AddComponent<engine::Button>();
   button->SetTargetGraphic(picture);
+  root->AddComponent<DisabledFeedback>();
   return button;
 }
 
@@ -158,7 +166,7 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   picture->gameObject().AddComponent<ButtonLongPress>();
   // A fingertip is wider than a chip: an invisible touch area around it.
   UiImage* touch = Ui::CreateImage(&picture->gameObject(), "Touch", kClear);
-  Ui::RectOf(*touch).SetSizeDelta({190, 190});
+  Ui::RectOf(*touch).SetSizeDelta({BoardScene::kTouch, BoardScene::kTouch});
   module->img_ = picture;
 
   UiImage* front = Image(object, "FlashFront", "", {128, 128}, {1, 1, 1, 0.35f});
@@ -185,7 +193,8 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   // The action icons over the chip's top-right corner; each is also a button for its purchase.
   engine::Ref<Module> self(module);
   auto icon = [&](const char* name, const char* picture, void (Module::*action)()) {
-    engine::Button* button = IconButton(object, name, picture, 76, 150);
+    // Its touch area reaches up and right, off the chip, whose middle stays the chip's.
+    engine::Button* button = IconButton(object, name, picture, 76, {50, 50});
     Ui::RectOf(*button).SetAnchoredPosition({60, 70});
     if (action)
       button->OnClick().AddListener([self, action] {
@@ -227,8 +236,9 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   battery->rush_object = &rush->gameObject();
 
   // Over the picture: tap to charge while empty, hold to boost.
+  // Stretched by the battery's layout, it stays a fingertip wide and high on every board.
   UiImage* press = Ui::CreateImage(object, "Booster", kClear);
-  Ui::RectOf(*press).SetSizeDelta({200, 260});
+  Ui::RectOf(*press).SetSizeDelta({300, 300});
   auto* booster = press->gameObject().AddComponent<ButtonLongPress>();
   battery->boosterbtn_ = booster;
   engine::Ref<Battery> self(battery);
@@ -252,7 +262,7 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
 
   // The gauge: level picture and numbers; a tap opens the battery's details.
   UiImage* gaugeHit = Ui::CreateImage(object, "Gauge", kClear);
-  Ui::RectOf(*gaugeHit).SetSizeDelta({200, 150}).SetPivot({1, 0});
+  Ui::RectOf(*gaugeHit).SetSizeDelta({260, BoardScene::kTouch}).SetPivot({1, 0});
   auto* viewer = gaugeHit->gameObject().AddComponent<BatteryCapacityViwer>();
   for (int level = 0; level < 5; ++level) {
     UiImage* image = Image(&gaugeHit->gameObject(), ("Level" + std::to_string(level)).c_str(),
@@ -275,11 +285,12 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
 
   GameObject* buttons = Ui::CreateObject(object, "Buttons");
   Ui::RectOf(*buttons).SetSizeDelta({0, 0});
-  engine::Button* upgrade = IconButton(buttons, "upgrade_button", "UI/icon_upgrade", 84, 150);
+  // The buttons sit on the picture's edges and corners; their touch areas reach outwards.
+  engine::Button* upgrade = IconButton(buttons, "upgrade_button", "UI/icon_upgrade", 84, {-75, 0});
   upgrade->OnClick().AddListener([self] {
     if (Battery* b = self.Get()) b->OnClickUpgradeButton();
   });
-  engine::Button* charge = IconButton(buttons, "charge_button", "Effects/boost", 96, 150);
+  engine::Button* charge = IconButton(buttons, "charge_button", "Effects/boost", 96, {70, 70});
   battery->charge_button_img_ = charge->gameObject().Find("Icon")->GetComponent<UiImage>();
   charge->OnClick().AddListener([self] {
     if (Battery* b = self.Get()) b->OnClickChargeButton();
@@ -289,15 +300,19 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   engine::Tweens::Alpha(blink, 0.2f, 0.45).SetLoops(-1, engine::LoopType::Yoyo).SetEase(engine::Ease::Linear);
   blink->gameObject().SetActive(false);
   battery->charge_button_on_ani_ = &blink->gameObject();
-  engine::Button* repair = IconButton(buttons, "repair_button", "UI/icon_repair", 84, 150);
+  engine::Button* repair = IconButton(buttons, "repair_button", "UI/icon_repair", 84, {70, -70});
   repair->OnClick().AddListener([self] {
     if (Battery* b = self.Get()) b->OnClickRepairButton();
   });
-  UiImage* repairFx = Image(buttons, "RepairEffect", "Effects/spinner", {90, 90}, {0.6f, 0.8f, 1, 1});
-  engine::Tweens::Rotate(&repairFx->gameObject(), -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1);
-  // The spinner of a running repair: a tap offers to finish it at once.
-  repairFx->SetRaycastTarget(true);
-  repairFx->gameObject().AddComponent<engine::Button>()->OnClick().AddListener([self] {
+  // The spinner of a running repair: a tap offers to finish it at once. It
+  // turns inside a still box, whose touch area reaches off the picture's corner.
+  GameObject* repairFx = Ui::CreateObject(buttons, "RepairEffect");
+  Ui::RectOf(*repairFx).SetSizeDelta({90, 90});
+  UiImage* spinner = Image(repairFx, "Spinner", "Effects/spinner", {90, 90}, {0.6f, 0.8f, 1, 1});
+  engine::Tweens::Rotate(&spinner->gameObject(), -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1);
+  UiImage* repairTouch = Ui::CreateImage(repairFx, "Touch", kClear);
+  Ui::RectOf(*repairTouch).SetSizeDelta({BoardScene::kTouch, BoardScene::kTouch}).SetAnchoredPosition({115, -115});
+  repairFx->AddComponent<engine::Button>()->OnClick().AddListener([self] {
     if (Battery* b = self.Get()) b->OnClickRepairTimeClearButton();
   });
 
@@ -315,7 +330,7 @@ void BuildBonusSwitch(GameObject* board, MainBoard& mainBoard) {
       .SetSizeDelta({BoardScene::kBonusAreaWidth, BoardScene::kBonusAreaHeight})
       .SetAnchoredPosition({0, BoardScene::kBonusAreaY});
   UiImage* hit = Ui::CreateImage(area, "BonusSwitch", kClear);
-  Ui::RectOf(*hit).SetSizeDelta({230, 230});
+  Ui::RectOf(*hit).SetSizeDelta({BoardScene::kTouch + 10, BoardScene::kTouch + 10});
   auto* bonus = hit->gameObject().AddComponent<BonusSwitch>();
   bonus->appear_rect = &Ui::RectOf(*area);
   auto look = [&](const char* name, Color ring, float ring_size, float bolt_size) {
@@ -332,25 +347,6 @@ void BuildBonusSwitch(GameObject* board, MainBoard& mainBoard) {
     if (BonusSwitch* b = self.Get()) b->OnClick();
   });
   mainBoard.bonus_switch_ = bonus;
-}
-
-// One row of the HUD's buff list: a small title over the buff.
-GameObject* BuildBuffRow(engine::Scene& scene, GameObject* parent) {
-  GameObject* root = scene.CreateObject("BuffRow", parent);
-  Ui::RectOf(*root).SetSizeDelta({420, 110});
-  engine::SpritePtr glass = Picture("UI/hud_plate", 30);
-  UiImage* back = Ui::CreateImage(root, "Plate", glass ? kWhite : Color{0.05f, 0.1f, 0.16f, 0.8f}, glass);
-  back->SetType(engine::ImageType::Sliced);
-  back->SetRaycastTarget(false);
-  Ui::RectOf(*back).Stretch();
-  auto* row = root->AddComponent<ListViewTextItem>();
-  engine::Text* title = Label(root, "Title", 26, {0.85f, 0.92f, 1, 1}, {380, 34}, TextAnchor::MiddleLeft);
-  Ui::RectOf(*title).SetAnchoredPosition({0, 32});
-  row->title_text_ = title;
-  engine::Text* value = Label(root, "Value", 44, kWhite, {380, 80}, TextAnchor::MiddleLeft);
-  Ui::RectOf(*value).SetAnchoredPosition({0, -14});
-  row->value_text_ = value;
-  return root;
 }
 
 nlohmann::json Position(const engine::Vec3& p) { return {{"x", p.x}, {"y", p.y}}; }
@@ -513,7 +509,7 @@ void RegisterTemplates() {
   if (!engine::Resources::HasTemplate(kModuleTemplate))
     engine::Resources::RegisterTemplate(kModuleTemplate, BuildModule);
   if (!engine::Resources::HasTemplate(kBuffRowTemplate))
-    engine::Resources::RegisterTemplate(kBuffRowTemplate, BuildBuffRow);
+    engine::Resources::RegisterTemplate(kBuffRowTemplate, HudScene::BuildBuffRow);
 }
 
 GameObject* OverBoard(engine::Scene& scene, const char* name, int order) {
@@ -548,113 +544,7 @@ MainBoard* Build(engine::Scene& scene) {
   return board;
 }
 
-UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) {
-  GameObject* root = Ui::CreateObject(ingame_ui, "Hud");
-  Ui::RectOf(*root).Stretch();
-  auto* hud = root->AddComponent<UiHud>();
-
-  // A glass plate with an icon on the left and a number right-aligned beside it.
-  auto plate = [&](const char* name, const char* icon, Vec2 at, float width) {
-    engine::SpritePtr glass = Picture("UI/hud_plate", 30);
-    UiImage* back = Ui::CreateImage(root, name, glass ? kWhite : Color{0.05f, 0.1f, 0.16f, 0.8f}, glass);
-    back->SetType(engine::ImageType::Sliced);
-    back->SetRaycastTarget(false);
-    Ui::RectOf(*back).Place({0, 1}, at, {width, 96}).SetPivot({0, 1});
-    UiImage* picture = Image(&back->gameObject(), "Icon", icon, {84, 84}, {1, 0.8f, 0.2f, 1});
-    Ui::RectOf(*picture).SetAnchors({0, 0.5f}, {0, 0.5f}).SetAnchoredPosition({50, 0});
-    engine::Text* text = Label(&back->gameObject(), "Text", 48, kWhite, {width - 120, 80}, TextAnchor::MiddleRight);
-    Ui::RectOf(*text).SetAnchors({1, 0.5f}, {1, 0.5f}).SetPivot({1, 0.5f}).SetAnchoredPosition({-26, 0});
-    return text;
-  };
-  hud->text_gold_ = plate("Gold", "Effects/coin", {40, -40}, 520);
-  hud->text_point_ = plate("Gem", "UI/icon_gem", {600, -40}, 440);
-  engine::Text* tp = plate("Tp", "UI/icon_tp", {600, -150}, 440);
-  // The gauge along the plate's top, the text under it: TP held and needed,
-  // or a development's time left, which is longer.
-  Ui::RectOf(*tp).SetSizeDelta({310, 54}).SetAnchoredPosition({-24, -14});
-  tp->SetFontSize(36);
-  tp->gameObject().AddComponent<FitText>();
-  hud->tp_percent_text_ = tp;
-  engine::Scrollbar* gage = Ui::CreateScrollbar(tp->gameObject().Parent(), "TpGage", false);
-  Ui::RectOf(*gage)
-      .SetAnchors({0, 0.5f}, {0, 0.5f})
-      .SetPivot({0, 0.5f})
-      .SetAnchoredPosition({104, 26})
-      .SetSizeDelta({310, 18});
-  for (auto* image : gage->gameObject().GetComponentsInChildren<UiImage>(true)) image->SetRaycastTarget(false);
-  gage->gameObject().GetComponent<UiImage>()->SetColor({0.05f, 0.1f, 0.16f, 1});
-  if (auto* handle = gage->gameObject().Find("Sliding Area/Handle"))
-    handle->GetComponent<UiImage>()->SetColor({0.66f, 0.55f, 1, 1});
-  gage->SetInteractable(false);
-  gage->SetSize(0);
-  hud->tp_gage_ = gage;
-
-  engine::Text* level = Label(root, "Level", 36, {1, 0.95f, 0.75f, 1}, {530, 96}, TextAnchor::MiddleLeft);
-  Ui::RectOf(*level).Place({0, 1}, {50, -150}, {530, 96}).SetPivot({0, 1});
-  hud->text_level_ = level;
-  engine::Text* loan = Label(root, "Loan", 38, {1, 0.5f, 0.5f, 1}, {300, 60}, TextAnchor::MiddleLeft);
-  Ui::RectOf(*loan).Place({0, 1}, {300, -250}, {300, 60}).SetPivot({0, 1});
-  loan->gameObject().SetActive(false);
-  hud->text_loan_gold_ = loan;
-
-  // The board's breakdown and its running repair: buttons in the same place, left of the development's.
-  auto repairButton = [&](const char* name, const char* icon, void (MainBoard::*action)()) {
-    engine::Button* button = IconButton(root, name, icon, 120, 150);
-    Ui::RectOf(*button).Place({1, 1}, {-200, -256}, {150, 150}).SetPivot({1, 1});
-    button->OnClick().AddListener([self = engine::Ref<MainBoard>(&board), action] {
-      if (MainBoard* b = self.Get()) (b->*action)();
-    });
-    button->gameObject().SetActive(false);
-    return &button->gameObject();
-  };
-  hud->button_breakdown_ = repairButton("Breakdown", "UI/icon_warning", &MainBoard::OnClickRepairButton);
-  hud->repair_obj_ = repairButton("Repairing", "UI/icon_repair", &MainBoard::OnClickRepairTimeClearButton);
-
-  // The board's development: the upgrade button, and while a development
-  // runs its own button (and one more when it is complete), each opening the
-  // board popup; the modules-info button floats every module's income.
-  auto hud_button = [&](const char* name, const char* icon, Vec2 at, std::function<void()> click) {
-    engine::Button* button = IconButton(root, name, icon, 110, 150);
-    Ui::RectOf(*button).Place({1, 1}, at, {150, 150}).SetPivot({1, 1});
-    button->OnClick().AddListener(std::move(click));
-    button->gameObject().SetActive(false);
-    return &button->gameObject();
-  };
-  engine::Ref<MainBoard> boardRef(&board);
-  auto open_board_popup = [boardRef] {
-    if (MainBoard* b = boardRef.Get()) b->OnClickMainBoardUpgrade();
-  };
-  hud->button_upgrade_ = hud_button("BoardUpgrade", "UI/icon_upgrade", {-40, -256}, open_board_popup);
-  hud->button_dev_board_ = hud_button("DevelopBoard", "UI/icon_develop", {-40, -256}, open_board_popup);
-  hud->button_dev_compleat_board_ =
-      hud_button("DevelopComplete", "UI/icon_develop_done", {-40, -256}, open_board_popup);
-  GameObject* view = Ui::CreateObject(&board.gameObject(), "ModulesInfoView");
-  Ui::RectOf(*view).SetSizeDelta({0, 0});
-  auto* modules_info = view->AddComponent<ModulesInfoView>();
-  hud->button_modules_info_ =
-      hud_button("ModulesInfo", "UI/icon_info", {-40, -1750}, [view = engine::Ref<ModulesInfoView>(modules_info)] {
-        if (ModulesInfoView* v = view.Get()) v->IsOpen() ? v->Close() : v->Open();
-      });
-  hud->button_modules_info_->SetActive(true);  // until the board has something else to show there
-
-  BoosterScene::Build(root, *hud);
-
-  // The bonus-switch buffs, left under the bars.
-  GameObject* buffs = Ui::CreateObject(root, "Buffs");
-  Ui::RectOf(*buffs).Place({0, 1}, {40, -260}, {420, 0}).SetPivot({0, 1});
-  auto* stack = buffs->AddComponent<engine::VerticalLayoutGroup>();
-  stack->SetSpacing(8);
-  stack->SetFitHeight(true);
-  auto* list = buffs->AddComponent<ListView>();
-  list->items_ = buffs;
-  list->item_template_ = kBuffRowTemplate;
-  buffs->SetActive(false);
-  hud->list_view_ = list;
-
-  board.ui_hud_ = hud;
-  board.ingame_ui_ = ingame_ui;
-  return hud;
-}
+UiHud* BuildHud(GameObject* ingame_ui, MainBoard& board) { return HudScene::Build(ingame_ui, board); }
 
 void RegisterDriverState() {
   DriverState::Add("board", [] { return BoardState(); });

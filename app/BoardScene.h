@@ -10,16 +10,20 @@ class UiHud;
 // The board's part of the game's scene: the camera and the board's world
 // canvas in board-local units (the routes' coordinates), the main board with
 // its battery and the containers of modules and signals, the route manager,
-// the board and module templates, the bonus switch, and the heads-up
-// display's read-out with the board's repair buttons and the buff list.
+// the board and module templates and the bonus switch; the heads-up display
+// is built by app/HudScene.
 namespace BoardScene {
 
 // The board's world canvas: board-local units, 1440 × 2560 of them, shown
-// 9 × 16 world units large a little below the middle of the screen.
+// at 0.58 reference pixels per unit in the middle of the screen, so that
+// every route (board-local y from -1194 to 1154) runs between the HUD's top
+// bar (to 275 of the 1920 reference pixels) and its bottom bar (from 1712).
 inline constexpr float kBoardWidth = 1440;
 inline constexpr float kBoardHeight = 2560;
-inline constexpr float kWorldScale = 9.f / kBoardWidth;
-inline constexpr float kWorldY = -0.6f;
+inline constexpr float kWorldScale = 0.58f / 100;  // the world's 100 reference pixels per unit
+inline constexpr float kWorldY = 0;
+// A fingertip on the board: 132 reference pixels in board units.
+inline constexpr float kTouch = 230;
 inline constexpr const char* kModuleTemplate = "Prefabs/Module/Module_Base";
 inline constexpr const char* kBuffRowTemplate = "Prefabs/UI/BuffRow";
 // Where the bonus switch shows, in board-local units (it keeps 200 from the edges).
@@ -32,7 +36,7 @@ void RegisterTemplates();
 // Camera, board canvas, MainBoard (hidden until loading shows it), battery,
 // module and signal containers, Path_Manager. The board, or null.
 MainBoard* Build(engine::Scene& scene);
-// The read-out under the in-game UI root, wired to the board.
+// The heads-up display under the in-game UI root, wired to the board (app/HudScene).
 UiHud* BuildHud(engine::GameObject* ingame_ui, MainBoard& board);
 // A world canvas over the board, in its place and units.
 engine::GameObject* OverBoard(engine::Scene& scene, const char* name, int order);

@@ -26,9 +26,9 @@ namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kClear{1, 1, 1, 0};
-constexpr float kTouch = 170;  // the touch area, wider than the plate
-constexpr float kPlate = 150;
-constexpr float kSpacing = 180;
+constexpr float kTouch = 150;  // the touch area, wider than the plate
+constexpr float kPlate = 136;
+constexpr float kSpacing = 164;
 
 engine::SpritePtr Picture(const std::string& path, float border = 0) {
   auto image = engine::Resources::LoadImage("Textures/" + path);
@@ -82,9 +82,9 @@ BoosterButton* BuildButton(GameObject* parent, const Look& look, Vec2 at) {
   toggle->SetIsOnWithoutNotify(false);
   booster->toggle_ = toggle;
 
-  Image(root, "Icon", look.icon, {92, 92}, kWhite, look.glow);
+  Image(root, "Icon", look.icon, {88, 88}, kWhite, look.glow);
   engine::Text* remain = Ui::CreateText(root, "Remain", "", 38, {1, 0.95f, 0.75f, 1}, engine::TextAnchor::MiddleCenter);
-  Ui::RectOf(*remain).SetAnchoredPosition({0, -52}).SetSizeDelta({kPlate + 30, 48});
+  Ui::RectOf(*remain).SetAnchoredPosition({0, -48}).SetSizeDelta({kPlate + 10, 44});
   remain->SetRaycastTarget(false);
   remain->SetWrap(false);
   remain->gameObject().SetActive(false);
@@ -112,7 +112,8 @@ void Build(GameObject* hud_root, UiHud& hud) {
       {"BoosterBattery", AD_BOOSTER_EVENT::Ad_Booster_Battery, "UI/battery_level_4", {0.45f, 0.9f, 0.45f, 0.9f}},
   };
   BoosterButton* buttons[3];
-  for (int i = 0; i < 3; ++i) buttons[i] = BuildButton(row, looks[i], {40 + kSpacing * static_cast<float>(i), 60});
+  // Bottom left, their bottoms on the safe margin.
+  for (int i = 0; i < 3; ++i) buttons[i] = BuildButton(row, looks[i], {40 + kSpacing * static_cast<float>(i), 40});
   hud.booster_gold_ = buttons[0];
   hud.booster_signal_ = buttons[1];
   hud.booster_battery_ = buttons[2];

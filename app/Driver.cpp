@@ -212,6 +212,19 @@ json Driver::Dispatch(const json& request) {
     if (!image || !app_->Screenshot(file)) throw RequestError("cannot write \"" + file + "\"");
     return {{"file", file}, {"width", image->width}, {"height", image->height}};
   }
+  if (cmd == "screen") {
+    // What a resized window gives the game: its 9:16 view of this size.
+    const json &w = Field(request, "width"), &h = Field(request, "height");
+    if (!w.is_number_integer() || !h.is_number_integer())
+      throw RequestError("\"width\" and \"height\" must be whole numbers");
+    const int64_t width = w.get<int64_t>(), height = h.get<int64_t>();
+    if (width < kMinScreenWidth || height < kMinScreenHeight || width > kMaxScreenSide || height > kMaxScreenSide)
+      throw RequestError("the screen must be from " + std::to_string(kMinScreenWidth) + " x " +
+                         std::to_string(kMinScreenHeight) + " to " + std::to_string(kMaxScreenSide) + " x " +
+                         std::to_string(kMaxScreenSide) + " pixels");
+    engine::Screen::SetSize(static_cast<int>(width), static_cast<int>(height));
+    return {{"width", engine::Screen::Width()}, {"height", engine::Screen::Height()}};
+  }
   if (cmd == "pause" || cmd == "resume") {
     e.SetPaused(cmd == "pause");
     return {{"paused", e.Paused()}};

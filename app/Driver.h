@@ -14,7 +14,7 @@ class App;
 //   type {path, text}
 //   state                    log {count?}          screenshot {file}
 //   pause / resume           clock {offset}        network {reachable}
-//   quit
+//   screen {width, height}   quit
 // A bad line is answered {"ok":false,"error":…} and the driver reads on; the
 // end of input, SIGTERM and SIGINT quit like "quit". Limits: "seconds" of
 // advance and hold at most kMaxSeconds (one day; ask again for more), a clock
@@ -24,6 +24,8 @@ class Driver {
  public:
   static constexpr double kMaxSeconds = 86400;
   static constexpr std::size_t kMaxLineBytes = 8 << 20;
+  // The screen a "screen" request may set: from the window's smallest view up.
+  static constexpr int kMinScreenWidth = 180, kMinScreenHeight = 320, kMaxScreenSide = 4096;
 
   explicit Driver(App& app) : app_(&app) {}
   // Serves requests until quit, end of input or a stop signal; the process'

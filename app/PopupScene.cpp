@@ -23,6 +23,7 @@
 #include "ui/BatteryInfoPopup.h"
 #include "ui/BoardInfoPopup.h"
 #include "ui/BoardPopup.h"
+#include "ui/DisabledFeedback.h"
 #include "ui/FitText.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListView.h"
@@ -55,6 +56,8 @@ namespace {
 // band; buttons are 320 × 130 with 40 between them, the positive one on the
 // left; every button takes touches over at least 132 × 132.
 constexpr float kWide = 900;
+// The help board stands on the HUD's bottom bar (its glass starts 208 above the screen's bottom).
+constexpr float kHelpBoardBottom = 1920 - 1712;
 constexpr float kBand = 110;
 constexpr float kBandTop = 8;  // the frame's rim above the band
 constexpr Vec2 kButton{320, 130};
@@ -176,6 +179,7 @@ ButtonParts MakeButton(GameObject* panel, const std::string& name, const std::st
   auto* button = object->AddComponent<engine::Button>();
   button->SetTargetGraphic(plate);
   object->AddComponent<PressShrink>();
+  object->AddComponent<DisabledFeedback>();  // the battery's last upgrade, for one
   button->OnClick().AddListener(std::move(click));
   return {button, object, caption->gameObject().GetComponent<LocalizedText>()};
 }
@@ -423,17 +427,20 @@ ReassemblePopup* BuildReassemble(GameObject* canvas) {
 }
 
 // One hint card: the kind's icon, the title, the text and a close button.
+// Cards are low and wide, so that one fits over the board's lower band.
+constexpr float kCardWidth = 1080 - 2 * 40 - 40;
+constexpr float kCardHeight = 216;
+
 GameObject* BuildHelpCard(engine::Scene& scene, GameObject* parent) {
-  constexpr float kCardHeight = 260;
   GameObject* root = scene.CreateObject("HelpCard", parent);
-  Ui::RectOf(*root).SetSizeDelta({kWide, kCardHeight});
+  Ui::RectOf(*root).SetSizeDelta({kCardWidth, kCardHeight});
   UiImage* plate = Plate(root, "Plate", "UI/help_card", kCardBorder, kWhite);
   Ui::RectOf(*plate).Stretch();
   plate->SetRaycastTarget(true);
   auto* card = root->AddComponent<ListViewTextHelpItem>();
 
   GameObject* badge = Ui::CreateObject(root, "Icon");
-  Ui::RectOf(*badge).Place({0, 0.5f}, {30, 4}, {104, 104});
+  Ui::RectOf(*badge).Place({0, 0.5f}, {24, 4}, {92, 92});
   auto* icons = badge->AddComponent<GenerationImage>();
   for (int kind = 0; kind < 5; ++kind) {
     UiImage* icon = Picture(badge, "Kind" + std::to_string(kind), "UI/help_icon_" + std::to_string(kind), kWhite);
@@ -441,17 +448,17 @@ GameObject* BuildHelpCard(engine::Scene& scene, GameObject* parent) {
     icons->images_.push_back(&icon->gameObject());
   }
   card->img_ = icons;
-  card->title_text_ = Label(root, "Title", "", 40, kInk, TextAnchor::MiddleLeft, [](engine::RectTransform& r) {
-    r.SetAnchors({0, 1}, {1, 1}).SetPivot({0, 1}).SetSizeDelta({-160 - 130, 64});
-    r.SetAnchoredPosition({160, -22});
+  card->title_text_ = Label(root, "Title", "", 38, kInk, TextAnchor::MiddleLeft, [](engine::RectTransform& r) {
+    r.SetAnchors({0, 1}, {1, 1}).SetPivot({0, 1}).SetSizeDelta({-140 - 130, 56});
+    r.SetAnchoredPosition({140, -16});
   });
-  card->description_text_ = Label(root, "Description", "", 30, kSoftInk, TextAnchor::UpperLeft,
-                                  [](engine::RectTransform& r) { r.Stretch(160, 24, 40, 92); });
+  card->description_text_ = Label(root, "Description", "", 28, kSoftInk, TextAnchor::UpperLeft,
+                                  [](engine::RectTransform& r) { r.Stretch(140, 12, 40, 72); });
 
   // The close cross: 64 drawn, 132 taken.
   UiImage* area = Ui::CreateImage(root, "Close", {1, 1, 1, 0});
   // Its cross sits in the title row, above the text.
-  Ui::RectOf(*area).Place({1, 1}, {10, 14}, {132, 132});
+  Ui::RectOf(*area).Place({1, 1}, {14, 20}, {132, 132});
   UiImage* cross = Picture(&area->gameObject(), "Image", "UI/button_close", {0.9f, 0.35f, 0.3f, 1});
   Ui::RectOf(*cross).Place({0.5f, 0.5f}, {0, 0}, {64, 64});
   auto* close = area->gameObject().AddComponent<engine::Button>();
@@ -462,9 +469,10 @@ GameObject* BuildHelpCard(engine::Scene& scene, GameObject* parent) {
 }
 
 ListViewHelpBoard* BuildHelpBoard(GameObject* canvas) {
-  // Above the bottom bar, room for two cards; more scroll.
+  // Right above the HUD's bottom bar, clear of the board's middle: one card
+  // shows, the next comes up when it is closed (or with a drag).
   engine::ScrollRect* scroll = Ui::CreateScrollList(canvas, "HelpBoard", 16);
-  Ui::RectOf(*scroll).Place({0.5f, 0}, {0, 240}, {kWide + 40, 560}).SetPivot({0.5f, 0});
+  Ui::RectOf(*scroll).Place({0.5f, 0}, {0, kHelpBoardBottom}, {kCardWidth + 40, kCardHeight + 24}).SetPivot({0.5f, 0});
   scroll->gameObject().GetComponent<UiImage>()->SetColor({0, 0, 0, 0});
   GameObject* content = Ui::ContentOf(*scroll);
   content->GetComponent<engine::VerticalLayoutGroup>()->SetPadding({20, 20, 12, 12});

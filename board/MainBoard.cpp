@@ -127,6 +127,7 @@ int32_t MainBoard::Current_Exp() const { return Data().new_exp_; }
 void MainBoard::Current_Exp(int32_t value) {
   Data().new_exp_ = value;
   UpdateLevelUP();
+  UpdateExpText();
 }
 
 int32_t MainBoard::Current_Generation() const {
@@ -231,6 +232,19 @@ void MainBoard::UpdateLevelUP() {
     Current_Have_Gem(Current_Have_Gem() + next->gem_reward_);
     if (InAppPurchaser* purchaser = inapp_purchaser_.Get()) purchaser->UpdateChangeGem(Current_Have_Gem(), "");
   }
+}
+
+void MainBoard::UpdateExpText() {
+  UiHud* hud = ui_hud_.Get();
+  if (!hud || !level_data_ || level_data_->key_ == 0) return;
+  // A level runs from the last level's threshold (exclusive) to its own.
+  auto* data = Game_Data_Manager::Instance();
+  const std::shared_ptr<const Level_Data> last = data->GetLevelData(level_data_->key_ - 1);
+  const double from = last ? last->exp_ : 0;
+  const double span = level_data_->exp_ - from;
+  const float fraction =
+      level_data_->key_ == data->Max_Level() || span <= 0 ? 1.0f : static_cast<float>((Current_Exp() - from) / span);
+  hud->UpdateExp(level_data_->key_, fraction);
 }
 
 void MainBoard::CheckModulLevelUp() {
@@ -732,6 +746,7 @@ void MainBoard::PlayBoard(bool upgrade) {
     hud->ShowBoostBanner();
   }
   UpdateLevelUP();
+  UpdateExpText();
 
   Game_Data& game = Data();
   if (!game.reward_first_gem_ && !game.reward_reassemble_gem_) {

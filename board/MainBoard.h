@@ -120,6 +120,8 @@ class MainBoard : public engine::Component {
   void UpdateGemText();
   void UpdateLevelText(const std::string& level);
   void UpdateLevelUP();
+  // The level's experience so far on the HUD's ring.
+  void UpdateExpText();
   void CheckModulLevelUp();
 
   void OuputElectirc(bool light_signal);

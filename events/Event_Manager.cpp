@@ -407,6 +407,16 @@ void Event_Manager::SubBoosterState(AD_BOOSTER_EVENT state) {
   DisableBoosterEvent(state);
 }
 
+void Event_Manager::ShowHappyHourNotice(Happy_Hour_Event type) {
+  const char* key = type == Happy_Hour_Event::Hour_Even_Number  ? "happy_hour_12_start"
+                    : type == Happy_Hour_Event::Hour_Odd_Number ? "happy_hour_08_start"
+                                                                : nullptr;
+  auto* ui = UI_Manager::Existing();
+  NoticeAutoHidePopup* notice = ui ? ui->popup_notice_.Get() : nullptr;
+  if (!key || !notice) return;
+  notice->OpenPopup(LocalizationManager::Instance()->GetLocalizedValue(key), kHappyHourNoticeSeconds, {0, 0, 0});
+}
+
 bool Event_Manager::IsHappyHour(Happy_Hour_Event state) const {
   return Nix::IsState(happy_hour_value_, static_cast<int32_t>(state));
 }

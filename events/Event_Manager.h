@@ -92,6 +92,9 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
   void ApplyBoosterEvent(AD_BOOSTER_EVENT ad_event);
   void DisableBoosterEvent(AD_BOOSTER_EVENT ad_event);
   bool IsHappyHour(Happy_Hour_Event state) const;
+  // The start notice of a happy-hour kind (the HUD's alarm shows it again).
+  void ShowHappyHourNotice(Happy_Hour_Event type);
+  static constexpr float kHappyHourNoticeSeconds = 3;
 
   // The event gifts are not built yet: only the last one asked for is kept.
   void RewardEventGem(::RewardEventGem type, int32_t gem_count) {

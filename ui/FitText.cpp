@@ -1,5 +1,7 @@
 #include "ui/FitText.h"
 
+#include <cmath>
+
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
 #include "ui/LocalizationManager.h"
@@ -44,18 +46,24 @@ void FitText::Fit(engine::Text& text) {
   const engine::Rect rect = text.LocalRect();
   const engine::Vec2 box{rect.width, rect.height};
   const float spacing = CjkRun() ? kCjkLineSpacing : 1.f;
-  if (text.GetText() == fitted_text_ && box.x == fitted_box_.x && box.y == fitted_box_.y && spacing == fitted_spacing_)
+  // Measured again when the glyphs' pixel size changes, not with every step
+  // of a scale animation.
+  const float scale = text.DrawnPixelsPerUnit() > 0 ? text.DrawnPixelsPerUnit() : 1.f;
+  const long pixels = std::lround(base_size_ * scale);
+  if (text.GetText() == fitted_text_ && box.x == fitted_box_.x && box.y == fitted_box_.y &&
+      spacing == fitted_spacing_ && pixels == fitted_pixels_)
     return;
   fitted_text_ = text.GetText();
   fitted_box_ = box;
   fitted_spacing_ = spacing;
+  fitted_pixels_ = pixels;
   text.SetLineSpacing(spacing);
 
   // Glyphs drawn at screen size come out a little wider than measured here.
   constexpr float kSlack = 0.97f;
   auto fits = [&](float size) {
     text.SetFontSize(size);
-    engine::Vec2 need = text.PreferredSize(box.x * kSlack);
+    engine::Vec2 need = text.PreferredSize(box.x * kSlack, scale);
     return need.x <= box.x * kSlack && need.y <= box.y * kSlack;
   };
   constexpr int kSteps = 6;

@@ -13,8 +13,9 @@ class Text;
 
 // Keeps the text on its object inside its rectangle: a text too long for it
 // is drawn smaller, down to min_scale_ of its own size (and no further). In
-// Korean and Japanese the lines are 10 % taller. Measured again only when the
-// text, the rectangle or the language changes. A shadow text (a sibling drawn
+// Korean and Japanese the lines are 10 % taller. Measured at the scale the
+// text was last drawn at, and again only when the text, the rectangle, the
+// language or that scale changes. A shadow text (a sibling drawn
 // just before it, offset) gets the same words, size and layout.
 class FitText : public engine::Component, public engine::LayoutController {
  public:
@@ -41,4 +42,5 @@ class FitText : public engine::Component, public engine::LayoutController {
   std::string fitted_text_;
   engine::Vec2 fitted_box_{-1, -1};
   float fitted_spacing_ = 0;
+  long fitted_pixels_ = 0;  // the base size's pixel size when it was measured
 };

@@ -15,6 +15,7 @@
 #include "app/tools/Canvas.h"
 #include "app/tools/EffectArt.h"
 #include "app/tools/GeneratedFile.h"
+#include "app/tools/HudArt.h"
 #include "app/tools/IconArt.h"
 #include "app/tools/ModuleArt.h"
 #include "app/tools/PngWriter.h"
@@ -96,6 +97,20 @@ inline std::vector<ArtRecipe> ArtRecipes() {
   list.push_back({"UI/icon_develop", DrawDevelopIcon});
   list.push_back({"UI/icon_develop_done", DrawDevelopDoneIcon});
   list.push_back({"UI/icon_info", DrawInfoIcon});
+  list.push_back({"UI/hud_bar", DrawHudBar});
+  list.push_back({"UI/level_disc", DrawLevelDisc});
+  list.push_back({"UI/ring_bead", DrawRingBead});
+  list.push_back({"UI/icon_plus", DrawPlusIcon});
+  list.push_back({"UI/icon_menu", DrawMenuIcon});
+  list.push_back({"UI/icon_board", [] { return DrawBoardIcon(true); }});
+  list.push_back({"UI/icon_board_off", [] { return DrawBoardIcon(false); }});
+  list.push_back({"UI/icon_alarm", DrawAlarmIcon});
+  list.push_back({"UI/banner_event", [] { return DrawBannerPlate(Hex(0xE0803A)); }});
+  list.push_back({"UI/banner_boost", [] { return DrawBannerPlate(Hex(0x3D6FE0)); }});
+  list.push_back({"UI/icon_happy_hour", DrawHappyHourIcon});
+  list.push_back({"UI/icon_boosters", DrawBoostersIcon});
+  list.push_back({"UI/check_box", DrawCheckBox});
+  list.push_back({"UI/check_mark", DrawCheckMark});
 
   list.push_back({"Story/prolog_1", DrawProlog1});
   list.push_back({"Story/prolog_2", DrawProlog2});

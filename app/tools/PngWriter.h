@@ -410,4 +410,30 @@ inline std::vector<uint8_t> EncodePng(int width, int height, const std::vector<u
   return out;
 }
 
+// PNG bytes of a palette image: one index a pixel into at most 256 opaque colours.
+inline std::vector<uint8_t> EncodeIndexedPng(int width, int height, const std::vector<uint32_t>& palette,
+                                             const std::vector<uint8_t>& indices) {
+  using namespace png_detail;
+  const std::size_t stride = static_cast<std::size_t>(width);
+  std::vector<uint8_t> filtered;
+  filtered.reserve((stride + 1) * height);
+  for (int y = 0; y < height; ++y) {
+    filtered.push_back(0);  // indices do not predict each other: no filter
+    filtered.insert(filtered.end(), indices.begin() + y * stride, indices.begin() + (y + 1) * stride);
+  }
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr;
+  PutU32(ihdr, static_cast<uint32_t>(width));
+  PutU32(ihdr, static_cast<uint32_t>(height));
+  for (uint8_t v : {8, 3, 0, 0, 0}) ihdr.push_back(v);
+  Chunk(out, "IHDR", ihdr);
+  std::vector<uint8_t> plte;
+  for (uint32_t c : palette)
+    for (int k = 0; k < 3; ++k) plte.push_back(static_cast<uint8_t>(c >> (8 * k)));
+  Chunk(out, "PLTE", plte);
+  Chunk(out, "IDAT", ZlibCompress(filtered));
+  Chunk(out, "IEND", {});
+  return out;
+}
+
 }  // namespace tools

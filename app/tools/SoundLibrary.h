@@ -76,6 +76,17 @@ inline Track BatteryEmpty() {
   return t;
 }
 
+// A refused press: two short low buzzes, the second lower.
+inline Track UiError() {
+  Track t(0.3, false);
+  Voice buzz = Tone(Wave::Square, 196, 0.32, 0.004, 0.0, 0.03);
+  buzz.harmonics = 4;
+  Play(t, 0.0, 0.1, buzz);
+  buzz.freq = 147;
+  Play(t, 0.13, 0.12, buzz);
+  return t;
+}
+
 inline Track BatteryFastcharge() {
   Track t(1.15, false);
   SynthRandom random(2);
@@ -496,6 +507,7 @@ inline std::vector<SoundRecipe> SoundRecipes() {
       {"battery_booster_on", 0.6, [] { return BoosterHum(1.6, 110, 5, 21); }},
       {"battery_booster_loop", 0.55, [] { return BoosterHum(1.2, 150, 5, 22); }},
       {"bgm", 0.7, BackgroundMusic},
+      {"ui_error", 0.6, UiError},
   };
 }
 

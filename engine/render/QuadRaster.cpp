@@ -66,11 +66,18 @@ void TintOverRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int c
                        uint16_t(t.r), uint16_t(t.g), uint16_t(t.b), uint16_t(t.a)};
   const Lanes8 alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
   const Lanes8 full = {256, 256, 256, 256, 256, 256, 256, 256};
+  // Untinted and at full alpha, opaque texels cover what is there.
+  const bool plain = t.white && t.a == 256;
   int i = 0;
   for (; i + 2 <= count; i += 2) {
     uint64_t pair;
     std::memcpy(&pair, src + i, 8);
-    if ((pair & 0xFF000000FF000000ull) == 0) continue;  // both transparent
+    const uint64_t alphas = pair & 0xFF000000FF000000ull;
+    if (alphas == 0) continue;  // both transparent
+    if (plain && alphas == 0xFF000000FF000000ull) {
+      std::memcpy(dst + i, &pair, 8);
+      continue;
+    }
     Bytes8 s8, d8;
     std::memcpy(&s8, &pair, 8);
     std::memcpy(&d8, dst + i, 8);
@@ -248,17 +255,23 @@ void FillPixels(const PixelTarget& target, uint32_t pixel) {
 }
 
 Image Resample(const Image& image, int width, int height) {
+  return ResampleRegion(image, {0, 0}, {1, 1}, width, height);
+}
+
+Image ResampleRegion(const Image& image, Vec2 uv0, Vec2 uv1, int width, int height) {
   Image out;
   out.width = std::max(width, 1);
   out.height = std::max(height, 1);
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   if (image.Empty()) return out;
-  const float sx = float(image.width) / out.width, sy = float(image.height) / out.height;
+  const float w = float(image.width), h = float(image.height);
+  const float sx = w * (uv1.x - uv0.x) / out.width, sy = h * (uv1.y - uv0.y) / out.height;
+  const float ox = w * uv0.x, oy = h * uv0.y;
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x)
       out.pixels[static_cast<std::size_t>(y) * out.width + x] =
-          Bilinear(Texels{image.pixels.data(), image.width, image.height}, Fixed((x + 0.5f) * sx - 0.5f),
-                   Fixed((y + 0.5f) * sy - 0.5f));
+          Bilinear(Texels{image.pixels.data(), image.width, image.height}, Fixed(ox + (x + 0.5f) * sx - 0.5f),
+                   Fixed(oy + (y + 0.5f) * sy - 0.5f));
   return out;
 }
 

@@ -44,5 +44,8 @@ void FillPixels(const PixelTarget& target, uint32_t pixel);
 
 // The image scaled to width × height, bilinear, as DrawQuad would draw it there.
 Image Resample(const Image& image, int width, int height);
+// The part [uv0, uv1] of the image (texture coordinates) at width × height,
+// sampled as a quad drawing that part at that size samples it.
+Image ResampleRegion(const Image& image, Vec2 uv0, Vec2 uv1, int width, int height);
 
 }  // namespace engine

@@ -46,11 +46,28 @@ bool SoftwareRenderer::Opaque(const Texture& texture) {
   return known.opaque;
 }
 
-const Image& SoftwareRenderer::ScaledCopy(const Texture& texture, int width, int height) {
-  const ScaledKey key{texture.Id(), texture.Version(), width, height};
+const Image* SoftwareRenderer::ScaledCopy(const Texture& texture, Vec2 uv0, Vec2 uv1, int width, int height) {
+  const ScaledKey key{texture.Id(), texture.Version(), width, height, uv0.x, uv0.y, uv1.x, uv1.y};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.used = frame_;
-    return it->second.image;
+    return &it->second.image;
+  }
+  // A size seen for the first time may be a step of an animation: it gets a
+  // copy only when the next frame asks for it again.
+  bool again = false;
+  for (Wanted& w : wanted_) {
+    if (w.frame == 0 || !(w.key == key)) continue;
+    if (w.frame == frame_) return nullptr;  // asked for already in this frame
+    if (w.frame + 1 == frame_) {
+      w.frame = 0;
+      again = true;
+      break;
+    }
+  }
+  if (!again) {
+    wanted_[nextWanted_] = {key, frame_};
+    nextWanted_ = (nextWanted_ + 1) % wanted_.size();
+    return nullptr;
   }
   const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
   // Over budget: what went unused longest goes (never what this frame drew).
@@ -62,10 +79,10 @@ const Image& SoftwareRenderer::ScaledCopy(const Texture& texture, int width, int
     scaled_.erase(oldest);
   }
   Scaled& made = scaled_[key];
-  made.image = Resample(texture.Pixels(), width, height);
+  made.image = ResampleRegion(texture.Pixels(), uv0, uv1, width, height);
   made.used = frame_;
   scaledBytes_ += bytes;
-  return made.image;
+  return &made.image;
 }
 
 namespace {
@@ -90,8 +107,11 @@ bool AxisAligned(const RasterQuad& q) {
          q.corners[3].x == q.corners[0].x && q.corners[0].x < q.corners[1].x && q.corners[0].y < q.corners[3].y;
 }
 
-bool WholePicture(const RasterQuad& q) {
-  return q.uvs[0] == Vec2{0, 0} && q.uvs[1] == Vec2{1, 0} && q.uvs[2] == Vec2{1, 1} && q.uvs[3] == Vec2{0, 1};
+// A part of the picture, unturned and unmirrored, as the quad's corners are.
+bool UprightPart(const RasterQuad& q) {
+  const Vec2* t = q.uvs;
+  return t[0].y == t[1].y && t[1].x == t[2].x && t[2].y == t[3].y && t[3].x == t[0].x && t[0].x < t[1].x &&
+         t[0].y < t[3].y && t[0].x >= 0 && t[0].y >= 0 && t[2].x <= 1 && t[2].y <= 1;
 }
 }  // namespace
 
@@ -129,14 +149,21 @@ void SoftwareRenderer::Draw(const DrawList& list, Color clear) {
     while (i < end) {
       if (i + 6 <= end && ReadQuad(list, i, quad)) {
         RasterSource use = source;
-        // A whole picture drawn at another size: its copy at that size, pixel for pixel.
-        if (!solid && texture.Smooth() && AxisAligned(quad) && WholePicture(quad)) {
+        // A picture (or a part of one: a sliced frame's piece, a sheet's
+        // sprite) drawn at another size: its copy at that size, pixel for pixel.
+        if (!solid && texture.Smooth() && AxisAligned(quad) && UprightPart(quad)) {
           const int x0 = int(std::lround(quad.corners[0].x)), y0 = int(std::lround(quad.corners[0].y));
           const int x1 = int(std::lround(quad.corners[2].x)), y1 = int(std::lround(quad.corners[2].y));
           const int w = x1 - x0, h = y1 - y0;
-          if (w > 0 && h > 0 && (w != texture.Width() || h != texture.Height()) &&
-              std::size_t(w) * h * 4 <= kScaledBytes / 4) {
-            use.image = &ScaledCopy(texture, w, h);
+          const Vec2 uv0 = quad.uvs[0], uv1 = quad.uvs[2];
+          const bool same = std::fabs((uv1.x - uv0.x) * texture.Width() - w) < 1e-3f &&
+                            std::fabs((uv1.y - uv0.y) * texture.Height() - h) < 1e-3f;
+          const Image* copy = w > 0 && h > 0 && !same && std::size_t(w) * h * 4 <= kScaledBytes / 4
+                                  ? ScaledCopy(texture, uv0, uv1, w, h)
+                                  : nullptr;
+          if (copy) {
+            use.image = copy;
+            quad.uvs[0] = {0, 0}, quad.uvs[1] = {1, 0}, quad.uvs[2] = {1, 1}, quad.uvs[3] = {0, 1};
             quad.corners[0] = {float(x0), float(y0)}, quad.corners[1] = {float(x1), float(y0)};
             quad.corners[2] = {float(x1), float(y1)}, quad.corners[3] = {float(x0), float(y1)};
           }

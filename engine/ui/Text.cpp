@@ -6,15 +6,16 @@
 
 namespace engine {
 
-Vec2 Text::PreferredSize(float width) const {
+Vec2 Text::PreferredSize(float width, float pixelsPerUnit) const {
   if (width <= 0) width = LocalRect().width;
+  if (!(pixelsPerUnit > 0)) pixelsPerUnit = 1;
   TextLayoutSettings st;
-  st.pixelsPerUnit = 1;
-  st.boxWidth = width;
+  st.pixelsPerUnit = pixelsPerUnit;
+  st.boxWidth = width * pixelsPerUnit;
   st.wrap = wrap_;
   st.lineSpacing = lineSpacing_;
   auto result = LayoutText(ParseRichText(text_, fontSize_, rich_), st);
-  return {result.width, result.height};
+  return {result.width / pixelsPerUnit, result.height / pixelsPerUnit};
 }
 
 void Text::DrawGraphic(DrawList& out, const Affine2D& m, float alpha) {

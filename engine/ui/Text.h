@@ -29,8 +29,12 @@ class Text : public Graphic {
   float LineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float spacing) { lineSpacing_ = spacing > 0 ? spacing : 1; }
 
-  // Size the text needs, in canvas units, wrapped at `width` (0: the rectangle's width).
-  Vec2 PreferredSize(float width = 0) const;
+  // Size the text needs, in canvas units, wrapped at `width` (0: the
+  // rectangle's width), laid out with glyphs of the pixel size it gets at
+  // `pixelsPerUnit` (small screens round glyphs to whole pixel sizes).
+  Vec2 PreferredSize(float width = 0, float pixelsPerUnit = 1) const;
+  // The screen pixels per unit of the last draw; 0 before the first.
+  float DrawnPixelsPerUnit() const { return key_.pixelsPerUnit; }
   void DrawGraphic(DrawList& out, const Affine2D& localToScreen, float alpha) override;
 
   // What the last draw laid out (tests look at it).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -15,10 +16,20 @@ struct Item {
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
-// Characters that may start or end a line on their own (CJK scripts).
+// Characters that may start or end a line on their own (Chinese characters
+// and kana). Korean is written with spaces between words and wraps at them,
+// as Latin text does.
 bool BreaksAnywhere(char32_t c) {
-  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+  return (c >= 0x2E80 && c <= 0x9FFF && !(c >= 0x3130 && c <= 0x318F)) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// Characters that never begin a line: closing marks and small kana stay with
+// what they follow.
+bool NoBreakBefore(char32_t c) {
+  static constexpr std::u32string_view kMarks =
+      U"、。，．！？：；）」』】〉》〕ー…・ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々,.!?:;)%";
+  return kMarks.find(c) != std::u32string_view::npos;
 }
 
 struct Line {
@@ -80,6 +91,7 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& st, 
     if (!IsSpace(items[i].cp) && !BreaksAnywhere(items[i].cp))
       while (end < items.size() && items[end].cp != '\n' && !IsSpace(items[end].cp) && !BreaksAnywhere(items[end].cp))
         ++end;
+    while (end < items.size() && NoBreakBefore(items[end].cp)) ++end;
     float w = 0;
     for (std::size_t k = i; k < end; ++k) w += Advance(items[k]);
     Line* line = &lines[count - 1];

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/tools/BoardArt.h"
 #include "app/tools/GeneratedFile.h"
 #include "app/tools/PngWriter.h"
+#include "app/tools/Quantize.h"
 #include "app/tools/SoundSynth.h"
 #include "engine/Image.h"
 #include "tests/assets/AssetFiles.h"
@@ -98,6 +101,42 @@ TEST(PngWriterArtTest, BoardLayerDecodesToTheSamePixels) {
   const std::vector<uint32_t> pixels = board.Pixels();
   EXPECT_EQ(WrongPixels(board.Width(), board.Height(), tools::EncodePng(board.Width(), board.Height(), pixels), pixels),
             0u);
+}
+
+// The screenshots' palette files: a picture of at most 256 colours comes back
+// exactly; a full-colour one within the palette's steps.
+TEST(PngWriterPaletteTest, APaletteImageDecodesToItsColours) {
+  struct Case {
+    const char* name;
+    int width, height;
+    uint32_t (*pixel)(int x, int y);
+    int tolerance;  // per channel
+  };
+  const Case cases[] = {
+      {"few colours", 70, 50, [](int x, int y) { return Pack((x / 10) * 32, (y / 10) * 40, 96, 255); }, 0},
+      {"one colour", 9, 3, [](int, int) { return Pack(46, 139, 79, 255); }, 0},
+      {"a gradient", 256, 64, [](int x, int y) { return Pack(x, y * 4, 255 - x, 255); }, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) pixels.push_back(c.pixel(x, y));
+    const tools::Indexed indexed = tools::Quantize(pixels);
+    ASSERT_LE(indexed.palette.size(), 256u);
+    ASSERT_EQ(indexed.indices.size(), pixels.size());
+    ScratchDir dir;
+    std::string failed;
+    ASSERT_TRUE(tools::WriteGenerated(
+        dir.path(), {{"p.png", tools::EncodeIndexedPng(c.width, c.height, indexed.palette, indexed.indices)}}, failed));
+    auto image = engine::LoadImageFile(dir.path() / "p.png");
+    ASSERT_TRUE(image && image->width == c.width && image->height == c.height);
+    int worst = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      for (int shift : {0, 8, 16, 24})
+        worst = std::max(worst, std::abs(int(image->pixels[i] >> shift & 0xFF) - int(pixels[i] >> shift & 0xFF)));
+    EXPECT_LE(worst, c.tolerance);
+  }
 }
 
 }  // namespace

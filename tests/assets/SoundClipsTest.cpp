@@ -22,7 +22,8 @@ struct Clip {
   Kind kind;
 };
 
-// Every AudioType clip the sound manager loads, then the background music.
+// Every AudioType clip the sound manager loads, then the background music and the
+// interface's own.
 std::vector<Clip> Clips() {
   std::vector<Clip> clips;
   for (std::string_view name : kAudioTypeNames) {
@@ -32,6 +33,7 @@ std::vector<Clip> Clips() {
     clips.push_back({std::string(name), kind});
   }
   clips.push_back({"bgm", Kind::Music});
+  clips.push_back({"ui_error", Kind::Effect});  // a refused press
   return clips;
 }
 

@@ -38,8 +38,7 @@ struct DevelopScene : BoardTestScene {
   // Leaves `left` of the running development: the recorded end moves to
   // that far past the real time (which never runs back within a run).
   void LeaveOnTheClock(duration<double> left) {
-    Game().board_upgrade_end_time_ =
-        DateTimeText::Format(Real() + duration_cast<Time_Manager::TimeSpan>(left));
+    Game().board_upgrade_end_time_ = DateTimeText::Format(Real() + duration_cast<Time_Manager::TimeSpan>(left));
   }
   std::vector<std::string> HelpTitles() {
     std::vector<std::string> titles;
@@ -222,7 +221,8 @@ TEST(BoardDevelopmentTest, CompleteTheDisplayFillsAndTellsOncePerRun) {
   s.board->StopDevelopment();
   EXPECT_FALSE(s.hud->develop_board_state_);
   EXPECT_FALSE(s.hud->button_dev_board_->ActiveSelf());
-  EXPECT_EQ(s.hud->tp_percent_text_->GetText(), "0 / 200");
+  EXPECT_EQ(s.hud->tp_percent_text_->GetText(), "0.0%");
+  EXPECT_EQ(s.hud->text_tp_->GetText(), "0 / 200");
   // The next run tells again: no help bit keeps it back.
   s.board->PlayBoard(false);
   EXPECT_TRUE(s.hud->develop_board_state_);
@@ -235,7 +235,8 @@ TEST(BoardDevelopmentTest, WithoutADevelopmentTheDisplayStopsItself) {
   EXPECT_FALSE(s.hud->develop_board_state_);
   s.Game().have_technical_point_ = 30;
   s.board->UpdateTpText();
-  EXPECT_EQ(s.hud->tp_percent_text_->GetText(), "30 / 200");
+  EXPECT_EQ(s.hud->tp_percent_text_->GetText(), "15.0%");
+  EXPECT_EQ(s.hud->text_tp_->GetText(), "30 / 200");
 }
 
 TEST(BoardDevelopmentTest, TheReadyHintComesOncePerGenerationOnlyInPlay) {

@@ -103,7 +103,7 @@ TEST(MainBoardTpTest, GaugeTipAtThirtyPercentAndUpgradableAtTheNeed) {
     EXPECT_NEAR(s.hud->TpGage(), c.gauge, 1e-6);
     EXPECT_EQ(Nix::IsState(s.data->local_save_data_.help_view_, 4096), c.tip);
     EXPECT_EQ(s.board->IsPhoneState(Phone_State::Phone_Upgradable_State), c.upgradable);
-    EXPECT_EQ(s.hud->BoardUpgradeActive(), c.upgradable);
+    EXPECT_EQ(s.hud->ActiveBoardUpgrade(), c.upgradable);
   }
 }
 
@@ -180,7 +180,7 @@ TEST(MainBoardStateTest, TheDisplayShowsRepairOrBreakdownOrTheModulesInfo) {
     EXPECT_EQ(s.hud->repair_obj_->ActiveSelf(), c.repair);
     EXPECT_EQ(s.hud->button_breakdown_->ActiveSelf(), c.breakdown);
     EXPECT_EQ(s.hud->button_modules_info_->ActiveSelf(), c.info);
-    EXPECT_EQ(s.hud->BoardUpgradeActive(), c.upgrade);
+    EXPECT_EQ(s.hud->ActiveBoardUpgrade(), c.upgrade);
   }
 }
 

@@ -26,14 +26,14 @@ using nlohmann::json;
 constexpr const char* kProgressKey = "zorvik_my_data_v1.5_";
 constexpr const char* kModulesKey = "zorvik_modules_data_v1.5_";
 
-json Table(const char* name) {
+inline json Table(const char* name) {
   std::ifstream file(fs::path(ZORVIK_SOURCE_DIR) / "resources/Data" / (std::string(name) + ".json"));
   return json::parse(file);
 }
 
 // What a module pays per full gauge at a level on its own generation's board,
 // with the reward multiplier t (1: no buffs).
-int64_t Payout(int32_t key, int level, float t = 1.0f) {
+inline int64_t Payout(int32_t key, int level, float t = 1.0f) {
   const json table = Table("ModuleData");
   for (const auto& row : table["modules_"])
     if (row["module_key_"] == key) {
@@ -47,7 +47,7 @@ int64_t Payout(int32_t key, int level, float t = 1.0f) {
   return -1;
 }
 
-json Row(const char* table, const char* array, const char* field, int32_t key) {
+inline json Row(const char* table, const char* array, const char* field, int32_t key) {
   const json rows = Table(table);
   for (const auto& row : rows[array])
     if (row[field] == key) return row;
@@ -55,7 +55,7 @@ json Row(const char* table, const char* array, const char* field, int32_t key) {
 }
 
 // Writes saved progress into a data directory the way the game stores it.
-void WriteSave(const fs::path& data_dir, const json& progress, const json& modules = nullptr) {
+inline void WriteSave(const fs::path& data_dir, const json& progress, const json& modules = nullptr) {
   fs::create_directories(data_dir);
   auto& store = engine::PrefStore::Instance();
   store.Open(data_dir / "preferences");
@@ -68,7 +68,7 @@ void WriteSave(const fs::path& data_dir, const json& progress, const json& modul
 }
 
 // From the title (through the story of a first start) into play; the state then.
-json ToPlay(Game& game, bool story = true) {
+inline json ToPlay(Game& game, bool story = true) {
   game.Advance(3.4);
   if (story) {
     EXPECT_EQ(game.FlowState(), "Intro_Prolog");
@@ -80,7 +80,7 @@ json ToPlay(Game& game, bool story = true) {
   return state;
 }
 
-const json* ModuleOf(const json& board, const std::string& slot) {
+inline const json* ModuleOf(const json& board, const std::string& slot) {
   for (const auto& module : board["modules"])
     if (module["slot"] == slot) return &module;
   return nullptr;

@@ -59,14 +59,23 @@ class DevelopmentE2ETest : public ::testing::Test {
     json state = game.State();
     EXPECT_EQ(state["game_state"], "InGame_Game");
     CloseHints(game);
+    game.CloseBanners();
     return state;
   }
-  // Closes the hint cards over the lower board, as a player would.
+  // Closes the hint cards over the lower board, as a player would: the one
+  // that shows in the board's view, then the next that comes up.
   void CloseHints(Game& game) {
     for (int round = 0; round < 8; ++round) {
       std::string close;
-      for (const auto& [path, node] : game.Tree("PopupCanvas/HelpBoard"))
-        if (path.ends_with("/Close") && node["active"].get<bool>()) close = path;
+      const auto cards = game.Tree("PopupCanvas/HelpBoard");
+      const json view = cards.count("PopupCanvas/HelpBoard") ? cards.at("PopupCanvas/HelpBoard")["rect"] : json();
+      if (!view.is_object()) return;
+      const double top = view["y"].get<double>(), bottom = top + view["h"].get<double>();
+      for (const auto& [path, node] : cards)
+        if (path.ends_with("/Close") && node["active"].get<bool>() && node["rect"].is_object()) {
+          const double middle = node["rect"]["y"].get<double>() + node["rect"]["h"].get<double>() / 2;
+          if (middle >= top && middle <= bottom) close = path;
+        }
       if (close.empty()) return;
       TapOn(game, close);
       game.Advance(0.1);

@@ -69,6 +69,10 @@ TEST_F(DriverRequestTest, BadRequestsAreAnsweredWithAReason) {
       {R"({"cmd":"screenshot","file":"/nonexistent-dir/x.png"})", "cannot write"},
       {R"({"cmd":"clock","offset":"soon"})", "must be a number"},
       {R"({"cmd":"network","reachable":1})", "true or false"},
+      {R"({"cmd":"screen","width":720})", "missing \"height\""},
+      {R"({"cmd":"screen","width":720.5,"height":1280})", "whole numbers"},
+      {R"({"cmd":"screen","width":100,"height":1280})", "from 180 x 320"},
+      {R"({"cmd":"screen","width":720,"height":5000})", "from 180 x 320"},
   };
   for (const auto& c : cases) {
     json answer = driver.Handle(c.line);
@@ -93,6 +97,18 @@ TEST_F(DriverRequestTest, ATapAtAScreenPixelGoesThroughTheHitTest) {
   answer = driver.Handle(R"({"cmd":"tap","x":2,"y":2})");
   EXPECT_EQ(answer["ok"], false) << "nothing there";
   EXPECT_EQ(clicks, 1);
+}
+
+// A resized window's view: taps and the screenshot follow the new size.
+TEST_F(DriverRequestTest, TheScreenTakesANewSize) {
+  json answer = driver.Handle(R"({"cmd":"screen","width":720,"height":1280})");
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  EXPECT_EQ(answer["width"], 720);
+  EXPECT_EQ(engine::Screen::Height(), 1280);
+  EXPECT_EQ(driver.Handle(R"({"cmd":"tap","x":360,"y":640})")["hit"], "Canvas/Button") << "the centre moved";
+  EXPECT_EQ(driver.Handle(R"({"cmd":"tap","x":10,"y":1100})")["ok"], false) << "nothing there";
+  EXPECT_EQ(clicks, 1);
+  engine::Screen::SetSize(540, 960);
 }
 
 TEST_F(DriverRequestTest, TapFailsWhenNothingTakesIt) {

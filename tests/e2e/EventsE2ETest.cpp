@@ -77,13 +77,18 @@ class EventsE2ETest : public ::testing::Test {
     return state;
   }
   // The help cards a first start collects cover the lower board: closed as a player would.
+  // Closes the hint cards one by one, each where it shows in the board's view.
   static void CloseHelpCards(Game& game) {
     for (int round = 0; round < 12; ++round) {
       bool closed = false;
-      for (const auto& [path, node] : game.Tree("PopupCanvas/HelpBoard"))
+      const auto cards = game.Tree("PopupCanvas/HelpBoard");
+      const json view = cards.count("PopupCanvas/HelpBoard") ? cards.at("PopupCanvas/HelpBoard")["rect"] : json();
+      if (!view.is_object()) return;
+      const double top = view["y"].get<double>(), bottom = top + view["h"].get<double>();
+      for (const auto& [path, node] : cards)
         if (node["active"].get<bool>() && path.ends_with("/Close") && node["rect"].is_object() &&
-            node["rect"]["y"].get<double>() >= 0 &&
-            node["rect"]["y"].get<double>() + node["rect"]["h"].get<double>() <= 960) {
+            node["rect"]["y"].get<double>() + node["rect"]["h"].get<double>() / 2 >= top &&
+            node["rect"]["y"].get<double>() + node["rect"]["h"].get<double>() / 2 <= bottom) {
           const json& r = node["rect"];
           game.TapAt(r["x"].get<double>() + r["w"].get<double>() / 2, r["y"].get<double>() + r["h"].get<double>() / 2);
           closed = true;

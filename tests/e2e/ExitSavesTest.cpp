@@ -23,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "tests/e2e/ChildProcess.h"
+#include "tests/e2e/SavedGame.h"
 #include "tests/e2e/X11Client.h"
 
 namespace fs = std::filesystem;
@@ -93,20 +94,7 @@ class ExitSavesTest : public ::testing::Test {
     return progress.is_object() ? progress.value("play_time_", int64_t{-1}) : -1;
   }
 
-  // The local settings of a returning player, so a run without the driver
-  // goes past the story (which waits for taps) by itself.
-  void MarkReturningPlayer() {
-    engine::Log::SetEcho(false);
-    auto& prefs = engine::PrefStore::Instance();
-    prefs.Open(dir_ / "data" / "preferences");
-    Game_Local_Save_Data local;
-    local.LoadData();
-    local.first_connect_ = false;
-    local.SaveData();
-    prefs.Close();
-    prefs.DeleteAll();
-    engine::Log::SetEcho(true);
-  }
+  void MarkReturningPlayer() { ::MarkReturningPlayer(dir_ / "data"); }
 
   fs::path dir_;
   int runs_ = 0;

@@ -108,6 +108,16 @@ class Game {
             rect["y"].get<double>() + rect["h"].get<double>() / 2};
   }
   void Back() { Ok({{"cmd", "key"}, {"name", "back"}}); }
+  // Puts away the HUD's banners that came in as play began, as a player does:
+  // a tap on each one's close cross where it shows.
+  void CloseBanners() {
+    for (const char* banner : {"EventBanner", "BoostBanner"}) {
+      const std::string close = std::string("Canvas/UI/IngameUI/Hud/") + banner + "/Body/Close";
+      if (!Active(close)) continue;
+      const auto [x, y] = Centre(close);
+      TapAt(x, y);
+    }
+  }
   // Every node of the subtree, by path.
   std::map<std::string, nlohmann::json> Tree(const std::string& path = "") {
     nlohmann::json request = {{"cmd", "tree"}};

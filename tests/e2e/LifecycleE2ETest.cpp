@@ -24,40 +24,13 @@
 #include <vector>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/e2e/WorldClock.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-// A web server whose "date" is the machine's clock plus an offset the test sets.
-class WorldClock {
- public:
-  WorldClock() {
-    server_.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-      const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) + offset_.load();
-      std::tm utc{};
-      gmtime_r(&now, &utc);
-      char date[64];
-      std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc);
-      res.set_header("Date", date);
-    });
-    port_ = ServeOnLoopback(server_, thread_);
-  }
-  ~WorldClock() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-  void Move(int64_t seconds) { offset_ += seconds; }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  std::atomic<int64_t> offset_{0};
-  int port_ = 0;
-};
 
 class LifecycleE2ETest : public ::testing::Test {
  protected:
@@ -253,6 +226,7 @@ namespace {
 
 // The gold booster's button, then the popup's gem choice, as a finger does.
 void Buy(Game& game) {
+  game.CloseBanners();  // they come in over the bottom bar as play begins
   game.Tap("Canvas/UI/IngameUI/Hud/Boosters/BoosterGold");
   game.Advance(0.3);  // the popup's pop-in
   const json answer = game.Tap("PopupCanvas/NormalPopup/YesBlue");

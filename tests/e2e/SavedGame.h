@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/EncryptedPrefStore.h"
+#include "data/Game_Local_Save_Data.h"
 #include "data/Settings.h"
+#include "engine/Log.h"
 #include "engine/PrefStore.h"
 
 inline void WriteSavedGame(const std::filesystem::path& data_dir, const nlohmann::json& progress,
@@ -30,4 +32,19 @@ inline void WriteSavedGame(const std::filesystem::path& data_dir, const nlohmann
 inline nlohmann::json SavedGameFixture(const char* name) {
   std::ifstream file(std::filesystem::path(ZORVIK_SOURCE_DIR) / "tests/e2e/data" / name);
   return nlohmann::json::parse(file);
+}
+
+// The local settings of a returning player, so a run without the driver
+// goes past the story (which waits for taps) by itself.
+inline void MarkReturningPlayer(const std::filesystem::path& data_dir) {
+  engine::Log::SetEcho(false);
+  auto& prefs = engine::PrefStore::Instance();
+  prefs.Open(data_dir / "preferences");
+  Game_Local_Save_Data local;
+  local.LoadData();
+  local.first_connect_ = false;
+  local.SaveData();
+  prefs.Close();
+  prefs.DeleteAll();
+  engine::Log::SetEcho(true);
 }

@@ -2,7 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <poll.h>
+
+#include <algorithm>
 
 namespace {
 // A window may go away between finding and using it (SDL recreates its window
@@ -30,7 +33,8 @@ X11Client::~X11Client() {
 
 bool X11Client::Connected() const { return state_->display != nullptr; }
 
-bool X11Client::WaitUntil(std::chrono::milliseconds span, const std::function<bool()>& done) {
+bool X11Client::WaitUntil(std::chrono::milliseconds span, const std::function<bool()>& done,
+                          std::chrono::milliseconds recheck) {
   Display* d = state_->display;
   if (!d) return false;
   const auto until = std::chrono::steady_clock::now() + span;
@@ -42,7 +46,7 @@ bool X11Client::WaitUntil(std::chrono::milliseconds span, const std::function<bo
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
-    ::poll(&fd, 1, static_cast<int>(left.count()));
+    ::poll(&fd, 1, static_cast<int>(std::min(left, recheck).count()));
   }
   return true;
 }
@@ -78,4 +82,30 @@ bool X11Client::CloseWindow(const std::string& title) {
   const bool sent = XSendEvent(d, state_->window, False, NoEventMask, &close) != 0;
   XFlush(d);
   return sent;
+}
+
+bool X11Client::Click(const std::string& title, int x, int y) {
+  Display* d = state_->display;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!d || !FindWindow(title) || !XTestQueryExtension(d, &event, &error, &major, &minor)) return false;
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(d, state_->window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child)) return false;
+  // The pointer moves there first (the game sees it enter and move), then the press and release.
+  XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
+  XSync(d, False);
+  XTestFakeButtonEvent(d, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(d, Button1, False, CurrentTime);
+  XSync(d, False);
+  return true;
+}
+
+long X11Client::Pixel(const std::string& title, int x, int y) {
+  Display* d = state_->display;
+  if (!d || !FindWindow(title)) return -1;
+  XImage* image = XGetImage(d, state_->window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return -1;
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return static_cast<long>(pixel & 0xFFFFFF);
 }

@@ -6,8 +6,10 @@
 #include <string>
 
 // A small X11 client for the window tests: finds a top-level window by its
-// title and sends it the window manager's "delete window" message, as a close
-// button does. Kept apart because Xlib's macros clash with the test headers.
+// title, clicks in it with the mouse (the X server's test extension, so the
+// click comes from the server as a real one does) and sends it the window
+// manager's "delete window" message, as a close button does. Kept apart
+// because Xlib's macros clash with the test headers.
 class X11Client {
  public:
   explicit X11Client(const std::string& display);
@@ -17,12 +19,19 @@ class X11Client {
 
   bool Connected() const;
   // Handles X events until `done` says so or the span runs out, waiting on
-  // the connection (not sleeping) in between; whether `done` said so.
-  bool WaitUntil(std::chrono::milliseconds span, const std::function<bool()>& done);
+  // the connection (not sleeping) in between; whether `done` said so. A
+  // `recheck` asks `done` again at least that often, for what X does not
+  // announce (the pixels a window shows).
+  bool WaitUntil(std::chrono::milliseconds span, const std::function<bool()>& done,
+                 std::chrono::milliseconds recheck = std::chrono::milliseconds::max());
   // Whether a top-level window of this title exists (and remembers it).
   bool FindWindow(const std::string& title);
   // The close button of the window of this title.
   bool CloseWindow(const std::string& title);
+  // The left mouse button pressed and released at (x, y) of the window's own pixels.
+  bool Click(const std::string& title, int x, int y);
+  // The colour the window shows at (x, y) as 0xRRGGBB, or -1.
+  long Pixel(const std::string& title, int x, int y);
 
  private:
   struct State;

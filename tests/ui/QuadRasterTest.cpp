@@ -219,6 +219,50 @@ TEST_F(SoftwareRendererTest, AScaledPictureFollowsItsTextureWhenItsPixelsChange)
               {0, 64, 0, 255}, 2, "tinted at another size");
 }
 
+// A part of a picture drawn at another size (a sliced frame's piece, a
+// sheet's sprite) is kept scaled too, and looks as the quad drawn directly:
+// the same texels, the neighbours across the part's edge blended in alike.
+TEST_F(SoftwareRendererTest, APartOfAPictureScaledLooksAsDrawnDirectly) {
+  Image image;
+  image.width = image.height = 8;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) image.pixels.push_back(Image::Pack(uint8_t(x * 32), uint8_t(y * 32), x < 4 ? 255 : 0));
+  const Image source = image;
+  auto texture = std::make_shared<Texture>(std::move(image));
+  const Vec2 corners[4] = {{4, 6}, {54, 6}, {54, 40}, {4, 40}};
+  const Vec2 uvs[4] = {{0.25f, 0.5f}, {1, 0.5f}, {1, 1}, {0.25f, 1}};
+  DrawList list;
+  list.AddQuad(texture, corners, uvs, {1, 1, 1, 1});
+  for (int frame = 0; frame < 2; ++frame) renderer.Draw(list, {0, 0, 0, 1});
+  EXPECT_EQ(renderer.ScaledCopyCount(), 1u) << "kept from one frame to the next";
+  const auto drawn = renderer.ReadPixels();
+
+  Canvas direct(64, 64, Image::Pack(0, 0, 0));
+  RasterQuad quad{{corners[0], corners[1], corners[2], corners[3]}, {uvs[0], uvs[1], uvs[2], uvs[3]}, {1, 1, 1, 1}};
+  ASSERT_TRUE(DrawQuad(direct.Target(), {0, 0, 64, 64}, {&source, true, true}, quad));
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      ExpectPixel(drawn->At(x, y), Unpack(direct.At(x, y)), 2, std::to_string(x) + "," + std::to_string(y));
+}
+
+// A scale animation asks for another size every frame: none is kept (each
+// would be made and thrown away), yet every frame is drawn; the size it stops
+// at is kept from its second frame on.
+TEST_F(SoftwareRendererTest, SizesOfAnAnimationAreDrawnWithoutCopies) {
+  Image image;
+  image.width = image.height = 8;
+  image.pixels.assign(64, Image::Pack(255, 0, 0));
+  auto texture = std::make_shared<Texture>(std::move(image));
+  for (int size = 20; size < 40; ++size) {
+    ExpectPixel(Draw([&](DrawList& l) { Picture(l, texture, float(size)); }, 10, 10), kRed, 1,
+                "size " + std::to_string(size));
+    EXPECT_EQ(renderer.ScaledCopyCount(), 0u) << "size " << size;
+  }
+  ExpectPixel(Draw([&](DrawList& l) { Picture(l, texture, 40); }, 10, 10), kRed, 1, "stopped");
+  ExpectPixel(Draw([&](DrawList& l) { Picture(l, texture, 40); }, 10, 10), kRed, 1, "stopped, again");
+  EXPECT_EQ(renderer.ScaledCopyCount(), 1u);
+}
+
 TEST_F(SoftwareRendererTest, ScaledCopiesStayWithinTheirBudget) {
   Image image;
   image.width = image.height = 4;
@@ -231,7 +275,7 @@ TEST_F(SoftwareRendererTest, ScaledCopiesStayWithinTheirBudget) {
     const Vec2 corners[4] = {
         {0, 0}, {float(big + size), 0}, {float(big + size), float(big + size)}, {0, float(big + size)}};
     list.AddQuad(texture, corners, {1, 1, 1, 1});
-    renderer.Draw(list, {0, 0, 0, 1});
+    for (int frame = 0; frame < 2; ++frame) renderer.Draw(list, {0, 0, 0, 1});  // a size kept is drawn twice
     ExpectPixel(renderer.ReadPixels()->At(30, 30), kBlue, 1, "size " + std::to_string(size));
   }
   EXPECT_LE(renderer.ScaledCopyCount() * std::size_t(big) * big * 4, SoftwareRenderer::kScaledBytes);

@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "engine/render/Screen.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/SceneView.h"
 #include "engine/ui/Text.h"
@@ -48,6 +51,28 @@ TEST_F(FitTextTest, ALongTextShrinksButNeverBelowEightyFivePercent) {
     EXPECT_FLOAT_EQ(text->FontSize(), 40);
     EXPECT_TRUE(fit->Fits());
   }
+}
+
+// On a small screen glyphs are rounded to whole pixel sizes and come out
+// relatively wider: the fit is measured at the scale the text is drawn at, so
+// a wrapped text that fits a large screen's box still fits a small one's.
+TEST_F(FitTextTest, AWrappedTextFitsItsBoxAsDrawnOnEveryScreen) {
+  engine::Text* text =
+      engine::Ui::CreateText(root, "Text", "Double gold, extra signals or a bigger battery for 4 hours.", 28);
+  text->SetWrap(true);
+  engine::Ui::RectOf(*text).SetSizeDelta({422, 84});
+  text->gameObject().AddComponent<FitText>();
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{405, 720}, std::pair{270, 480}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    engine::Screen::SetSize(w, h);
+    engine::SoftwareRenderer screen(w, h);
+    for (int frame = 0; frame < 3; ++frame) engine::SceneView::Render(scene, screen);
+    const float ppu = text->DrawnPixelsPerUnit();
+    ASSERT_GT(ppu, 0);
+    EXPECT_LE(text->LastLayout().height, 84 * ppu + 0.5f) << text->LastLayout().lines << " lines";
+    EXPECT_LE(text->LastLayout().width, 422 * ppu + 0.5f);
+  }
+  engine::Screen::SetSize(540, 960);
 }
 
 class PressShrinkTest : public UiFixture {};

@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 
 #include "engine/render/DrawList.h"
@@ -133,6 +134,40 @@ TEST_F(TextLayoutTest, WrapsAtWordsAndBetweenCjkCharacters) {
     }
     if (c.width > 0) {
       EXPECT_LE(r.width, c.width + 0.5f) << c.text;
+    }
+  }
+}
+
+// Where lines begin: Korean wraps between its words, and a closing mark or a
+// small kana never starts a line but goes down with the character before it.
+TEST_F(TextLayoutTest, LinesBeginWhereTheScriptAllows) {
+  auto starts = [](const TextLayoutResult& r) {
+    std::map<float, const PlacedGlyph*> first;  // by line, the leftmost glyph
+    for (const PlacedGlyph& g : r.glyphs)
+      if (!first.count(g.y) || g.x < first[g.y]->x) first[g.y] = &g;
+    std::vector<const Glyph*> out;
+    for (const auto& [y, g] : first) out.push_back(g->glyph);
+    return out;
+  };
+  const float cell = Lay("あ", 0).width;
+  struct Case {
+    const char* text;
+    float width;
+    std::u32string allowed;  // the characters a line may begin with
+  };
+  const Case cases[] = {
+      {"가나다 라마바 사아자", Lay("가나다 라마", 0).width, U"가라사"},
+      {"あいうえおかきくけこ。さしすせそ", cell * 10, U"あかきくけこさしすせそ"},
+      {"あいうえおかきくけしょうらい", cell * 10, U"あかきくけしょうらい"},
+  };
+  for (const auto& c : cases) {
+    const TextLayoutResult r = Lay(c.text, c.width);
+    EXPECT_GT(r.lines, 1) << c.text;
+    EXPECT_LE(r.width, c.width + 0.5f) << c.text;
+    for (const Glyph* start : starts(r)) {
+      bool allowed = false;
+      for (char32_t cp : c.allowed) allowed = allowed || start == &Fonts::GetGlyph(cp, 20);
+      EXPECT_TRUE(allowed) << c.text << ": a line begins where it may not";
     }
   }
 }

@@ -1,0 +1,338 @@
+// The screenshots of docs/screens.md: the game played through its driver from
+// a fresh start (title, story, loading, the board with its HUD, the board's
+// popups) and every popup of the popup kit through the development gallery,
+// in each language, at 540 x 960 and in two resized windows' views. Popups are
+// cut to their box; pictures are stored with a 256-colour palette.
+//
+//   zorvik_screens OUT_DIR [ko|en|ja ...]     (default: all three)
+//
+// Each language runs in a child process of its own (the game's managers are
+// one per process) on a fresh data directory, with the timed events off so
+// the same pictures come out every time.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/Driver.h"
+#include "app/GameScene.h"
+#include "app/tools/PngWriter.h"
+#include "app/tools/Quantize.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const std::string kHud = "Canvas/UI/IngameUI/Hud/";
+
+struct Rect {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+
+class Tour {
+ public:
+  Tour(App& app, fs::path out) : app_(app), driver_(app), out_(std::move(out)) {}
+
+  json Ask(const json& request) {
+    json answer = driver_.Handle(request.dump());
+    if (!answer.value("ok", false)) throw std::runtime_error(request.dump() + " -> " + answer.dump());
+    return answer;
+  }
+  void Advance(double seconds) { Ask({{"cmd", "advance"}, {"seconds", seconds}}); }
+  void Tap(const std::string& path) {
+    Ask({{"cmd", "tap"}, {"path", path}});
+    Advance(0.4);  // the popup's opening, or its fade
+  }
+  void Back() {
+    Ask({{"cmd", "key"}, {"name", "back"}});
+    Advance(0.4);
+  }
+  std::string State() { return Ask({{"cmd", "state"}}).value("game_state", ""); }
+  json Nodes(const std::string& path) { return Ask({{"cmd", "tree"}, {"path", path}})["nodes"]; }
+  bool Active(const std::string& path) {
+    const json nodes = driver_.Handle(json{{"cmd", "tree"}, {"path", path}}.dump())["nodes"];
+    return nodes.is_array() && !nodes.empty() && nodes[0]["active"].get<bool>();
+  }
+
+  // The box of what `path` shows: its active parts smaller than the screen
+  // (a popup's dimming backdrop covers the screen and is left out).
+  Rect Box(const std::string& path) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const json& node : Nodes(path)) {
+      const json& r = node["rect"];
+      if (!node["active"].get<bool>() || !r.is_object()) continue;
+      const double x = r["x"], y = r["y"], w = r["w"], h = r["h"];
+      if (w <= 0 || h <= 0 || (w >= width_ * 0.98 && h >= height_ * 0.98)) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x + w);
+      y1 = std::max(y1, y + h);
+    }
+    if (x1 <= x0) return {0, 0, double(width_), double(height_)};
+    const double pad = 10;
+    x0 = std::max(0.0, x0 - pad);
+    y0 = std::max(0.0, y0 - pad);
+    x1 = std::min(double(width_), x1 + pad);
+    y1 = std::min(double(height_), y1 + pad);
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+
+  // The frame as the driver's screenshot draws it, cut to `box` when given.
+  void Shot(const std::string& name, const std::string& box = "") {
+    if (!box.empty() && !Active(box)) throw std::runtime_error(name + suffix_ + ": " + box + " is not shown");
+    if (Active("PopupCanvas/NormalPopup") && box != "PopupCanvas/NormalPopup" &&
+        name.find("reward-ad") == std::string::npos && name != "popup-gemshop")
+      throw std::runtime_error(name + suffix_ + ": a normal popup is in the way");
+    Rect r = box.empty() ? Rect{0, 0, double(width_), double(height_)} : Box(box);
+    auto image = app_.Capture();
+    if (!image) throw std::runtime_error("no frame for " + name);
+    const int x0 = int(std::floor(r.x)), y0 = int(std::floor(r.y));
+    const int w = std::min(image->width - x0, int(std::ceil(r.w))),
+              h = std::min(image->height - y0, int(std::ceil(r.h)));
+    std::vector<uint32_t> pixels;
+    pixels.reserve(std::size_t(w) * h);
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) pixels.push_back(image->At(x, y) | 0xFF000000u);
+    const tools::Indexed indexed = tools::Quantize(pixels);
+    const std::vector<uint8_t> bytes = tools::EncodeIndexedPng(w, h, indexed.palette, indexed.indices);
+    const fs::path file = out_ / (name + suffix_ + ".png");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::printf("%s\n", file.string().c_str());
+  }
+
+  void Resize(int width, int height, std::string suffix) {
+    width_ = width;
+    height_ = height;
+    suffix_ = std::move(suffix);
+    Ask({{"cmd", "screen"}, {"width", width}, {"height", height}});
+    Advance(0.1);
+  }
+
+  // From the title into play, with pictures on the way.
+  void IntoPlay() {
+    Advance(2.5);
+    Shot("title");
+    Advance(0.9);
+    Shot("story");
+    for (int page = 0; page < 3; ++page) Ask({{"cmd", "tap"}, {"path", "Canvas/Intro/Prolog/Next"}});
+    Advance(0.6);
+    Shot("loading");
+    for (int i = 0; i < 60 && State() == "InGame_Loading"; ++i) Advance(0.25);
+    if (State() != "InGame_Game") throw std::runtime_error("no play after loading: " + State());
+    Advance(1.0);
+    Shot("board-first");
+  }
+
+  // The banners and hint cards put away, as a player does.
+  void ClearBoard() {
+    for (const char* banner : {"EventBanner", "BoostBanner"})
+      if (Active(kHud + banner)) Tap(kHud + banner + "/Body/Close");
+    for (int card = 0; card < 8 && Active("PopupCanvas/HelpBoard"); ++card) {
+      bool tapped = false;
+      for (const json& node : Nodes("PopupCanvas/HelpBoard")) {
+        const std::string path = node["path"];
+        if (!node["active"].get<bool>() || !path.ends_with("/Close") || !node["rect"].is_object()) continue;
+        const json& r = node["rect"];
+        Ask({{"cmd", "tap"},
+             {"x", r["x"].get<double>() + r["w"].get<double>() / 2},
+             {"y", r["y"].get<double>() + r["h"].get<double>() / 2}});
+        Advance(0.4);
+        tapped = true;
+        break;
+      }
+      if (!tapped) break;
+    }
+  }
+
+  // The board's own popups, opened where a player opens them.
+  void BoardPopups() {
+    const std::string chip = "MainBoard/Modules/cpu_1011/Module/Module_Image";
+    Ask({{"cmd", "hold"}, {"path", chip}, {"seconds", 1.2}});
+    Advance(0.4);
+    Shot("module", "PopupCanvas/ModuleInfoPopup");
+    Tap("PopupCanvas/ModuleInfoPopup/Close");
+    Tap("MainBoard/Battery/Gauge");
+    Shot("battery", "PopupCanvas/BatteryInfoPopup");
+    Tap("PopupCanvas/BatteryInfoPopup/Close");
+    Tap(kHud + (Active(kHud + "BoardUpgrade") ? "BoardUpgrade" : "BoardUpgradeOff"));
+    Shot("board-popup", "PopupCanvas/BoardPopup");
+    Tap("PopupCanvas/BoardPopup/BoardInfo");
+    Shot("board-info", "PopupCanvas/BoardInfoPopup");
+    Tap("PopupCanvas/BoardInfoPopup/Close");
+    Tap("PopupCanvas/BoardPopup/Close");
+  }
+
+  // The HUD's offers: a booster, the gold loan, the gem shop's plus.
+  void HudOffers() {
+    Tap(kHud + "Boosters/BoosterSignal");
+    Shot("booster-offer", "PopupCanvas/NormalPopup");
+    Back();
+    Tap(kHud + "Gold/Plus");
+    Shot("loan", "PopupCanvas/NormalPopup");
+    Back();
+    Tap(kHud + "ModulesInfo");
+    Shot("modules-info");
+    Tap(kHud + "ModulesInfo");
+  }
+
+  // One of the development gallery's popups, its picture, then the back key.
+  void Gallery(const std::string& name, const std::string& box, double wait = 1.0, bool back = true) {
+    Ask({{"cmd", "type"}, {"path", "PopupCanvas/DevPopups"}, {"text", name}});
+    Advance(wait);
+    std::string file = "popup-" + name;
+    std::replace(file.begin(), file.end(), ':', '-');
+    Shot(file, box);
+    if (back) Back();
+  }
+
+  void PopupKit(bool all) {
+    for (int type = 0; type <= 6; ++type)
+      if (all || type == 6) Gallery("normal:" + std::to_string(type), "PopupCanvas/NormalPopup");
+    if (all) {
+      Gallery("exit", "PopupCanvas/NormalPopup");
+      Gallery("warning", "PopupCanvas/WarningPopup");
+      Gallery("notice", "", 0.5, false);
+      Advance(4);
+      Gallery("notice-buff", "", 0.5, false);
+      Advance(3);
+      Gallery("reward-plain", "PopupCanvas/RewardPopup");
+    }
+    Gallery("reward", "PopupCanvas/RewardPopup");
+    if (all)
+      for (int ad = 1; ad <= 3; ++ad) {
+        Gallery("reward-ad:" + std::to_string(ad), "", 1.0, false);
+        Back();
+        Back();
+      }
+    // The level-up shows for a while and flies to the level ring by itself.
+    Gallery("levelup", "PopupCanvas/LevelUpPopup", 1.0, false);
+    Advance(6);
+    if (all) {
+      Gallery("levelup-0", "PopupCanvas/LevelUpPopup", 1.0, false);
+      Advance(6);
+      // The back key leaves the reassemble popup alone: its own cross closes it.
+      Gallery("reassemble", "PopupCanvas/ReassemblePopup", 1.0, false);
+      Tap("PopupCanvas/ReassemblePopup/Close");
+      Gallery("gemshop", "");
+      Gallery("help", "", 0.6, false);
+      ClearBoard();
+    }
+  }
+
+ private:
+  App& app_;
+  Driver driver_;
+  fs::path out_;
+  int width_ = 540, height_ = 960;
+  std::string suffix_;
+};
+
+// A loopback port bound without listening: the time source's requests are refused at once.
+int RefusingPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);  // the socket stays bound until the process ends
+}
+
+int RunLanguage(const std::string& lang, const fs::path& out) {
+  const fs::path dir = fs::temp_directory_path() / ("zorvik-screens-" + lang + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "settings.json") << json{
+      {"time_server_url", "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/"}};
+  ::setenv("ZORVIK_DEV_POPUPS", "1", 1);
+  ::setenv("ZORVIK_DEV_NO_EVENTS", "1", 1);
+  ::setenv("XDG_DATA_HOME", (dir / "share").c_str(), 1);
+
+  CommandLine line;
+  line.headless = true;
+  line.driver = true;
+  line.seed = 7;
+  line.lang = lang;
+  line.dataDir = (dir / "data").string();
+  line.configFile = (dir / "settings.json").string();
+  App::SetSceneBuilder([](App& app) { BuildGameScene(app); });
+  int status = 0;
+  {
+    App app(line);
+    app.Open();
+    Tour tour(app, out / lang);
+    try {
+      tour.IntoPlay();
+      tour.ClearBoard();
+      tour.Advance(30);  // some gold earned: the level-up icons show
+      tour.Shot("board");
+      tour.BoardPopups();
+      tour.HudOffers();
+      tour.PopupKit(true);
+      // The same in resized windows: a taller one, and the view a wide one leaves.
+      for (auto [w, h, suffix] : {std::tuple{720, 1280, "@720"}, std::tuple{405, 720, "@405"}}) {
+        tour.Resize(w, h, suffix);
+        tour.Shot("board");
+        tour.BoardPopups();
+        tour.PopupKit(false);
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zorvik_screens (%s): %s\n", lang.c_str(), e.what());
+      status = 1;
+    }
+    app.GetEngine().Quit();
+  }
+  fs::remove_all(dir);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: zorvik_screens OUT_DIR [ko|en|ja ...]\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  std::vector<std::string> langs(argv + 2, argv + argc);
+  if (langs.empty()) langs = {"ko", "en", "ja"};
+  int failed = 0;
+  for (const std::string& lang : langs) {
+    if (lang != "ko" && lang != "en" && lang != "ja") {
+      std::fprintf(stderr, "zorvik_screens: unknown language \"%s\" (ko, en, ja)\n", lang.c_str());
+      return 2;
+    }
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+      const int status = RunLanguage(lang, out);
+      std::fflush(stdout);
+      ::_exit(status);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+  }
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,109 @@
+// The game's window under a private X server, played with the mouse: a click
+// where the driver finds a module's level-up icon levels the module up, so
+// the window takes the same touches at the same places as the driver.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/e2e/ChildProcess.h"
+#include "tests/e2e/GameProcess.h"
+#include "tests/e2e/SavedGame.h"
+#include "tests/e2e/X11Client.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const std::string kLevelUp = "MainBoard/Modules/cpu_1011/Module/LevelUp";
+
+// The icon as the window shows it: its green disc left of the arrow, the
+// arrow's light grey at its middle (either dimmed by a hint card or not).
+bool ShowsLevelUpIcon(X11Client& x, int cx, int cy) {
+  const long disc = x.Pixel("Zorvik", cx - 5, cy + 4), arrow = x.Pixel("Zorvik", cx, cy);
+  if (disc < 0 || arrow < 0) return false;
+  auto channel = [](long pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); };
+  const int r = channel(disc, 16), g = channel(disc, 8), b = channel(disc, 0);
+  const int lo = std::min({channel(arrow, 16), channel(arrow, 8), channel(arrow, 0)});
+  const int hi = std::max({channel(arrow, 16), channel(arrow, 8), channel(arrow, 0)});
+  return g >= 0x60 && g > r + 0x30 && g > b + 0x30 && lo >= 0x80 && hi - lo < 0x20;
+}
+
+int CpuLevel(const json& modules) {
+  if (!modules.is_object()) return -1;
+  for (const auto& module : modules.value("modules_", json::array()))
+    if (module["module_key_"] == 1011) return module["current_level_"];
+  return -1;
+}
+
+TEST(WindowClickTest, AClickWhereTheDriverSeesALevelUpIconLevelsTheModuleUp) {
+  if (::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("zorvik-window-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+
+  // Headless first: through the story into play, where the cpu's icon shows.
+  std::pair<double, double> icon;
+  int level = 0;
+  {
+    Game game(dir, "en");
+    game.Advance(3.4);
+    for (int page = 0; page < 3; ++page) game.Tap("Canvas/Intro/Prolog/Next");
+    ASSERT_EQ(game.AdvanceWhile("InGame_Loading", 12), "InGame_Game");
+    game.Advance(1);
+    ASSERT_TRUE(game.Active(kLevelUp)) << "the start's gold pays the cpu's first level-up";
+    icon = game.Centre(kLevelUp);
+    const json board = game.State()["board"];
+    for (const json& module : board["modules"])
+      if (module["slot"] == "cpu") level = module["level"];
+    ASSERT_EQ(game.Finish(), 0);
+  }
+  MarkReturningPlayer(dir / "data");
+  // The headless run's refusing time source went with it; the window gets its own.
+  RefusingPort time_source;
+  std::ofstream(dir / "settings.json") << json{{"time_server_url", time_source.Url()}};
+
+  // The window on a private X server; a returning player goes into play by itself.
+  ChildProcess server({"/bin/sh", "-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 720x1280x24"}, {},
+                      (dir / "xvfb.txt").string());
+  auto number = server.ReadLine(std::chrono::seconds(30));
+  ASSERT_TRUE(number) << "Xvfb did not start";
+  X11Client x(":" + *number);
+  ASSERT_TRUE(x.Connected());
+  ChildProcess window({ZORVIK_BINARY, "--seed", "7", "--lang", "en", "--data-dir", (dir / "data").string(), "--config",
+                       (dir / "settings.json").string()},
+                      {"DISPLAY=:" + *number, "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + (dir / "share").string(),
+                       // Mesa and D-Bus keep a few allocations to the end; they are not ours.
+                       "ASAN_OPTIONS=detect_leaks=0"},
+                      (dir / "window.txt").string());
+  ASSERT_TRUE(window.Started());
+  ASSERT_TRUE(x.WaitUntil(std::chrono::seconds(60), [&] { return x.FindWindow("Zorvik"); })) << "no window";
+  // The window runs on the machine's clock: title, login and loading take a
+  // few real seconds, so the test watches the window's pixels for the icon.
+  const int ix = static_cast<int>(icon.first), iy = static_cast<int>(icon.second);
+  ASSERT_TRUE(x.WaitUntil(
+      std::chrono::seconds(60), [&] { return ShowsLevelUpIcon(x, ix, iy); }, std::chrono::milliseconds(100)))
+      << "the icon never showed; the window shows " << std::hex << x.Pixel("Zorvik", ix - 5, iy + 4) << " and "
+      << x.Pixel("Zorvik", ix, iy);
+  ASSERT_TRUE(x.Click("Zorvik", ix, iy));
+  // No wait: the game takes the X server's events in their order, so the
+  // click is handled before the close that comes after it.
+  ASSERT_TRUE(x.CloseWindow("Zorvik"));
+  EXPECT_EQ(window.Wait(), 0);
+
+  // What the window's run saved on its way out.
+  Game after(dir, "en");
+  after.Advance(0.1);  // the first frame installs the check keys
+  EXPECT_EQ(CpuLevel(after.State()["modules"]), level + 1) << "the click levelled the cpu up";
+  EXPECT_EQ(after.Finish(), 0);
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/ui/PointerEvents.h"
+
+// A press on a control that cannot be used now: instead of doing nothing it
+// shakes a little and plays the error sound. Put it beside a button or
+// toggle; it answers only while that control is not interactable (its own
+// flag or a canvas group's), or always when `refuse_always_` is set (a
+// button whose only look is the unusable one).
+class DisabledFeedback : public engine::Component, public engine::PointerClickHandler {
+ public:
+  static constexpr const char* kErrorClip = "Sounds/ui_error";
+  static constexpr double kShakeSeconds = 0.3;
+  static constexpr float kShakeDistance = 12;  // canvas units to each side
+  static constexpr float kShakeTurns = 4;      // to-and-fro movements in the shake
+
+  bool refuse_always_ = false;
+
+  void OnPointerClick(engine::PointerEventData& data) override;
+  // Shakes and sounds as a refused press does.
+  void Refuse();
+  bool Shaking() const { return shaking_; }
+  // How often a press was refused (tests and the driver's checks read it).
+  int RefusedCount() const { return refused_; }
+
+ protected:
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void Stop();
+
+  bool shaking_ = false;
+  double elapsed_ = 0;
+  engine::Vec3 rest_{};
+  int refused_ = 0;
+};
