@@ -178,7 +178,8 @@ void BuildInGame(GameObject* canvas, Parts& parts) {
   engine::Text* tipText = Label(tipBox, "Text", "", 50, kInk);
   Ui::RectOf(*tipText).Stretch(190, 20, 30, 20);
   GameObject* badge = Ui::CreateObject(tipBox, "Generation");
-  Ui::RectOf(*badge).Place({0, 0.5f}, {100, 0}, {150, 150});
+  // Left of the text's inset: the anchor is the badge's left edge.
+  Ui::RectOf(*badge).Place({0, 0.5f}, {25, 0}, {150, 150});
   auto* generation = badge->AddComponent<GenerationImage>();
   for (int g = 2; g <= 5; ++g) {
     UiImage* picture = FullImage(badge, "G" + std::to_string(g), "UI/generation_" + std::to_string(g), kNight);

@@ -6,6 +6,10 @@
 //
 //   zorvik_screens OUT_DIR [ko|en|ja ...]     (default: all three)
 //
+// A second run per language starts from the saved game of
+// tests/e2e/data/autoplayed_to_first_development.json (the autoplayer's, just
+// before its first development) and shows the development and the upgrade.
+//
 // Each language runs in a child process of its own (the game's managers are
 // one per process) on a fresh data directory, with the timed events off so
 // the same pictures come out every time.
@@ -32,8 +36,11 @@
 #include "app/GameScene.h"
 #include "app/tools/PngWriter.h"
 #include "app/tools/Quantize.h"
+#include "data/EncryptedPrefStore.h"
+#include "data/Settings.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/PrefStore.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -128,18 +135,18 @@ class Tour {
   }
 
   // From the title into play, with pictures on the way.
-  void IntoPlay() {
+  void IntoPlay(bool shots) {
     Advance(2.5);
-    Shot("title");
+    if (shots) Shot("title");
     Advance(0.9);
-    Shot("story");
+    if (shots) Shot("story");
     for (int page = 0; page < 3; ++page) Ask({{"cmd", "tap"}, {"path", "Canvas/Intro/Prolog/Next"}});
     Advance(0.6);
-    Shot("loading");
+    if (shots) Shot("loading");
     for (int i = 0; i < 60 && State() == "InGame_Loading"; ++i) Advance(0.25);
     if (State() != "InGame_Game") throw std::runtime_error("no play after loading: " + State());
     Advance(1.0);
-    Shot("board-first");
+    if (shots) Shot("board-first");
   }
 
   // The banners and hint cards put away, as a player does.
@@ -238,7 +245,43 @@ class Tour {
     }
   }
 
+  // From a saved game with the TP for the first development: the board
+  // popup before and during it, the HUD's countdown, gems finishing it, the
+  // upgrade's cartoon and the second board.
+  void Upgrade() {
+    for (int i = 0; i < 300 && Board()["gold"].get<int64_t>() < 50'000; ++i) {
+      if (Board()["battery"]["remain"].get<double>() < 10)
+        for (int tap = 0; tap < 6; ++tap) Ask({{"cmd", "tap"}, {"path", "MainBoard/Battery/Booster"}});
+      Advance(2);
+    }
+    Tap(kHud + "BoardUpgrade");
+    Shot("board-popup-ready", "PopupCanvas/BoardPopup");
+    Tap("PopupCanvas/BoardPopup/Ok");
+    Shot("board-popup-developing", "PopupCanvas/BoardPopup");
+    Tap("PopupCanvas/BoardPopup/Close");
+    Advance(2);
+    Shot("board-developing");
+    Ask({{"cmd", "lifecycle"}, {"op", "gems"}, {"gems", 300}});
+    Tap(kHud + "DevelopBoard");
+    Tap("PopupCanvas/BoardPopup/Gem");
+    Shot("board-popup-complete", "PopupCanvas/BoardPopup");
+    Tap("PopupCanvas/BoardPopup/Ok");
+    if (State() != "InGame_Board_Upgrade") throw std::runtime_error("no upgrade: " + State());
+    Advance(2);
+    Shot("upgrade");
+    Advance(12);
+    Shot("upgrade-2");
+    for (int i = 0; i < 160 && State() == "InGame_Board_Upgrade"; ++i) Advance(0.25);
+    if (State() != "InGame_Game") throw std::runtime_error("no play after the upgrade: " + State());
+    Advance(3);
+    ClearBoard();
+    Advance(1);
+    Shot("board-g2");
+  }
+
  private:
+  json Board() { return Ask({{"cmd", "state"}})["board"]; }
+
   App& app_;
   Driver driver_;
   fs::path out_;
@@ -258,8 +301,28 @@ int RefusingPort() {
   return ntohs(address.sin_port);  // the socket stays bound until the process ends
 }
 
-int RunLanguage(const std::string& lang, const fs::path& out) {
-  const fs::path dir = fs::temp_directory_path() / ("zorvik-screens-" + lang + "-" + std::to_string(::getpid()));
+// The saved progress and modules of a fixture, stored as the game stores them.
+void WriteSavedGame(const fs::path& data_dir, const fs::path& fixture) {
+  std::ifstream file(fixture);
+  const json saved = json::parse(file, nullptr, false);
+  if (saved.is_discarded() || !saved.contains("progress") || !saved.contains("modules"))
+    throw std::runtime_error("no saved game in " + fixture.string());
+  fs::create_directories(data_dir);
+  auto& store = engine::PrefStore::Instance();
+  store.Open(data_dir / "preferences");
+  EncryptedPrefStore::keys = Settings::Get().PrefCheckKeys();
+  EncryptedPrefStore::SetString("zorvik_my_data_v1.5_", saved["progress"].dump());
+  EncryptedPrefStore::SetString("zorvik_modules_data_v1.5_", saved["modules"].dump());
+  if (!store.Commit()) throw std::runtime_error("the saved game could not be written");
+  store.Close();
+  store.DeleteAll();
+}
+
+// `saved`: empty for a fresh start (the main tour), else the saved game the
+// upgrade tour starts from.
+int RunLanguage(const std::string& lang, const fs::path& out, const fs::path& saved) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("zorvik-screens-" + lang + (saved.empty() ? "-" : "-upgrade-") + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "settings.json") << json{
@@ -277,24 +340,38 @@ int RunLanguage(const std::string& lang, const fs::path& out) {
   line.configFile = (dir / "settings.json").string();
   App::SetSceneBuilder([](App& app) { BuildGameScene(app); });
   int status = 0;
+  if (!saved.empty()) {
+    try {
+      WriteSavedGame(dir / "data", saved);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zorvik_screens (%s): %s\n", lang.c_str(), e.what());
+      return 1;
+    }
+  }
   {
     App app(line);
     app.Open();
     Tour tour(app, out / lang);
     try {
-      tour.IntoPlay();
-      tour.ClearBoard();
-      tour.Advance(30);  // some gold earned: the level-up icons show
-      tour.Shot("board");
-      tour.BoardPopups();
-      tour.HudOffers();
-      tour.PopupKit(true);
-      // The same in resized windows: a taller one, and the view a wide one leaves.
-      for (auto [w, h, suffix] : {std::tuple{720, 1280, "@720"}, std::tuple{405, 720, "@405"}}) {
-        tour.Resize(w, h, suffix);
+      if (!saved.empty()) {
+        tour.IntoPlay(false);
+        tour.ClearBoard();
+        tour.Upgrade();
+      } else {
+        tour.IntoPlay(true);
+        tour.ClearBoard();
+        tour.Advance(30);  // some gold earned: the level-up icons show
         tour.Shot("board");
         tour.BoardPopups();
-        tour.PopupKit(false);
+        tour.HudOffers();
+        tour.PopupKit(true);
+        // The same in resized windows: a taller one, and the view a wide one leaves.
+        for (auto [w, h, suffix] : {std::tuple{720, 1280, "@720"}, std::tuple{405, 720, "@405"}}) {
+          tour.Resize(w, h, suffix);
+          tour.Shot("board");
+          tour.BoardPopups();
+          tour.PopupKit(false);
+        }
       }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "zorvik_screens (%s): %s\n", lang.c_str(), e.what());
@@ -322,17 +399,20 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zorvik_screens: unknown language \"%s\" (ko, en, ja)\n", lang.c_str());
       return 2;
     }
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child < 0) return 1;
-    if (child == 0) {
-      const int status = RunLanguage(lang, out);
+    const fs::path upgrade_from = fs::path(ZORVIK_SOURCE_DIR) / "tests/e2e/data/autoplayed_to_first_development.json";
+    for (const fs::path& saved : {fs::path(), upgrade_from}) {
       std::fflush(stdout);
-      ::_exit(status);
+      const pid_t child = ::fork();
+      if (child < 0) return 1;
+      if (child == 0) {
+        const int status = RunLanguage(lang, out, saved);
+        std::fflush(stdout);
+        ::_exit(status);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
   }
   return failed ? 1 : 0;
 }
