@@ -16,6 +16,7 @@
 #include "board/Module_Manager.h"
 #include "data/EncryptedPrefStore.h"
 #include "data/Game_Data_Manager.h"
+#include "data/Settings.h"
 #include "engine/Engine.h"
 #include "engine/JsonRecord.h"
 #include "engine/PrefStore.h"
@@ -128,6 +129,10 @@ std::string ReadFile(const std::filesystem::path& file) {
 class ProgressRoundTripTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The child starts with the default settings and their check keys; this
+    // side must write with the same, whatever a test before it installed.
+    Settings::Install(Settings());
+    EncryptedPrefStore::keys = Settings::Get().PrefCheckKeys();
     std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-roundtrip-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
   }
