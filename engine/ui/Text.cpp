@@ -6,6 +6,16 @@
 
 namespace engine {
 
+namespace {
+// Main thread only, like the fonts: kept, so that measuring and laying out a
+// text allocate nothing once they have grown (a counting number is measured
+// again each time it changes).
+std::vector<TextRun>& ScratchRuns() {
+  static std::vector<TextRun> runs;
+  return runs;
+}
+}  // namespace
+
 Vec2 Text::PreferredSize(float width, float pixelsPerUnit) const {
   if (width <= 0) width = LocalRect().width;
   if (!(pixelsPerUnit > 0)) pixelsPerUnit = 1;
@@ -14,8 +24,11 @@ Vec2 Text::PreferredSize(float width, float pixelsPerUnit) const {
   st.boxWidth = width * pixelsPerUnit;
   st.wrap = wrap_;
   st.lineSpacing = lineSpacing_;
-  auto result = LayoutText(ParseRichText(text_, fontSize_, rich_), st);
-  return {result.width / pixelsPerUnit, result.height / pixelsPerUnit};
+  static TextLayoutResult measured;
+  std::vector<TextRun>& runs = ScratchRuns();
+  ParseRichText(text_, fontSize_, rich_, runs);
+  LayoutText(runs, st, measured);
+  return {measured.width / pixelsPerUnit, measured.height / pixelsPerUnit};
 }
 
 void Text::DrawGraphic(DrawList& out, const Affine2D& m, float alpha) {
@@ -34,7 +47,7 @@ void Text::DrawGraphic(DrawList& out, const Affine2D& m, float alpha) {
     st.wrap = wrap_;
     st.alignment = alignment_;
     st.lineSpacing = lineSpacing_;
-    static std::vector<TextRun> runs;  // main thread only, like the fonts
+    std::vector<TextRun>& runs = ScratchRuns();
     ParseRichText(text_, fontSize_, rich_, runs);
     LayoutText(runs, st, layout_);
     key_ = key;
