@@ -6,6 +6,7 @@
 
 #include "app/DriverState.h"
 #include "app/HudScene.h"
+#include "app/ScenePicture.h"
 #include "board/AutoPathElectricFx.h"
 #include "board/Battery.h"
 #include "board/BatteryCapacityViwer.h"
@@ -62,17 +63,9 @@ namespace {
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kClear{1, 1, 1, 0};
 
-engine::SpritePtr Picture(const std::string& path, float border = 0) {
-  auto image = engine::Resources::LoadImage("Textures/" + path);
-  if (!image) return nullptr;
-  auto sprite = engine::Sprite::FromImage(image);
-  if (border > 0) sprite->border[0] = sprite->border[1] = sprite->border[2] = sprite->border[3] = border;
-  return sprite;
-}
-
 // An image that never takes a touch; the colour shows when the picture is missing.
 UiImage* Image(GameObject* parent, const char* name, const std::string& picture, Vec2 size, Color fallback) {
-  engine::SpritePtr sprite = picture.empty() ? nullptr : Picture(picture);
+  engine::SpritePtr sprite = picture.empty() ? nullptr : ScenePicture(picture);
   UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : fallback, sprite);
   Ui::RectOf(*image).SetSizeDelta(size);
   image->SetRaycastTarget(false);

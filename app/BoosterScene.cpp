@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ScenePicture.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/render/Sprite.h"
@@ -30,17 +31,9 @@ constexpr float kTouch = 150;  // the touch area, wider than the plate
 constexpr float kPlate = 136;
 constexpr float kSpacing = 164;
 
-engine::SpritePtr Picture(const std::string& path, float border = 0) {
-  auto image = engine::Resources::LoadImage("Textures/" + path);
-  if (!image) return nullptr;
-  auto sprite = engine::Sprite::FromImage(image);
-  if (border > 0) sprite->border[0] = sprite->border[1] = sprite->border[2] = sprite->border[3] = border;
-  return sprite;
-}
-
 UiImage* Image(GameObject* parent, const char* name, const std::string& picture, Vec2 size, Color tint,
                Color fallback) {
-  engine::SpritePtr sprite = Picture(picture);
+  engine::SpritePtr sprite = ScenePicture(picture);
   UiImage* image = Ui::CreateImage(parent, name, sprite ? tint : fallback, sprite);
   Ui::RectOf(*image).SetSizeDelta(size);
   image->SetRaycastTarget(false);
@@ -65,7 +58,7 @@ BoosterButton* BuildButton(GameObject* parent, const Look& look, Vec2 at) {
   UiImage* blink = Image(root, "Blink", "Effects/signal_glow", {kTouch + 30, kTouch + 30}, look.glow, look.glow);
   booster->blink_img_ = blink;
 
-  engine::SpritePtr glass = Picture("UI/hud_plate", 30);
+  engine::SpritePtr glass = ScenePicture("UI/hud_plate", 30);
   UiImage* plate = Ui::CreateImage(root, "Plate", glass ? kWhite : Color{0.05f, 0.1f, 0.16f, 0.8f}, glass);
   plate->SetType(engine::ImageType::Sliced);
   plate->SetRaycastTarget(false);

@@ -11,6 +11,7 @@
 #include "app/LifecycleDriver.h"
 #include "app/PopupScene.h"
 #include "app/RunFont.h"
+#include "app/ScenePicture.h"
 #include "board/BoardImages.h"
 #include "board/Board_Manager.h"
 #include "board/EffectTemplates.h"
@@ -65,19 +66,8 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kInk{0.16f, 0.18f, 0.24f, 1};
 constexpr Color kNight{0.09f, 0.13f, 0.22f, 1};
 
-// A picture under resources/Textures; null when it is not there, and the
-// caller draws a plain colour instead.
-engine::SpritePtr Picture(const std::string& path, float left = 0, float bottom = 0, float right = 0, float top = 0) {
-  if (path.empty()) return nullptr;
-  auto image = engine::Resources::LoadImage("Textures/" + path);
-  if (!image) return nullptr;
-  auto sprite = engine::Sprite::FromImage(image);
-  sprite->border[0] = left, sprite->border[1] = bottom, sprite->border[2] = right, sprite->border[3] = top;
-  return sprite;
-}
-
 UiImage* Image(GameObject* parent, const std::string& name, const std::string& picture, Color fallback) {
-  engine::SpritePtr sprite = Picture(picture);
+  engine::SpritePtr sprite = ScenePicture(picture);
   UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : fallback, sprite);
   image->SetPreserveAspect(false);
   return image;
@@ -102,7 +92,7 @@ void Spin(GameObject* object) { engine::Tweens::Rotate(object, -360, 1.2).SetEas
 // A sliced button image with a localized caption; the caption's parent is the button.
 engine::Button* CaptionButton(GameObject* parent, const std::string& name, const std::string& picture,
                               const std::string& key, engine::Vec2 anchor, engine::Vec2 position) {
-  engine::SpritePtr sprite = Picture(picture, 40, 40, 40, 40);
+  engine::SpritePtr sprite = ScenePicture(picture, 40, 40, 40, 40);
   UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : Color{0.3f, 0.6f, 0.9f, 1}, sprite);
   image->SetType(engine::ImageType::Sliced);
   Ui::RectOf(*image).Place(anchor, position, {360, 130});
@@ -170,7 +160,7 @@ void BuildInGame(GameObject* canvas, Parts& parts) {
   GameObject* upgrade = Ui::CreateObject(object, "UpgradePanel");
   Ui::RectOf(*upgrade).Stretch();
   GameObject* first = &FullImage(upgrade, "first", "Story/upgrade_first", {0.1f, 0.25f, 0.5f, 1})->gameObject();
-  engine::SpritePtr plate = Picture("UI/panel", 36, 36, 36, 36);
+  engine::SpritePtr plate = ScenePicture("UI/panel", 36, 36, 36, 36);
   UiImage* tipPlate = Ui::CreateImage(first, "Tip", plate ? kWhite : Color{1, 0.97f, 0.9f, 1}, plate);
   tipPlate->SetType(engine::ImageType::Sliced);
   GameObject* tipBox = &tipPlate->gameObject();

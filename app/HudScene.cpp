@@ -7,6 +7,7 @@
 
 #include "app/BoardScene.h"
 #include "app/BoosterScene.h"
+#include "app/ScenePicture.h"
 #include "board/MainBoard.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -52,17 +53,9 @@ constexpr Color kSoftText{0.85f, 0.92f, 1, 1};
 constexpr Color kShadow{0, 0, 0, 0.45f};
 constexpr int kRingBeads = 20;
 
-engine::SpritePtr Picture(const std::string& path, float border = 0) {
-  auto image = engine::Resources::LoadImage("Textures/" + path);
-  if (!image) return nullptr;
-  auto sprite = engine::Sprite::FromImage(image);
-  if (border > 0) sprite->border[0] = sprite->border[1] = sprite->border[2] = sprite->border[3] = border;
-  return sprite;
-}
-
 // An image that never takes a touch; the colour shows when the picture is missing.
 UiImage* Image(GameObject* parent, const char* name, const std::string& picture, Vec2 size, Color fallback) {
-  engine::SpritePtr sprite = picture.empty() ? nullptr : Picture(picture);
+  engine::SpritePtr sprite = picture.empty() ? nullptr : ScenePicture(picture);
   UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : fallback, sprite);
   Ui::RectOf(*image).SetSizeDelta(size);
   image->SetRaycastTarget(false);
@@ -71,7 +64,7 @@ UiImage* Image(GameObject* parent, const char* name, const std::string& picture,
 
 // A nine-sliced glass plate, its top-left corner at (x, y) from the parent's top-left.
 UiImage* Plate(GameObject* parent, const char* name, const char* picture, float border, float x, float y, Vec2 size) {
-  engine::SpritePtr sprite = Picture(picture, border);
+  engine::SpritePtr sprite = ScenePicture(picture, border);
   UiImage* plate = Ui::CreateImage(parent, name, sprite ? kWhite : kGlass, sprite);
   plate->SetType(engine::ImageType::Sliced);
   plate->SetRaycastTarget(false);
@@ -142,7 +135,7 @@ NumberPlate Numbers(GameObject* root, const char* name, const char* icon, float 
 }
 
 void BuildTopBar(GameObject* root, UiHud& hud) {
-  UiImage* glass = Ui::CreateImage(root, "TopBar", kWhite, Picture("UI/hud_bar", 24));
+  UiImage* glass = Ui::CreateImage(root, "TopBar", kWhite, ScenePicture("UI/hud_bar", 24));
   if (!glass->GetSprite()) glass->SetColor(kGlass);
   glass->SetType(engine::ImageType::Sliced);
   glass->SetRaycastTarget(false);
@@ -239,7 +232,7 @@ void BuildBoardButton(GameObject* root, UiHud& hud, MainBoard& board) {
 GameObject* HudScene::BuildBuffRow(engine::Scene& scene, GameObject* parent) {
   GameObject* root = scene.CreateObject("BuffRow", parent);
   Ui::RectOf(*root).SetSizeDelta({340, 104});
-  engine::SpritePtr glass = Picture("UI/hud_plate", 30);
+  engine::SpritePtr glass = ScenePicture("UI/hud_plate", 30);
   UiImage* back = Ui::CreateImage(root, "Plate", glass ? kWhite : kGlass, glass);
   back->SetType(engine::ImageType::Sliced);
   back->SetRaycastTarget(false);
@@ -302,7 +295,7 @@ GameObject* BuildBanner(GameObject* root, UiHud& hud, const BannerLook& look) {
   Ui::RectOf(*banner).Place({0, 1}, {kMargin, -kBannerTop}, {1080 - 2 * kMargin, kBannerHeight});
   GameObject* body = Ui::CreateObject(banner, "Body");
   Ui::RectOf(*body).Stretch();
-  engine::SpritePtr sprite = Picture(look.plate, 40);
+  engine::SpritePtr sprite = ScenePicture(look.plate, 40);
   UiImage* plate = Ui::CreateImage(body, "Plate", sprite ? kWhite : Color{0.88f, 0.5f, 0.23f, 1}, sprite);
   plate->SetType(engine::ImageType::Sliced);
   Ui::RectOf(*plate).Stretch();
@@ -335,11 +328,11 @@ GameObject* BuildBanner(GameObject* root, UiHud& hud, const BannerLook& look) {
   Ui::RectOf(*today).Place({1, 0.5f}, {-kTouch - 4, 0}, {312, kBannerHeight});
   if (GameObject* box = today->gameObject().Find("Background")) {
     auto* image = box->GetComponent<UiImage>();
-    if (engine::SpritePtr s = Picture("UI/check_box")) image->SetSprite(s), image->SetColor(kWhite);
+    if (engine::SpritePtr s = ScenePicture("UI/check_box")) image->SetSprite(s), image->SetColor(kWhite);
     Ui::RectOf(*box).Place({0, 0.5f}, {0, 0}, {52, 52});
     if (GameObject* mark = box->Find("Checkmark")) {
       auto* check = mark->GetComponent<UiImage>();
-      if (engine::SpritePtr s = Picture("UI/check_mark")) check->SetSprite(s), check->SetColor(kWhite);
+      if (engine::SpritePtr s = ScenePicture("UI/check_mark")) check->SetSprite(s), check->SetColor(kWhite);
       Ui::RectOf(*mark).Stretch(-6, -6, -6, -6);
     }
   }
@@ -371,7 +364,7 @@ GameObject* BuildBanner(GameObject* root, UiHud& hud, const BannerLook& look) {
 // ---- the bottom bar ----
 
 void BuildBottomBar(GameObject* root, UiHud& hud, MainBoard& board) {
-  UiImage* glass = Ui::CreateImage(root, "BottomBar", kWhite, Picture("UI/hud_bar", 24));
+  UiImage* glass = Ui::CreateImage(root, "BottomBar", kWhite, ScenePicture("UI/hud_bar", 24));
   if (!glass->GetSprite()) glass->SetColor(kGlass);
   glass->SetType(engine::ImageType::Sliced);
   glass->SetRaycastTarget(false);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/PopupGallery.h"
+#include "app/ScenePicture.h"
 #include "board/GenerationImage.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -79,17 +80,9 @@ const char* const kHelpCardTemplate = "Prefabs/UI/HelpCard";
 const char* const kLevelUpRowTemplate = "Prefabs/UI/LevelUpRow";
 const char* const kModuleRowTemplate = "Prefabs/UI/ModuleRow";
 
-engine::SpritePtr Picture(const std::string& path, float left = 0, float bottom = 0, float right = 0, float top = 0) {
-  auto image = engine::Resources::LoadImage("Textures/" + path);
-  if (!image) return nullptr;
-  auto sprite = engine::Sprite::FromImage(image);
-  sprite->border[0] = left, sprite->border[1] = bottom, sprite->border[2] = right, sprite->border[3] = top;
-  return sprite;
-}
-
 // A picture, or the fallback colour when it is missing; never takes touches.
 UiImage* Picture(GameObject* parent, const std::string& name, const std::string& path, Color fallback) {
-  engine::SpritePtr sprite = Picture(path);
+  engine::SpritePtr sprite = ScenePicture(path);
   UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : fallback, sprite);
   image->SetPreserveAspect(true);
   image->SetRaycastTarget(false);
@@ -99,7 +92,7 @@ UiImage* Picture(GameObject* parent, const std::string& name, const std::string&
 // A nine-sliced plate.
 UiImage* Plate(GameObject* parent, const std::string& name, const std::string& path, const float (&border)[4],
                Color fallback) {
-  engine::SpritePtr sprite = Picture(path, border[0], border[1], border[2], border[3]);
+  engine::SpritePtr sprite = ScenePicture(path, border[0], border[1], border[2], border[3]);
   UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : fallback, sprite);
   image->SetType(engine::ImageType::Sliced);
   image->SetRaycastTarget(false);
