@@ -63,15 +63,6 @@ namespace {
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kClear{1, 1, 1, 0};
 
-// An image that never takes a touch; the colour shows when the picture is missing.
-UiImage* Image(GameObject* parent, const char* name, const std::string& picture, Vec2 size, Color fallback) {
-  engine::SpritePtr sprite = picture.empty() ? nullptr : ScenePicture(picture);
-  UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : fallback, sprite);
-  Ui::RectOf(*image).SetSizeDelta(size);
-  image->SetRaycastTarget(false);
-  return image;
-}
-
 engine::Text* Label(GameObject* parent, const char* name, float size, Color color, Vec2 box,
                     TextAnchor alignment = TextAnchor::MiddleCenter) {
   engine::Text* text = Ui::CreateText(parent, name, "", size, color, alignment);
@@ -91,7 +82,7 @@ engine::Button* IconButton(GameObject* parent, const char* name, const std::stri
   Ui::RectOf(*root).SetSizeDelta({size, size});
   UiImage* touch = Ui::CreateImage(root, "Touch", kClear);
   Ui::RectOf(*touch).SetSizeDelta({BoardScene::kTouch, BoardScene::kTouch}).SetAnchoredPosition(reach);
-  UiImage* picture = Image(root, "Icon", icon, {size, size}, {0.3f, 0.6f, 0.9f, 1});
+  UiImage* picture = SceneImage(root, "Icon", icon, {size, size}, {0.3f, 0.6f, 0.9f, 1});
   auto* button = root->AddComponent<engine::Button>();
   button->SetTargetGraphic(picture);
   root->AddComponent<DisabledFeedback>();
@@ -123,7 +114,7 @@ GameObject* BuildBoardImages(GameObject* parent, int generation) {
   auto* images = root->AddComponent<BoardImages>();
   const std::string base = "Board/Board_G_" + std::to_string(generation);
   auto layer = [&](const char* name, const std::string& picture, Color fallback) {
-    UiImage* image = Image(root, name, picture, {0, 0}, fallback);
+    UiImage* image = SceneImage(root, name, picture, {0, 0}, fallback);
     image->SetPreserveAspect(false);
     Ui::RectOf(*image).Stretch();
     return image;
@@ -150,8 +141,8 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   TriggerLayers::SetModule(*trigger);
   auto* module = object->AddComponent<Module>();
 
-  UiImage* back = Image(object, "FlashBack", "Effects/signal_glow", {Module::kFlashImageSize, Module::kFlashImageSize},
-                        {1, 1, 0.8f, 0.7f});
+  UiImage* back = SceneImage(object, "FlashBack", "Effects/signal_glow",
+                             {Module::kFlashImageSize, Module::kFlashImageSize}, {1, 1, 0.8f, 0.7f});
   module->flash_back_img_ = back;
 
   UiImage* picture = Ui::CreateImage(object, "Module_Image", kWhite);
@@ -162,7 +153,7 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   Ui::RectOf(*touch).SetSizeDelta({BoardScene::kTouch, BoardScene::kTouch});
   module->img_ = picture;
 
-  UiImage* front = Image(object, "FlashFront", "", {128, 128}, {1, 1, 1, 0.35f});
+  UiImage* front = SceneImage(object, "FlashFront", "", {128, 128}, {1, 1, 1, 0.35f});
   module->flash_front_img_ = front;
 
   module->supply_gauge_bar_ = Gauge(object, "Gauge", {120, 22}, {0.05f, 0.1f, 0.16f, 0.85f}, {0.96f, 0.77f, 0.54f, 1});
@@ -177,8 +168,8 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   Ui::RectOf(*badge).SetSizeDelta({48, 48}).SetAnchoredPosition({52, -48});
   auto* generation = badge->AddComponent<GenerationImage>();
   for (int g = 1; g <= 5; ++g) {
-    UiImage* image = Image(badge, ("G" + std::to_string(g)).c_str(), "UI/generation_" + std::to_string(g), {48, 48},
-                           {0.3f, 0.3f, 0.8f, 1});
+    UiImage* image = SceneImage(badge, ("G" + std::to_string(g)).c_str(), "UI/generation_" + std::to_string(g),
+                                {48, 48}, {0.3f, 0.3f, 0.8f, 1});
     generation->images_.push_back(&image->gameObject());
   }
   module->generation_images_ = generation;
@@ -202,7 +193,7 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   module->icon_warning_ = icon("Warning", "UI/icon_warning", &Module::OnClickModule);
   module->icon_repaire_ = icon("Repair", "UI/icon_repair", &Module::OnClickModule);
 
-  UiImage* fx = Image(object, "FxRepair", "Effects/spinner", {110, 110}, {0.6f, 0.8f, 1, 1});
+  UiImage* fx = SceneImage(object, "FxRepair", "Effects/spinner", {110, 110}, {0.6f, 0.8f, 1, 1});
   engine::Tweens::Rotate(&fx->gameObject(), -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1);
   fx->gameObject().SetActive(false);
   module->fx_repaire_ = &fx->gameObject();
@@ -220,12 +211,12 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
 
   GameObject* wave = Ui::CreateObject(object, "WavePanel");
   Ui::RectOf(*wave).SetSizeDelta({0, 0});
-  Image(wave, "Wave", "Effects/charge_ring", {300, 300}, {0.6f, 0.9f, 1, 0.4f})->SetColor({1, 1, 1, 0.55f});
+  SceneImage(wave, "Wave", "Effects/charge_ring", {300, 300}, {0.6f, 0.9f, 1, 0.4f})->SetColor({1, 1, 1, 0.55f});
   battery->wave_panel_ = wave;
 
-  UiImage* picture = Image(object, "Image", "", {160, 232}, kWhite);
+  UiImage* picture = SceneImage(object, "Image", "", {160, 232}, kWhite);
   battery->img_ = picture;
-  UiImage* rush = Image(object, "Rush", "", {160, 232}, {1, 0.35f, 0.37f, 0.45f});
+  UiImage* rush = SceneImage(object, "Rush", "", {160, 232}, {1, 0.35f, 0.37f, 0.45f});
   battery->rush_object = &rush->gameObject();
 
   // Over the picture: tap to charge while empty, hold to boost.
@@ -258,8 +249,8 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   Ui::RectOf(*gaugeHit).SetSizeDelta({260, BoardScene::kTouch}).SetPivot({1, 0});
   auto* viewer = gaugeHit->gameObject().AddComponent<BatteryCapacityViwer>();
   for (int level = 0; level < 5; ++level) {
-    UiImage* image = Image(&gaugeHit->gameObject(), ("Level" + std::to_string(level)).c_str(),
-                           "UI/battery_level_" + std::to_string(level), {112, 56}, {0.4f, 0.9f, 0.4f, 1});
+    UiImage* image = SceneImage(&gaugeHit->gameObject(), ("Level" + std::to_string(level)).c_str(),
+                                "UI/battery_level_" + std::to_string(level), {112, 56}, {0.4f, 0.9f, 0.4f, 1});
     Ui::RectOf(*image).SetAnchoredPosition({0, 30});
     image->gameObject().SetActive(false);
     viewer->images_.push_back(&image->gameObject());
@@ -289,7 +280,7 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
     if (Battery* b = self.Get()) b->OnClickChargeButton();
   });
   // While the battery is empty the charge button blinks.
-  UiImage* blink = Image(&charge->gameObject(), "Blink", "Effects/boost", {96, 96}, {1, 0.9f, 0.3f, 1});
+  UiImage* blink = SceneImage(&charge->gameObject(), "Blink", "Effects/boost", {96, 96}, {1, 0.9f, 0.3f, 1});
   engine::Tweens::Alpha(blink, 0.2f, 0.45).SetLoops(-1, engine::LoopType::Yoyo).SetEase(engine::Ease::Linear);
   blink->gameObject().SetActive(false);
   battery->charge_button_on_ani_ = &blink->gameObject();
@@ -301,7 +292,7 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   // turns inside a still box, whose touch area reaches off the picture's corner.
   GameObject* repairFx = Ui::CreateObject(buttons, "RepairEffect");
   Ui::RectOf(*repairFx).SetSizeDelta({90, 90});
-  UiImage* spinner = Image(repairFx, "Spinner", "Effects/spinner", {90, 90}, {0.6f, 0.8f, 1, 1});
+  UiImage* spinner = SceneImage(repairFx, "Spinner", "Effects/spinner", {90, 90}, {0.6f, 0.8f, 1, 1});
   engine::Tweens::Rotate(&spinner->gameObject(), -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1);
   UiImage* repairTouch = Ui::CreateImage(repairFx, "Touch", kClear);
   Ui::RectOf(*repairTouch).SetSizeDelta({BoardScene::kTouch, BoardScene::kTouch}).SetAnchoredPosition({115, -115});
@@ -329,8 +320,8 @@ void BuildBonusSwitch(GameObject* board, MainBoard& mainBoard) {
   auto look = [&](const char* name, Color ring, float ring_size, float bolt_size) {
     GameObject* root = Ui::CreateObject(&hit->gameObject(), name);
     Ui::RectOf(*root).SetSizeDelta({0, 0});
-    Image(root, "Ring", "Effects/charge_ring", {ring_size, ring_size}, ring)->SetColor(ring);
-    Image(root, "Bolt", "Effects/boost", {bolt_size, bolt_size}, {1, 0.85f, 0.2f, 1});
+    SceneImage(root, "Ring", "Effects/charge_ring", {ring_size, ring_size}, ring)->SetColor(ring);
+    SceneImage(root, "Bolt", "Effects/boost", {bolt_size, bolt_size}, {1, 0.85f, 0.2f, 1});
     return root;
   };
   bonus->imgs_.emplace_back(look("Look0", {1, 0.8f, 0.25f, 1}, 200, 130));

@@ -53,15 +53,6 @@ constexpr Color kSoftText{0.85f, 0.92f, 1, 1};
 constexpr Color kShadow{0, 0, 0, 0.45f};
 constexpr int kRingBeads = 20;
 
-// An image that never takes a touch; the colour shows when the picture is missing.
-UiImage* Image(GameObject* parent, const char* name, const std::string& picture, Vec2 size, Color fallback) {
-  engine::SpritePtr sprite = picture.empty() ? nullptr : ScenePicture(picture);
-  UiImage* image = Ui::CreateImage(parent, name, sprite ? kWhite : fallback, sprite);
-  Ui::RectOf(*image).SetSizeDelta(size);
-  image->SetRaycastTarget(false);
-  return image;
-}
-
 // A nine-sliced glass plate, its top-left corner at (x, y) from the parent's top-left.
 UiImage* Plate(GameObject* parent, const char* name, const char* picture, float border, float x, float y, Vec2 size) {
   engine::SpritePtr sprite = ScenePicture(picture, border);
@@ -87,7 +78,7 @@ engine::Button* IconButton(GameObject* parent, const char* name, const std::stri
                            std::function<void()> click) {
   UiImage* hit = Ui::CreateImage(parent, name, kClear);
   Ui::RectOf(*hit).SetSizeDelta(touch);
-  UiImage* picture = Image(&hit->gameObject(), "Icon", icon, {size, size}, {0.3f, 0.6f, 0.9f, 1});
+  UiImage* picture = SceneImage(&hit->gameObject(), "Icon", icon, {size, size}, {0.3f, 0.6f, 0.9f, 1});
   auto* button = hit->gameObject().AddComponent<engine::Button>();
   button->SetTargetGraphic(picture);
   if (click) button->OnClick().AddListener(std::move(click));
@@ -122,7 +113,7 @@ NumberPlate Numbers(GameObject* root, const char* name, const char* icon, float 
                     float plus_reach, std::function<void()> plus) {
   UiImage* plate = Plate(root, name, "UI/hud_plate", 30, x, kTopRow, {width, kTopRowHeight});
   GameObject* p = &plate->gameObject();
-  UiImage* picture = Image(p, "Icon", icon, {70, 70}, {1, 0.8f, 0.2f, 1});
+  UiImage* picture = SceneImage(p, "Icon", icon, {70, 70}, {1, 0.8f, 0.2f, 1});
   Ui::RectOf(*picture).Place({0, 0.5f}, {10, 0}, {70, 70});
   engine::Text* text = Label(p, "Text", 48, color, TextAnchor::MiddleRight);
   Ui::RectOf(*text).Place({1, 0.5f}, {-78, 0}, {width - 78 - 84, 80});
@@ -158,12 +149,13 @@ void BuildTopBar(GameObject* root, UiHud& hud) {
   // Row two: the level ring and title, the TP gauge, the board's button.
   UiImage* levelPlate = Plate(root, "Level", "UI/hud_plate", 30, kMargin, kSecondRow, {384, kSecondRowHeight});
   GameObject* level = &levelPlate->gameObject();
-  UiImage* disc = Image(level, "Ring", "UI/level_disc", {96, 96}, {0.1f, 0.16f, 0.25f, 1});
+  UiImage* disc = SceneImage(level, "Ring", "UI/level_disc", {96, 96}, {0.1f, 0.16f, 0.25f, 1});
   Ui::RectOf(*disc).Place({0, 0.5f}, {4, 0}, {96, 96});
   auto* ring = disc->gameObject().AddComponent<LevelRing>();
   for (int i = 0; i < kRingBeads; ++i) {
     const double a = 2 * std::numbers::pi * i / kRingBeads;
-    UiImage* bead = Image(&disc->gameObject(), ("Bead" + std::to_string(i)).c_str(), "UI/ring_bead", {11, 11}, kWhite);
+    UiImage* bead =
+        SceneImage(&disc->gameObject(), ("Bead" + std::to_string(i)).c_str(), "UI/ring_bead", {11, 11}, kWhite);
     Ui::RectOf(*bead).SetAnchoredPosition({static_cast<float>(37 * std::sin(a)), static_cast<float>(37 * std::cos(a))});
     bead->SetColor(ring->unlit_);
     ring->beads_.emplace_back(bead);
@@ -179,7 +171,7 @@ void BuildTopBar(GameObject* root, UiHud& hud) {
 
   UiImage* tpPlate = Plate(root, "Tp", "UI/hud_plate", 30, 436, kSecondRow, {460, kSecondRowHeight});
   GameObject* tp = &tpPlate->gameObject();
-  UiImage* tpIcon = Image(tp, "Icon", "UI/icon_tp", {76, 76}, {0.66f, 0.55f, 1, 1});
+  UiImage* tpIcon = SceneImage(tp, "Icon", "UI/icon_tp", {76, 76}, {0.66f, 0.55f, 1, 1});
   Ui::RectOf(*tpIcon).Place({0, 0.5f}, {10, 0}, {76, 76});
   engine::Scrollbar* gage = Ui::CreateScrollbar(tp, "TpGage", false);
   Ui::RectOf(*gage).Place({0, 1}, {98, -22}, {340, 20});
@@ -190,7 +182,7 @@ void BuildTopBar(GameObject* root, UiHud& hud) {
   gage->SetInteractable(false);
   gage->SetSize(0);
   hud.tp_gage_ = gage;
-  UiImage* flash = Image(tp, "Flash", "", {0, 0}, {1, 1, 1, 0});
+  UiImage* flash = SceneImage(tp, "Flash", "", {0, 0}, {1, 1, 1, 0});
   Ui::RectOf(*flash).Place({0, 1}, {98, -22}, {340, 20});
   hud.tp_img_ = flash;
   engine::Text* amount = Label(tp, "Amount", 32, kTpText, TextAnchor::MiddleLeft);
@@ -304,7 +296,7 @@ GameObject* BuildBanner(GameObject* root, UiHud& hud, const BannerLook& look) {
       [self = engine::Ref<UiHud>(&hud), f = look.close] {
         if (UiHud* h = self.Get()) (h->*f)();
       });
-  UiImage* icon = Image(body, "Icon", look.icon, {100, 100}, kWhite);
+  UiImage* icon = SceneImage(body, "Icon", look.icon, {100, 100}, kWhite);
   Ui::RectOf(*icon).Place({0, 0.5f}, {12, 2}, {100, 100});
 
   auto text = [&](const char* name, const char* key, float size, float top, float height, bool wrap) {
@@ -398,7 +390,7 @@ void BuildBottomBar(GameObject* root, UiHud& hud, MainBoard& board) {
   engine::Button* repairing = button("Repairing", "UI/icon_repair", [boardRef] {
     if (MainBoard* b = boardRef.Get()) b->OnClickRepairTimeClearButton();
   });
-  UiImage* spinner = Image(&repairing->gameObject(), "Spinner", "Effects/spinner", {150, 150}, {0.6f, 0.8f, 1, 1});
+  UiImage* spinner = SceneImage(&repairing->gameObject(), "Spinner", "Effects/spinner", {150, 150}, {0.6f, 0.8f, 1, 1});
   engine::Tweens::Rotate(&spinner->gameObject(), -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1);
   hud.repair_obj_ = &repairing->gameObject();
 }

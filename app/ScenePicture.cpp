@@ -1,6 +1,9 @@
 #include "app/ScenePicture.h"
 
 #include "engine/Resources.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiImage.h"
 
 engine::SpritePtr ScenePicture(const std::string& path, float border) {
   return ScenePicture(path, border, border, border, border);
@@ -13,4 +16,13 @@ engine::SpritePtr ScenePicture(const std::string& path, float left, float bottom
   auto sprite = engine::Sprite::FromImage(image);
   sprite->border[0] = left, sprite->border[1] = bottom, sprite->border[2] = right, sprite->border[3] = top;
   return sprite;
+}
+
+engine::UiImage* SceneImage(engine::GameObject* parent, const char* name, const std::string& picture, engine::Vec2 size,
+                            engine::Color fallback) {
+  engine::SpritePtr sprite = ScenePicture(picture);
+  engine::UiImage* image = engine::Ui::CreateImage(parent, name, sprite ? engine::Color{1, 1, 1, 1} : fallback, sprite);
+  engine::Ui::RectOf(*image).SetSizeDelta(size);
+  image->SetRaycastTarget(false);
+  return image;
 }
