@@ -287,10 +287,12 @@ class AutoPlayer {
       if (!help.empty() && active(help)) {
         // The hint cards one by one, each while it shows in the board's view.
         const nlohmann::json view = nodes.count(help + "/Viewport") ? nodes[help + "/Viewport"]["rect"] : nullptr;
-        for (const auto& [path, node] : nodes) {
-          if (path.rfind(help + "/", 0) != 0 || !path.ends_with("/Close") || !node.value("active", false) ||
-              !node["rect"].is_object())
-            continue;
+        // Every card has the same path: the answer's list, not the map by path, holds them all.
+        const nlohmann::json cards =
+            game_->Try({{"cmd", "tree"}, {"path", help}}).value("nodes", nlohmann::json::array());
+        for (const auto& node : cards) {
+          const std::string path = Text(node, "path");
+          if (!path.ends_with("/Close") || !node.value("active", false) || !node["rect"].is_object()) continue;
           const auto& r = node["rect"];
           const Point at{r["x"].get<double>() + r["w"].get<double>() / 2,
                          r["y"].get<double>() + r["h"].get<double>() / 2};
