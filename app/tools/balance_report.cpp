@@ -47,6 +47,17 @@ std::string Clock(double world_seconds, int64_t first_start) {
 std::string Gold(double v) { return Nix::ConvertGold(static_cast<int64_t>(v)); }
 const char* Mark(bool met) { return met ? "met" : "**not met**"; }
 
+// A table's head: the first heading, then one per run (the run's name and
+// `suffix`), and the rule under it.
+void TableHead(std::ostream& md, const std::string& first, const std::vector<BalanceRun>& runs,
+               const std::string& suffix = "") {
+  md << "| " << first << (first.empty() ? "| " : " | ");
+  for (const auto& run : runs) md << run.name << suffix << " | ";
+  md << "\n|---|";
+  for (std::size_t i = 0; i < runs.size(); ++i) md << "---|";
+  md << "\n";
+}
+
 // Columns of the rows a minute apart (events left out, but for the last: the
 // run ends at the event that reaches its goal) for gnuplot.
 void WriteData(const BalanceRun& run, const fs::path& file) {
@@ -171,11 +182,8 @@ std::string Report(const std::vector<BalanceRun>& runs, const std::string& notes
     }
     md << "\n";
   }
-  md << "\nDevelopments started (each takes 1, 2, 4 and 8 hours of real time):\n\n| Into | ";
-  for (const auto& run : runs) md << run.name << " | ";
-  md << "\n|---|";
-  for (std::size_t i = 0; i < runs.size(); ++i) md << "---|";
-  md << "\n";
+  md << "\nDevelopments started (each takes 1, 2, 4 and 8 hours of real time):\n\n";
+  TableHead(md, "Into", runs);
   for (int g = 2; g <= 5; ++g) {
     md << "| " << g << " | ";
     for (const auto& run : runs) {
@@ -188,11 +196,7 @@ std::string Report(const std::vector<BalanceRun>& runs, const std::string& notes
   md << "\n![Board generation over the days](balance/generations.png)\n\n"
         "## Gold per minute\n\nGold earned by play in each minute (offline rewards not included).\n\n"
         "![Gold per minute of play](balance/gold_per_minute.png)\n\n![Gold held](balance/gold.png)\n\n";
-  md << "| Generation | ";
-  for (const auto& run : runs) md << run.name << ": gold per minute as the board arrives | ";
-  md << "\n|---|";
-  for (std::size_t i = 0; i < runs.size(); ++i) md << "---|";
-  md << "\n";
+  TableHead(md, "Generation", runs, ": gold per minute as the board arrives");
   for (int g = 1; g <= 5; ++g) {
     md << "| " << g << " | ";
     for (const auto& run : runs) {
@@ -219,11 +223,8 @@ std::string Report(const std::vector<BalanceRun>& runs, const std::string& notes
          << (waits[i].saving_for.empty() ? "—" : waits[i].saving_for) << " |\n";
     md << "\n";
   }
-  md << "Waiting for a development (from its start to the new board, real time):\n\n| Into | ";
-  for (const auto& run : runs) md << run.name << " | ";
-  md << "\n|---|";
-  for (std::size_t i = 0; i < runs.size(); ++i) md << "---|";
-  md << "\n";
+  md << "Waiting for a development (from its start to the new board, real time):\n\n";
+  TableHead(md, "Into", runs);
   for (int g = 2; g <= 5; ++g) {
     md << "| " << g << " | ";
     for (const auto& run : runs) {
@@ -233,11 +234,8 @@ std::string Report(const std::vector<BalanceRun>& runs, const std::string& notes
     md << "\n";
   }
 
-  md << "\n## Along the way\n\n| | ";
-  for (const auto& run : runs) md << run.name << " | ";
-  md << "\n|---|";
-  for (std::size_t i = 0; i < runs.size(); ++i) md << "---|";
-  md << "\n";
+  md << "\n## Along the way\n\n";
+  TableHead(md, "", runs);
   auto line = [&](const char* title, auto value) {
     md << "| " << title << " | ";
     for (const auto& run : runs) md << (run.Last() ? value(run, *run.Last()) : std::string("—")) << " | ";
