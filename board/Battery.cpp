@@ -661,13 +661,7 @@ bool Battery::SetBreakDown() {
   breakdown_->opened_popup_ = true;
   if (Repairer* repairer = repairer_.Get()) {
     repairer->Repair_Time(repair_time);
-    engine::Ref<Battery> self(this);
-    repairer->SetRepairComplete([self](bool auto_repair) {
-      if (Battery* battery = self.Get()) battery->OnCompleteRepair(auto_repair);
-    });
-    repairer->SetRepairStart([self] {
-      if (Battery* battery = self.Get()) battery->OnStartRepair();
-    });
+    repairer->RepairFor(*this);
   }
   return true;
 }

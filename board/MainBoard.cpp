@@ -458,13 +458,7 @@ void MainBoard::OnClickRepairButton() {
   Repairer* repairer = repairer_.Get();
   if (!repairer) return;
   repairer->Repair_Time(seconds);
-  engine::Ref<MainBoard> self(this);
-  repairer->SetRepairComplete([self](bool auto_repair) {
-    if (MainBoard* b = self.Get()) b->OnCompleteRepair(auto_repair);
-  });
-  repairer->SetRepairStart([self] {
-    if (MainBoard* b = self.Get()) b->OnStartRepair();
-  });
+  repairer->RepairFor(*this);
   repairer->OpenRepairPopup(breakdown_.get());
 }
 

@@ -718,13 +718,7 @@ void Module::OnClickRepairButton(bool repairing) {
     return;
   }
   if (!IsBreakdown()) return;
-  engine::Ref<Module> self(this);
-  repairer->SetRepairComplete([self](bool auto_repair) {
-    if (Module* m = self.Get()) m->OnCompleteRepair(auto_repair);
-  });
-  repairer->SetRepairStart([self] {
-    if (Module* m = self.Get()) m->OnStartRepair();
-  });
+  repairer->RepairFor(*this);
   repairer->OpenRepairPopup(breakdown_.get());
 }
 

@@ -6,6 +6,7 @@
 
 #include "board/Breakdown.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "services/AD_InterstitialInterface.h"
 
@@ -30,6 +31,18 @@ class Repairer : public engine::Component, public AD_InterstitialInterface {
   // finished repair completes exactly once however often its popup opened.
   void SetRepairComplete(std::function<void(bool)> action) { RepairCompleteAction_ = std::move(action); }
   void SetRepairStart(std::function<void()> action) { RepairStartAction_ = std::move(action); }
+  // Both actions to the broken part's OnStartRepair and OnCompleteRepair,
+  // for as long as the part lives.
+  template <class Part>
+  void RepairFor(Part& part) {
+    engine::Ref<Part> self(&part);
+    SetRepairComplete([self](bool auto_repair) {
+      if (Part* p = self.Get()) p->OnCompleteRepair(auto_repair);
+    });
+    SetRepairStart([self] {
+      if (Part* p = self.Get()) p->OnStartRepair();
+    });
+  }
 
   // The three-choice repair popup for the record (nothing without one).
   void OpenRepairPopup(Breakdown* breakdown);
