@@ -328,7 +328,8 @@ GameObject* EffectTemplates::BuildSignalLook(Scene& scene, GameObject* parent, b
   halo.colorA = light ? Color{1, 1, 0.85f, 0.9f} : Color{0.55f, 0.9f, 1, 0.9f};
   halo.colorB = {1, 1, 1, 0.9f};
   Particles(root, "Halo", halo);
-  Image(root, "Glow", light ? "signal_glow_light" : "signal_glow", {size, size});
+  // Round: it looks the same unturned while the signal turns along its route.
+  Image(root, "Glow", light ? "signal_glow_light" : "signal_glow", {size, size})->SetUpright(true);
   return root;
 }
 

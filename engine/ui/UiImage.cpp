@@ -1,6 +1,7 @@
 #include "engine/ui/UiImage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/RectTransform.h"
 
@@ -13,8 +14,24 @@ void UiImage::SetNativeSize() {
   rect->SetSize(sprite_->Size() * unitsPerPixel);
 }
 
-void UiImage::DrawGraphic(DrawList& out, const Affine2D& m, float alpha) {
+namespace {
+// m without its turn: the same scale along each axis, mirrored as m is, the
+// point `centre` where m puts it.
+Affine2D WithoutTurn(const Affine2D& m, Vec2 centre) {
+  const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  // Local y goes down the screen when m mirrors (the canvas's y is up, the screen's down).
+  Affine2D upright{sx, 0, 0, m.a * m.d - m.b * m.c < 0 ? -sy : sy, 0, 0};
+  const Vec2 at = m.Apply(centre), moved = upright.Apply(centre);
+  upright.tx = at.x - moved.x, upright.ty = at.y - moved.y;
+  return upright;
+}
+}  // namespace
+
+void UiImage::DrawGraphic(DrawList& out, const Affine2D& localToScreen, float alpha) {
   engine::Rect r = LocalRect();
+  const Affine2D m = upright_ && (localToScreen.b != 0 || localToScreen.c != 0)
+                         ? WithoutTurn(localToScreen, r.Center())
+                         : localToScreen;
   Color c = DrawColor(alpha);
   if (r.Empty() || c.a <= 0) return;
   if (!sprite_) {

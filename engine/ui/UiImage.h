@@ -23,6 +23,11 @@ class UiImage : public Graphic {
   void SetFillAmount(float fill) { fill_ = Clamp01(fill); }
   bool PreserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool on) { preserveAspect_ = on; }
+  // Drawn unturned whatever its parents' turn, at their scale and about its
+  // own centre: for round pictures (glows), which look the same turned and
+  // are far cheaper to draw upright.
+  bool Upright() const { return upright_; }
+  void SetUpright(bool on) { upright_ = on; }
 
   // Resizes the rectangle to the sprite's own size (100 pixels per unit = 1 canvas unit per pixel).
   void SetNativeSize();
@@ -35,6 +40,7 @@ class UiImage : public Graphic {
   ImageType type_ = ImageType::Simple;
   float fill_ = 1;
   bool preserveAspect_ = false;
+  bool upright_ = false;
 };
 
 }  // namespace engine

@@ -85,6 +85,26 @@ TEST_F(RenderTest, ColoursAlphaAndSiblingOrder) {
   ExpectNear(Pixel(*image, 270 + 100, 480), {128, 128, 128, 255}, "half black over white");
 }
 
+// Bars 100 × 40 screen px, 60 px above their parents once these turn them a
+// quarter: the turned one stands up, the upright one lies across.
+TEST_F(RenderTest, UprightImageKeepsItsPlaceButNotItsParentsTurn) {
+  Fill(root, "Back", {0, 0, 0, 1}, {0, 0}, {1080, 1920});
+  for (bool upright : {false, true}) {
+    auto* turn = Fill(root, "Turn", {0, 0, 0, 0}, {upright ? 200.f : -200.f, 0}, {10, 10});
+    turn->gameObject().transform().localRotation = 90;
+    Fill(&turn->gameObject(), "Bar", {1, 0, 0, 1}, {120, 0}, {200, 80})->SetUpright(upright);
+  }
+  auto image = Frame();
+  const Rgba red{255, 0, 0, 255}, black{0, 0, 0, 255};
+  for (bool upright : {false, true}) {
+    SCOPED_TRACE(upright ? "upright" : "turned");
+    const int x = upright ? 370 : 170;
+    ExpectNear(Pixel(*image, x, 420), red, "its centre where the turn puts it");
+    ExpectNear(Pixel(*image, x - 40, 420), upright ? red : black, "across");
+    ExpectNear(Pixel(*image, x, 380), upright ? black : red, "along the turn");
+  }
+}
+
 TEST_F(RenderTest, MaskClipsChildren) {
   Fill(root, "Back", {0, 0, 0, 1}, {0, 0}, {1080, 1920});
   auto* view = Fill(root, "View", {0, 0, 0, 0}, {0, 0}, {200, 200});
