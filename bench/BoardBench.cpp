@@ -151,6 +151,7 @@ struct FullBoard {
 void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool catches = false) {
   FullBoard full(events, catches);
   const int32_t checks = full.events->check_count_;
+  const std::size_t entries = engine::Physics2D::EntryCount(*full.engine);
   double simulated = 0, wall = 0;
   for (auto _ : state) {
     const auto began = std::chrono::steady_clock::now();
@@ -159,6 +160,12 @@ void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool ca
     simulated += 60;
   }
   state.counters["sim_per_wall"] = simulated / wall;
+  // Touches (a signal meeting a module) per simulated second, and the wall
+  // time the whole board takes per touch: the work each touch sets off
+  // (gauge, payout, its floating text) bounds the speed however cheap frames get.
+  const double touches = static_cast<double>(engine::Physics2D::EntryCount(*full.engine) - entries);
+  state.counters["touches/s"] = touches / simulated;
+  state.counters["wall_us/touch"] = touches > 0 ? wall * 1e6 / touches : 0;
   state.counters["signals"] = full.board->battery_ ? static_cast<double>(Object_Manager::Instance()->key_) : 0;
   if (events) state.counters["checks"] = full.events->check_count_ - checks;
   // Signals in flight at the end, and those held by a delayed module.
@@ -172,6 +179,7 @@ void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool ca
   state.counters["in_flight"] = in_flight;
   state.counters["paused"] = paused;
   state.counters["colliders"] = engine::Physics2D::ColliderCount(*full.engine);
+  state.counters["stepped"] = static_cast<double>(full.engine->GetScene().FrameSteppedCount());
   state.counters["contacts"] = engine::Physics2D::ContactCount(*full.engine);
 }
 void BM_BoardSimulatedSecondsPerWallSecond(benchmark::State& state) { SimulatedSecondsPerWallSecond(state, false); }

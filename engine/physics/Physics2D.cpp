@@ -109,6 +109,7 @@ struct TriggerWorld {
   PairSet touching;
   // Destruction waits for the end of the frame, so plain pointers last the step.
   std::vector<std::pair<Collider2D*, Collider2D*>> entered;
+  std::size_t entries = 0;  // entries dispatched, all steps together
   bool alongY = false;  // sweep along the axis the colliders spread over most
   bool joined = false;  // colliders came or left since the last step
 
@@ -172,6 +173,7 @@ struct TriggerWorld {
       return std::make_pair(x.first->Serial(), x.second->Serial()) <
              std::make_pair(y.first->Serial(), y.second->Serial());
     });
+    entries += entered.size();
     for (auto& [a, b] : entered) {
       Dispatch(*a, *b);
       Dispatch(*b, *a);
@@ -263,6 +265,11 @@ std::size_t Physics2D::ContactCount(Engine& engine) {
 std::size_t Physics2D::ColliderCount(Engine& engine) {
   auto world = EngineLocal<TriggerWorld>::Find(engine);
   return world ? world->colliders.size() : 0;
+}
+
+std::size_t Physics2D::EntryCount(Engine& engine) {
+  auto world = EngineLocal<TriggerWorld>::Find(engine);
+  return world ? world->entries : 0;
 }
 
 }  // namespace engine

@@ -15,6 +15,8 @@ class Physics2D {
   // Pairs overlapping after the last step.
   static std::size_t ContactCount(Engine& engine);
   static std::size_t ColliderCount(Engine& engine);
+  // Pairs that have begun to overlap since the first collider joined.
+  static std::size_t EntryCount(Engine& engine);
 };
 
 }  // namespace engine

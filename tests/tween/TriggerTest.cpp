@@ -188,6 +188,7 @@ TEST_F(TriggerTest, ListenersMayDestroyWhatTheyTouch) {
   Step();
   // Destruction waits for the end of the frame, so every entry of the step is still told.
   EXPECT_EQ(heard, 3);
+  EXPECT_EQ(Physics2D::EntryCount(engine), 3u);
   engine.RunFor(0.2);
   EXPECT_EQ(Physics2D::ColliderCount(engine), 0u);
   EXPECT_EQ(Physics2D::ContactCount(engine), 0u);
