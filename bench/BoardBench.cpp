@@ -7,6 +7,7 @@
 // chances (every breakdown repairs itself) and the bonus switch, left alone
 // or caught each time it shows. A delayed module holds every signal for 5 s,
 // so at this emission a delay keeps some thirty more signals in flight.
+// "NoSignals" is the same board with no signal sent.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -63,7 +64,8 @@ struct FullBoard {
   int catches = 0;
   int32_t Repairs() const { return Game_Data_Manager::Instance()->current_game_data_.active_repair_count_; }
 
-  explicit FullBoard(bool events_on = false, bool catches_on = false)
+  // `signals` off: the battery sends none (the board's own cost, without what signals do).
+  explicit FullBoard(bool events_on = false, bool catches_on = false, bool signals = true)
       : with_events(events_on), catch_switch(catches_on) {
     engine::Screen::SetSize(540, 960);
     engine::PrefStore::Instance().DeleteAll();
@@ -118,7 +120,7 @@ struct FullBoard {
     // The fastest emission: the boost's minimum interval, and the signal booster's second signal.
     events->AddBoosterState(AD_BOOSTER_EVENT::Ad_Booster_Elec);
     CommonValue& common = Singleton<CommonValue>::Instance();
-    common.signal_interval_value_ = common.booster_signal_min_value_;
+    common.signal_interval_value_ = signals ? common.booster_signal_min_value_ : 1e9;
     // Warm up: every pool, list and cache at its working size (the pool of
     // floating texts grows whenever more are in the air at once than ever
     // before, which gets rarer the longer play runs; with events: long enough
@@ -148,8 +150,9 @@ struct FullBoard {
   }
 };
 
-void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool catches = false) {
-  FullBoard full(events, catches);
+void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool catches = false,
+                                   bool signals = true) {
+  FullBoard full(events, catches, signals);
   const int32_t checks = full.events->check_count_;
   const std::size_t entries = engine::Physics2D::EntryCount(*full.engine);
   double simulated = 0, wall = 0;
@@ -184,6 +187,13 @@ void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool ca
 }
 void BM_BoardSimulatedSecondsPerWallSecond(benchmark::State& state) { SimulatedSecondsPerWallSecond(state, false); }
 BENCHMARK(BM_BoardSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond);
+// The same board with no signal sent: what is left of a simulated second when
+// no signal moves or touches anything. Its inverse is the time a simulated
+// second must spare for the signals and their touches.
+void BM_BoardNoSignalsSimulatedSecondsPerWallSecond(benchmark::State& state) {
+  SimulatedSecondsPerWallSecond(state, false, false, false);
+}
+BENCHMARK(BM_BoardNoSignalsSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond);
 void BM_BoardEventsSimulatedSecondsPerWallSecond(benchmark::State& state) {
   SimulatedSecondsPerWallSecond(state, true);
 }
