@@ -22,6 +22,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "ui/BatteryInfoPopup.h"
+#include "ui/BesideText.h"
 #include "ui/BoardInfoPopup.h"
 #include "ui/BoardPopup.h"
 #include "ui/DisabledFeedback.h"
@@ -698,11 +699,21 @@ GameObject* BuildModuleRow(engine::Scene& scene, GameObject* parent) {
   icon->SetRaycastTarget(false);
   Ui::RectOf(*icon).Place({0, 0.5f}, {24, 0}, {96, 96});
   row->icon_ = icon;
-  row->name_ = Label(root, "Name", "", 32, kInk, TextAnchor::MiddleLeft,
-                     [](engine::RectTransform& r) { r.Stretch(140, 10, 250, 10); });
-  row->gold_ = Label(root, "Gold", "", 34, kLevelInk, TextAnchor::MiddleRight, [](engine::RectTransform& r) {
-    r.SetAnchors({1, 0}, {1, 1}).SetPivot({1, 0.5f}).SetSizeDelta({220, -20}).SetAnchoredPosition({-26, 0});
+  constexpr float kNameLeft = 140, kInset = 10, kGoldRight = 26, kGoldWidth = 220;
+  engine::Text* name = Label(root, "Name", "", 32, kInk, TextAnchor::MiddleLeft, [&](engine::RectTransform& r) {
+    r.Stretch(kNameLeft, kInset, kGoldRight + kGoldWidth, kInset);
   });
+  engine::Text* gold = Label(root, "Gold", "", 34, kLevelInk, TextAnchor::MiddleRight, [&](engine::RectTransform& r) {
+    r.SetAnchors({1, 0}, {1, 1}).SetPivot({1, 0.5f}).SetSizeDelta({kGoldWidth, -2 * kInset});
+    r.SetAnchoredPosition({-kGoldRight, 0});
+  });
+  row->name_ = name;
+  row->gold_ = gold;
+  // The name takes the room a short value leaves.
+  auto* beside = name->gameObject().AddComponent<BesideText>();
+  beside->text_ = gold;
+  beside->left_ = kNameLeft, beside->bottom_ = beside->top_ = kInset;
+  beside->max_right_ = kGoldRight + kGoldWidth, beside->value_right_ = kGoldRight, beside->value_width_ = kGoldWidth;
   return root;
 }
 

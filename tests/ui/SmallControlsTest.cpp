@@ -1,4 +1,5 @@
-// Texts that shrink to fit their box, and the spinning decoration.
+// Texts that shrink to fit their box or make room for their neighbour, and the
+// spinning decoration.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/ui/SceneView.h"
 #include "engine/ui/Text.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/BesideText.h"
 #include "ui/FitText.h"
 #include "ui/PressShrink.h"
 #include "ui/Rotate.h"
@@ -110,6 +112,43 @@ TEST_F(RotateTest, TurnsAHundredDegreesASecondAboutTheVerticalAxis) {
   EXPECT_FLOAT_EQ(spinner->transform().localRotation, 30) << "its own tilt is kept";
   engine.RunFor(0.9);  // about 180: mirrored
   EXPECT_NEAR(spinner->transform().localScale.x, -2, 0.15);
+}
+
+class BesideTextTest : public UiFixture {};
+
+// A row 600 wide: the name from 100 in, the value right-aligned in at most
+// the last 220 (30 in from the end).
+TEST_F(BesideTextTest, TheNameReachesAGapShortOfTheValuesWords) {
+  engine::GameObject* row = Box(root, "Row", {0, 0}, {600, 100});
+  engine::Text* name = engine::Ui::CreateText(row, "Name", "A name", 30, {0, 0, 0, 1});
+  engine::Text* value = engine::Ui::CreateText(row, "Value", "", 30, {0, 0, 0, 1}, engine::TextAnchor::MiddleRight);
+  engine::Ui::RectOf(*value).SetAnchors({1, 0}, {1, 1}).SetPivot({1, 0.5f}).SetSizeDelta({220, 0});
+  engine::Ui::RectOf(*value).SetAnchoredPosition({-30, 0});
+  auto* beside = name->gameObject().AddComponent<BesideText>();
+  beside->text_ = value;
+  beside->left_ = 100, beside->max_right_ = 250, beside->value_right_ = 30, beside->value_width_ = 220;
+  beside->gap_ = 20;
+  struct Widths {
+    float name, value;
+  };
+  auto layout = [&] {
+    engine::SceneView::UpdateLayout(scene);
+    return Widths{engine::Ui::RectOf(*name).Size().x, engine::Ui::RectOf(*value).Size().x};
+  };
+  EXPECT_FLOAT_EQ(layout().name, 600 - 100 - 30 - 20) << "no value: only the gap and the value's margin";
+  value->SetText("15");
+  Widths w = layout();
+  EXPECT_GE(w.value, value->PreferredSize(220).x) << "the value's words fit its box";
+  EXPECT_LT(w.value, 60) << "which is no wider than they need";
+  EXPECT_FLOAT_EQ(w.name, 600 - 100 - 30 - 20 - w.value);
+  EXPECT_FLOAT_EQ(engine::Ui::RectOf(*name).LocalRect().height, 100) << "its height is the row's";
+  EXPECT_FLOAT_EQ(engine::SceneView::ScreenRect(value->gameObject())->XMax(), 270 + 150 - 15) << "still right-aligned";
+  value->SetText("1,234,567,890,123k");
+  w = layout();
+  EXPECT_FLOAT_EQ(w.value, 220) << "a long value keeps its whole box";
+  EXPECT_FLOAT_EQ(w.name, 600 - 100 - 250) << "and the name the room beside it";
+  value->SetText("15");
+  EXPECT_LT(layout().value, 60) << "measured again when the value changes";
 }
 
 }  // namespace
