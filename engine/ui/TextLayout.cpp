@@ -32,6 +32,12 @@ bool NoBreakBefore(char32_t c) {
   return kMarks.find(c) != std::u32string_view::npos;
 }
 
+// Characters that never end a line: opening marks go down with what follows.
+bool NoBreakAfter(char32_t c) {
+  static constexpr std::u32string_view kMarks = U"（「『【〈《〔([";
+  return kMarks.find(c) != std::u32string_view::npos;
+}
+
 struct Line {
   std::vector<Item> items;
   float width = 0;
@@ -86,12 +92,18 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& st, 
       ++i;
       continue;
     }
-    // The next unbreakable piece: one space, one CJK character, or a word.
-    std::size_t end = i + 1;
-    if (!IsSpace(items[i].cp) && !BreaksAnywhere(items[i].cp))
-      while (end < items.size() && items[end].cp != '\n' && !IsSpace(items[end].cp) && !BreaksAnywhere(items[end].cp))
-        ++end;
-    while (end < items.size() && NoBreakBefore(items[end].cp)) ++end;
+    // The next unbreakable piece: one space, one CJK character, or a word,
+    // with the closing marks after it; an opening mark takes the next piece along.
+    std::size_t end = i;
+    do {
+      const std::size_t from = end++;
+      if (!IsSpace(items[from].cp) && !BreaksAnywhere(items[from].cp))
+        while (end < items.size() && items[end].cp != '\n' && !IsSpace(items[end].cp) &&
+               !BreaksAnywhere(items[end].cp))
+          ++end;
+      while (end < items.size() && NoBreakBefore(items[end].cp)) ++end;
+    } while (end < items.size() && NoBreakAfter(items[end - 1].cp) && items[end].cp != '\n' &&
+             !IsSpace(items[end].cp));
     float w = 0;
     for (std::size_t k = i; k < end; ++k) w += Advance(items[k]);
     Line* line = &lines[count - 1];

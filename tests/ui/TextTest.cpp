@@ -138,8 +138,9 @@ TEST_F(TextLayoutTest, WrapsAtWordsAndBetweenCjkCharacters) {
   }
 }
 
-// Where lines begin: Korean wraps between its words, and a closing mark or a
-// small kana never starts a line but goes down with the character before it.
+// Where lines begin: Korean wraps between its words, a closing mark or a
+// small kana never starts a line but goes down with the character before it,
+// and an opening mark never ends one but goes down with the one after it.
 TEST_F(TextLayoutTest, LinesBeginWhereTheScriptAllows) {
   auto starts = [](const TextLayoutResult& r) {
     std::map<float, const PlacedGlyph*> first;  // by line, the leftmost glyph
@@ -159,6 +160,7 @@ TEST_F(TextLayoutTest, LinesBeginWhereTheScriptAllows) {
       {"가나다 라마바 사아자", Lay("가나다 라마", 0).width, U"가라사"},
       {"あいうえおかきくけこ。さしすせそ", cell * 10, U"あかきくけこさしすせそ"},
       {"あいうえおかきくけしょうらい", cell * 10, U"あかきくけしょうらい"},
+      {"あいうえおかきく（けこ）", cell * 9, U"あ（"},
   };
   for (const auto& c : cases) {
     const TextLayoutResult r = Lay(c.text, c.width);
