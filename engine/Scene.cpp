@@ -117,10 +117,12 @@ void Scene::Enabled(Component* c) {
   if (c->stepsFrame_) frame_.Insert(c, c->serial_);
 }
 
+// Only the lists it may be in are searched: a started component has left
+// `starting_`, and one whose base step has run never joins that step's list again.
 void Scene::Disabled(Component* c) {
-  starting_.Remove(c, c->serial_);
-  fixed_.Remove(c, c->serial_);
-  frame_.Remove(c, c->serial_);
+  if (!c->started_) starting_.Remove(c, c->serial_);
+  if (c->stepsFixed_) fixed_.Remove(c, c->serial_);
+  if (c->stepsFrame_) frame_.Remove(c, c->serial_);
 }
 
 void Scene::Forget(Component* c) {
