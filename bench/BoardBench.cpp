@@ -28,8 +28,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PrefStore.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/Scene.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -150,8 +150,7 @@ struct FullBoard {
   }
 };
 
-void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool catches = false,
-                                   bool signals = true) {
+void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool catches = false, bool signals = true) {
   FullBoard full(events, catches, signals);
   const int32_t checks = full.events->check_count_;
   const std::size_t entries = engine::Physics2D::EntryCount(*full.engine);

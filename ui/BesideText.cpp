@@ -13,7 +13,8 @@ constexpr float kSlack = 4;
 }  // namespace
 
 float BesideText::RightInset(float width) const {
-  return std::clamp(value_right_ + std::max(width, 0.f) + gap_, value_right_, max_right_);
+  return std::min(std::max(value_right_ + std::max(width, 0.f) + gap_, value_right_),
+                  std::max(max_right_, value_right_));
 }
 
 void BesideText::ApplyLayout() {

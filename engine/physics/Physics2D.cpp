@@ -110,8 +110,8 @@ struct TriggerWorld {
   // Destruction waits for the end of the frame, so plain pointers last the step.
   std::vector<std::pair<Collider2D*, Collider2D*>> entered;
   std::size_t entries = 0;  // entries dispatched, all steps together
-  bool alongY = false;  // sweep along the axis the colliders spread over most
-  bool joined = false;  // colliders came or left since the last step
+  bool alongY = false;      // sweep along the axis the colliders spread over most
+  bool joined = false;      // colliders came or left since the last step
 
   void Step() {
     bool changed = joined;

@@ -98,12 +98,10 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& st, 
     do {
       const std::size_t from = end++;
       if (!IsSpace(items[from].cp) && !BreaksAnywhere(items[from].cp))
-        while (end < items.size() && items[end].cp != '\n' && !IsSpace(items[end].cp) &&
-               !BreaksAnywhere(items[end].cp))
+        while (end < items.size() && items[end].cp != '\n' && !IsSpace(items[end].cp) && !BreaksAnywhere(items[end].cp))
           ++end;
       while (end < items.size() && NoBreakBefore(items[end].cp)) ++end;
-    } while (end < items.size() && NoBreakAfter(items[end - 1].cp) && items[end].cp != '\n' &&
-             !IsSpace(items[end].cp));
+    } while (end < items.size() && NoBreakAfter(items[end - 1].cp) && items[end].cp != '\n' && !IsSpace(items[end].cp));
     float w = 0;
     for (std::size_t k = i; k < end; ++k) w += Advance(items[k]);
     Line* line = &lines[count - 1];

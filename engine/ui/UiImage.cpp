@@ -29,9 +29,8 @@ Affine2D WithoutTurn(const Affine2D& m, Vec2 centre) {
 
 void UiImage::DrawGraphic(DrawList& out, const Affine2D& localToScreen, float alpha) {
   engine::Rect r = LocalRect();
-  const Affine2D m = upright_ && (localToScreen.b != 0 || localToScreen.c != 0)
-                         ? WithoutTurn(localToScreen, r.Center())
-                         : localToScreen;
+  const Affine2D m = upright_ && (localToScreen.b != 0 || localToScreen.c != 0) ? WithoutTurn(localToScreen, r.Center())
+                                                                                : localToScreen;
   Color c = DrawColor(alpha);
   if (r.Empty() || c.a <= 0) return;
   if (!sprite_) {
