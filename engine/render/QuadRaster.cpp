@@ -56,39 +56,70 @@ inline void Over(uint32_t& dst, uint32_t src) {
   dst = src + (rb | ag << 8);
 }
 
-// The same for a row of straight texels at once, two pixels per step where
-// the compiler has vector registers (GCC and clang vector extensions).
+// The same for rows of straight texels, in vector registers (GCC and clang
+// vector extensions): each pixel's four channels in four 16-bit lanes.
 typedef uint8_t Bytes8 __attribute__((vector_size(8)));
 typedef uint16_t Lanes8 __attribute__((vector_size(16)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint16_t Lanes16 __attribute__((vector_size(32)));
 
+// Two (Lanes8) or four (Lanes16) texels tinted and blended over the destination.
+template <class Bytes, class Lanes>
+inline void BlendPixels(uint32_t* __restrict dst, const uint32_t* __restrict src, const Tint& t) {
+  constexpr int kLanes = sizeof(Lanes) / sizeof(uint16_t);
+  Lanes tint, alphaLanes, full;
+  for (int k = 0; k < kLanes; ++k) {
+    const int channel = k % 4;
+    tint[k] = uint16_t(channel == 0 ? t.r : channel == 1 ? t.g : channel == 2 ? t.b : t.a);
+    alphaLanes[k] = channel == 3 ? 0xFFFF : 0;
+    full[k] = 256;
+  }
+  Bytes s8, d8;
+  std::memcpy(&s8, src, sizeof s8);
+  std::memcpy(&d8, dst, sizeof d8);
+  Lanes s = __builtin_convertvector(s8, Lanes);
+  s = (s * tint) >> 8;
+  Lanes a;
+  if constexpr (kLanes == 16)
+    a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+  else
+    a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+  const Lanes f = a + (a >> 7);
+  const Lanes premultiplied = (((s * f) >> 8) & ~alphaLanes) | (a & alphaLanes);
+  const Lanes d = __builtin_convertvector(d8, Lanes);
+  const Bytes out = __builtin_convertvector(premultiplied + ((d * (full - f)) >> 8), Bytes);
+  std::memcpy(dst, &out, sizeof out);
+}
+
+// On x86-64 a second copy for processors with AVX2 holds four pixels in one register.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_ADDRESS__)
+#define ZORVIK_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZORVIK_WIDE_CLONES
+#endif
+
+// Four pixels a step, then a pair, then an odd last one alone: every pixel
+// but that one gets the vector arithmetic, so the result does not depend on
+// where a row starts.
+ZORVIK_WIDE_CLONES
 void TintOverRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int count, const Tint& t) {
-  const Lanes8 tint = {uint16_t(t.r), uint16_t(t.g), uint16_t(t.b), uint16_t(t.a),
-                       uint16_t(t.r), uint16_t(t.g), uint16_t(t.b), uint16_t(t.a)};
-  const Lanes8 alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
-  const Lanes8 full = {256, 256, 256, 256, 256, 256, 256, 256};
   // Untinted and at full alpha, opaque texels cover what is there.
   const bool plain = t.white && t.a == 256;
+  constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
   int i = 0;
-  for (; i + 2 <= count; i += 2) {
-    uint64_t pair;
-    std::memcpy(&pair, src + i, 8);
-    const uint64_t alphas = pair & 0xFF000000FF000000ull;
-    if (alphas == 0) continue;  // both transparent
-    if (plain && alphas == 0xFF000000FF000000ull) {
-      std::memcpy(dst + i, &pair, 8);
+  for (; i + 4 <= count; i += 4) {
+    uint64_t pairs[2];
+    std::memcpy(pairs, src + i, 16);
+    if (((pairs[0] | pairs[1]) & kAlphas) == 0) continue;  // all four transparent
+    if (plain && (pairs[0] & pairs[1] & kAlphas) == kAlphas) {
+      std::memcpy(dst + i, src + i, 16);
       continue;
     }
-    Bytes8 s8, d8;
-    std::memcpy(&s8, &pair, 8);
-    std::memcpy(&d8, dst + i, 8);
-    Lanes8 s = __builtin_convertvector(s8, Lanes8);
-    s = (s * tint) >> 8;
-    const Lanes8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
-    const Lanes8 f = a + (a >> 7);
-    const Lanes8 premultiplied = (((s * f) >> 8) & ~alphaLanes) | (a & alphaLanes);
-    const Lanes8 d = __builtin_convertvector(d8, Lanes8);
-    const Bytes8 out = __builtin_convertvector(premultiplied + ((d * (full - f)) >> 8), Bytes8);
-    std::memcpy(dst + i, &out, 8);
+    BlendPixels<Bytes16, Lanes16>(dst + i, src + i, t);
+  }
+  if (i + 2 <= count) {
+    BlendPixels<Bytes8, Lanes8>(dst + i, src + i, t);
+    i += 2;
   }
   for (; i < count; ++i) Over(dst[i], t.Premultiplied(src[i]));
 }

@@ -161,6 +161,29 @@ TEST(QuadRasterTest, TintsAndBlendsLikeStraightAlphaOver) {
   }
 }
 
+// Rows are blended several pixels at a time: every pixel of rows of every
+// length, transparent, half and opaque texels side by side, comes out right.
+TEST(QuadRasterTest, EveryPixelOfARowIsBlendedWhateverItsLength) {
+  const uint32_t texels[] = {Image::Pack(255, 0, 0, 128), Image::Pack(0, 0, 0, 0), Image::Pack(0, 255, 0, 255)};
+  const Rgba over_blue[] = {{128, 0, 127, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+  const Rgba tinted[] = {{64, 0, 191, 255}, {0, 0, 255, 255}, {0, 128, 127, 255}};  // at half alpha
+  for (int width = 1; width <= 11; ++width)
+    for (float alpha : {1.f, 0.5f}) {
+      auto image = std::make_shared<Image>();
+      image->width = width, image->height = 1;
+      for (int x = 0; x < width; ++x) image->pixels.push_back(texels[x % 3]);
+      Canvas canvas(16, 3, Image::Pack(0, 0, 255));
+      ASSERT_TRUE(DrawQuad(canvas.Target(), {0, 0, 16, 3}, {image.get(), true, false},
+                           Box(1, 1, 1.f + width, 2, {1, 1, 1, alpha})));
+      for (int x = 0; x < 16; ++x) {
+        const bool in = x >= 1 && x <= width;
+        const Rgba want = !in ? kBlue : alpha == 1 ? over_blue[(x - 1) % 3] : tinted[(x - 1) % 3];
+        ExpectPixel(canvas.At(x, 1), want, 2,
+                    "width " + std::to_string(width) + " alpha " + std::to_string(alpha) + " x " + std::to_string(x));
+      }
+    }
+}
+
 TEST(QuadRasterTest, ClipsAndRefusesWhatIsNotAParallelogram) {
   Canvas canvas(20, 20, Image::Pack(0, 0, 0));
   ASSERT_TRUE(DrawQuad(canvas.Target(), {5, 5, 10, 10}, {}, Box(0, 0, 20, 20)));
