@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/BoardScene.h"
 #include "app/DriverState.h"
+#include "app/GamesServiceWiring.h"
 #include "app/IntroSequence.h"
 #include "app/LifecycleDriver.h"
 #include "app/PopupScene.h"
@@ -44,6 +45,7 @@
 #include "services/AdvertManager.h"
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
+#include "services/PushAuthSDKScript.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/BoardInfoPopup.h"
@@ -340,6 +342,7 @@ void BuildGameScene(engine::Scene& scene) {
     events->timed_events_ = false;
   scene.CreateObject("Object_Manager")->AddComponent<Object_Manager>();
   scene.CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
+  scene.CreateObject("PushAuthSDKScript")->AddComponent<PushAuthSDKScript>();
   scene.CreateObject("AdvertManager")->AddComponent<AdvertManager>();
   scene.CreateObject("AchievementsMgr")->AddComponent<AchievementsMgr>();
   scene.CreateObject("BadUserController")->AddComponent<BadUserController>();
@@ -363,4 +366,7 @@ void BuildGameScene(engine::Scene& scene) {
   LifecycleDriver::Register();
 }
 
-void BuildGameScene(App& app) { BuildGameScene(app.GetEngine().GetScene()); }
+void BuildGameScene(App& app) {
+  BuildGameScene(app.GetEngine().GetScene());
+  WireGamesService(app.GetEngine(), app.Options().headless);
+}

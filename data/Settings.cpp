@@ -105,6 +105,17 @@ const std::vector<Descriptor>& Descriptors() {
       {"leaderboard_5", &Settings::leaderboard_5, false, "Leaderboard id: repairs.", nullptr},
       {"cloud_dir", &Settings::cloud_dir, false,
        "Directory of the cloud saved games, achievements and leaderboards; empty: <data dir>/cloud.", nullptr},
+      {"games_service_url", &Settings::games_service_url, false,
+       "Address of a zorvik-server (\"http://HOST:PORT\"); empty: the games service embedded in the game, on "
+       "<cloud dir>/service.db.",
+       WebAddress(&Settings::games_service_url)},
+      {"games_service_timeout_seconds", &Settings::games_service_timeout_seconds, false,
+       "Longest a request to a zorvik-server may take, in seconds (above 0, at most 600).", nullptr,
+       Range{0, 600, true}},
+      {"games_service_email", &Settings::games_service_email, true,
+       "E-mail address of the games-service sign-in that links installs to one account; empty: device sign-in only.",
+       nullptr},
+      {"games_service_password", &Settings::games_service_password, true, "Password of that e-mail sign-in.", nullptr},
       {"auth_email", &Settings::auth_email, true, "E-mail address of the authentication service's e-mail sign-in.",
        nullptr},
       {"auth_password", &Settings::auth_password, true, "Password of that e-mail sign-in.", nullptr},
@@ -418,6 +429,10 @@ std::filesystem::path Settings::DataDir() const {
 std::filesystem::path Settings::CloudDir() const {
   return cloud_dir.empty() ? DataDir() / "cloud" : std::filesystem::path(cloud_dir);
 }
+
+std::filesystem::path Settings::GamesServiceDatabase() const { return CloudDir() / "service.db"; }
+
+std::filesystem::path Settings::DeviceCredentialFile() const { return DataDir() / "device_credential"; }
 
 std::filesystem::path Settings::PreferenceFile() const { return DataDir() / "preferences"; }
 

@@ -46,6 +46,12 @@ struct Settings {
   std::string leaderboard_4 = "zorvik_leaderboard_battery_boosts";
   std::string leaderboard_5 = "zorvik_leaderboard_repairs";
   std::string cloud_dir;  // empty: <data dir>/cloud
+  // The games service: empty, the one embedded in the game; else a zorvik-server.
+  std::string games_service_url;
+  double games_service_timeout_seconds = 10;
+  // E-mail sign-in to the games service (a second install reaching the same account).
+  std::string games_service_email;
+  std::string games_service_password;
 
   // E-mail sign-in of the messaging and authentication service.
   std::string auth_email;
@@ -76,6 +82,9 @@ struct Settings {
   std::vector<std::string> LeaderboardIds() const;
   std::filesystem::path DataDir() const;
   std::filesystem::path CloudDir() const;
+  // The embedded games service's database and this install's device credential.
+  std::filesystem::path GamesServiceDatabase() const;
+  std::filesystem::path DeviceCredentialFile() const;
   std::filesystem::path PreferenceFile() const;
   std::string BadUsersUrl() const;
   // Timeout and body limit for the web-request client.

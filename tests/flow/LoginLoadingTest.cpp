@@ -1,6 +1,6 @@
 // The in-game state's sign-in and loading, in a scene of only what they
 // touch: the state object with its loading panel, the progress manager, the
-// games-service stand-in with a test account, and a main board whose loading
+// games service's manager with a test service, and a main board whose loading
 // the test finishes when it likes (a board whose loading calls are its own).
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "services/AchievementsMgr.h"
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
+#include "tests/support/TestGamesService.h"
 
 namespace {
 
@@ -66,16 +67,17 @@ struct LoginScene {
   TimedBoard* board_loading = nullptr;
   Game_Data_Manager* data = nullptr;
   GameSvcMgr* service = nullptr;
+  TestGamesService* cloud = nullptr;
   TimedIngame* ingame = nullptr;
 
-  explicit LoginScene(GameSvcMgr::TestAccount account) {
+  explicit LoginScene(TestGamesService::TestAccount account) {
     engine::PrefStore::Instance().DeleteAll();
     engine::Device::OverrideReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
     engine::Log::Clear();
     engine::Scene& scene = engine->GetScene();
     data = scene.CreateObject("Game_Data_Manager")->AddComponent<Game_Data_Manager>();
     service = scene.CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
-    service->UseTestAccount(std::move(account));
+    cloud = UseTestService(*service, std::move(account));
     scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
     engine::GameObject* board = scene.CreateObject("MainBoard");
     board_loading = board->AddComponent<TimedBoard>();
@@ -123,7 +125,7 @@ TEST(LoadingTest, EndsAtTheLatestOfFiveSecondsTheSavedDataAndTheBoard) {
     EXPECT_GE(game, c.game);
     EXPECT_LT(game, c.game + 0.1);
     EXPECT_EQ(s.board_loading->asked, 1);
-    EXPECT_EQ(s.service->cloud_reads_, 1);
+    EXPECT_EQ(s.cloud->cloud_reads_, 1);
     EXPECT_EQ(s.data->current_game_data_.gold_, 777) << "the cloud copy was loaded";
     EXPECT_EQ(s.data->local_save_data_.owner_id_, "player-a");
   }
@@ -145,7 +147,7 @@ TEST(LoginTest, ASuccessfulSignInIsRecordedAndLeadsToLoading) {
   EXPECT_TRUE(s.data->local_save_data_.connected_longin_);
   EXPECT_EQ(AchievementsMgr::Instance()->load_count_, 1);
   EXPECT_FALSE(BadUserController::Instance()->IsBadUser) << "the bad-user check ran";
-  EXPECT_EQ(s.service->cloud_reads_, 0) << "the same owner reads the local copy";
+  EXPECT_EQ(s.cloud->cloud_reads_, 0) << "the same owner reads the local copy";
 
   // The game's next save (after 61 s of play) stores it.
   ASSERT_TRUE(s.RunUntilGame(10));
@@ -153,7 +155,7 @@ TEST(LoginTest, ASuccessfulSignInIsRecordedAndLeadsToLoading) {
   Game_Local_Save_Data stored;
   stored.LoadData();
   EXPECT_TRUE(stored.connected_longin_);
-  EXPECT_EQ(s.service->sign_in_requests_, 1);
+  EXPECT_EQ(s.cloud->sign_in_requests_, 1);
 }
 
 TEST(LoginTest, ASecondRequestWhileASignInRunsStartsNoOther) {
@@ -168,10 +170,10 @@ TEST(LoginTest, ASecondRequestWhileASignInRunsStartsNoOther) {
   EXPECT_EQ(s.ingame->CurrentState(), Game_State::InGame_Loading);
   EXPECT_FALSE(s.ingame->joining_);
   EXPECT_TRUE(s.data->local_save_data_.connected_longin_);
-  EXPECT_EQ(s.service->sign_in_requests_, 1);
+  EXPECT_EQ(s.cloud->sign_in_requests_, 1);
 
   s.engine->RunFor(2);  // the first answer still comes, and changes nothing
-  EXPECT_EQ(s.service->sign_in_requests_, 1);
+  EXPECT_EQ(s.cloud->sign_in_requests_, 1);
   EXPECT_EQ(s.ingame->States(), (std::vector{Game_State::InGame_Login, Game_State::InGame_Loading}));
   EXPECT_TRUE(s.RunUntilGame(10));
 }

@@ -1,0 +1,175 @@
+// Sign-in and cloud saves through the real binaries: the game's embedded
+// service on a fresh data directory, and two installs sharing an account on
+// a real zorvik-server.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/e2e/GameProcess.h"
+#include "tests/support/ServerProcess.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CloudSaveE2ETest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zorvik-cloud-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Advances in small steps until `done` holds, at most `steps` times: the
+  // answers of a remote service come in real time.
+  template <class Done>
+  static bool AdvanceUntil(Game& game, Done done, int steps = 2000, double step = 0.05) {
+    for (int i = 0; i < steps; ++i) {
+      if (done(game.State())) return true;
+      game.Advance(step);
+    }
+    return done(game.State());
+  }
+
+  // Through the title (and the story on a first start), the sign-in and the
+  // loading into play.
+  static void ToPlay(Game& game) {
+    game.Advance(3.4);
+    if (game.FlowState() == "Intro_Prolog")
+      for (int page = 0; page < 3; ++page) game.Tap("Canvas/Intro/Prolog/Next");
+    ASSERT_TRUE(AdvanceUntil(game, [](const json& s) { return s["game_state"] != "InGame_Login"; }));
+    ASSERT_NO_FATAL_FAILURE(LoadingToPlay(game));
+  }
+
+  static void LoadingToPlay(Game& game) {
+    ASSERT_TRUE(AdvanceUntil(game, [](const json& s) { return s["game_state"] != "InGame_Loading"; }));
+    ASSERT_EQ(game.FlowState(), "InGame_Game");
+  }
+
+  // A save from the menu, answered once the cloud has both copies.
+  static void CloudSave(Game& game) {
+    const json answer = game.Ok({{"cmd", "account"}, {"action", "save"}});
+    ASSERT_TRUE(answer["cloud_saving"].get<bool>()) << answer.dump();
+    ASSERT_TRUE(AdvanceUntil(game, [](const json& s) { return !s["account"]["cloud_saving"].get<bool>(); }));
+    EXPECT_FALSE(game.State()["account"]["cloud_save_failed"].get<bool>());
+  }
+
+  static int64_t PlayTime(Game& game) { return game.State()["progress"]["accumulate_play_time_"].get<int64_t>(); }
+
+  fs::path dir_;
+};
+
+TEST_F(CloudSaveE2ETest, AFreshInstallSignsInToTheEmbeddedServiceAndItsCloudCopyOutlivesTheProgress) {
+  int64_t saved_play = 0;
+  std::string account;
+  {
+    Game game(dir_, "en");
+    ASSERT_NO_FATAL_FAILURE(ToPlay(game));
+    const json state = game.State();
+    EXPECT_EQ(state["account"]["service"], "embedded");
+    EXPECT_TRUE(state["account"]["signed_in"].get<bool>()) << state["account"].dump();
+    EXPECT_FALSE(state["account"]["user_login_fail"].get<bool>());
+    account = state["account"]["id"].get<std::string>();
+    EXPECT_FALSE(account.empty());
+    EXPECT_EQ(state["settings"]["owner_id_"], account) << "the first account here owns the progress";
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "cloud" / "service.db"));
+    EXPECT_EQ(fs::status(dir_ / "data" / "device_credential").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    game.Advance(70);
+    ASSERT_NO_FATAL_FAILURE(CloudSave(game));
+    saved_play = PlayTime(game);
+    EXPECT_GT(saved_play, 60);
+    // Nothing secret in the log.
+    const std::string secret_file = ReadText(dir_ / "data" / "device_credential");
+    const std::string secret = json::parse(secret_file)["secret"].get<std::string>();
+    EXPECT_EQ(game.Ok({{"cmd", "log"}}).dump().find(secret), std::string::npos);
+    EXPECT_EQ(game.Finish(), 0);
+  }
+  // The progress is lost on this machine; the cloud still has it.
+  fs::remove(dir_ / "data" / "preferences");
+  {
+    Game game(dir_, "en");
+    ASSERT_NO_FATAL_FAILURE(ToPlay(game));
+    const json state = game.State();
+    EXPECT_EQ(state["account"]["id"], account) << "the same device, the same account";
+    EXPECT_GE(PlayTime(game), saved_play) << "the cloud copy came back";
+    EXPECT_LT(PlayTime(game), saved_play + 30);
+    EXPECT_EQ(game.Finish(), 0);
+  }
+}
+
+TEST_F(CloudSaveE2ETest, TwoInstallsOnOneServerShareAnAccountAndOnlyAnotherAccountReloads) {
+  fs::create_directories(dir_);
+  ServerProcess server((dir_ / "server.db").string(), (dir_ / "server.log").string());
+  ASSERT_TRUE(server.Ready()) << "zorvik-server did not start";
+  Game::Options options;
+  options.settings = {{"games_service_url", server.Url()},
+                      {"games_service_email", "player@example.org"},
+                      {"games_service_password", "seven long words"}};
+
+  // The first install: its device's account, with the e-mail sign-in linked.
+  std::string first_account;
+  int64_t first_play = 0;
+  {
+    Game first(dir_ / "first", "en", options);
+    ASSERT_NO_FATAL_FAILURE(ToPlay(first));
+    ASSERT_TRUE(AdvanceUntil(first, [](const json& s) { return s["account"]["email"] == "player@example.org"; }));
+    EXPECT_EQ(first.State()["account"]["service"], "remote");
+    first_account = first.State()["account"]["id"].get<std::string>();
+    first.Advance(90);
+    ASSERT_NO_FATAL_FAILURE(CloudSave(first));
+    first_play = PlayTime(first);
+    EXPECT_EQ(first.Finish(), 0);
+  }
+
+  // The second install starts as an account of its own and a new game.
+  Game second(dir_ / "second", "en", options);
+  ASSERT_NO_FATAL_FAILURE(ToPlay(second));
+  const std::string own_account = second.State()["account"]["id"].get<std::string>();
+  EXPECT_NE(own_account, first_account);
+  EXPECT_LT(PlayTime(second), 10);
+
+  // Signing in with the e-mail: another account than the owner's, so the game
+  // reloads with that account's progress.
+  second.Ok({{"cmd", "account"}, {"action", "logout"}});
+  EXPECT_FALSE(second.State()["account"]["signed_in"].get<bool>());
+  second.Ok({{"cmd", "account"}, {"action", "login"}});
+  ASSERT_TRUE(AdvanceUntil(second, [](const json& s) { return s["game_state"] == "InGame_Loading"; }));
+  EXPECT_EQ(second.State()["account"]["id"], first_account);
+  ASSERT_NO_FATAL_FAILURE(LoadingToPlay(second));
+  EXPECT_GE(PlayTime(second), first_play) << "the first install's progress";
+  EXPECT_EQ(second.State()["settings"]["owner_id_"], first_account);
+
+  // Signing in again as the owner does not reload.
+  second.Ok({{"cmd", "account"}, {"action", "logout"}});
+  second.Ok({{"cmd", "account"}, {"action", "login"}});
+  ASSERT_TRUE(AdvanceUntil(second, [](const json& s) { return s["account"]["signed_in"].get<bool>(); }));
+  second.Advance(1);
+  EXPECT_EQ(second.FlowState(), "InGame_Game");
+  EXPECT_EQ(second.State()["account"]["id"], first_account);
+  EXPECT_EQ(second.Finish(), 0);
+
+  // And its next start signs in by device to that account, with no cloud read.
+  Game again(dir_ / "second", "en", options);
+  ASSERT_NO_FATAL_FAILURE(ToPlay(again));
+  EXPECT_EQ(again.State()["account"]["id"], first_account);
+  EXPECT_GE(PlayTime(again), first_play);
+  EXPECT_EQ(again.Finish(), 0);
+}
+
+}  // namespace
