@@ -25,6 +25,7 @@
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
 #include "tests/support/TestGamesService.h"
+#include "tests/support/TestMessaging.h"
 
 namespace {
 
@@ -176,6 +177,56 @@ TEST(LoginTest, ASecondRequestWhileASignInRunsStartsNoOther) {
   EXPECT_EQ(s.cloud->sign_in_requests_, 1);
   EXPECT_EQ(s.ingame->States(), (std::vector{Game_State::InGame_Login, Game_State::InGame_Loading}));
   EXPECT_TRUE(s.RunUntilGame(10));
+}
+
+TEST(LoginTest, AFailedSignInIsMarkedAndLoadingGoesOnWithTheLocalProgress) {
+  TestMessaging messaging;
+  LoginScene s({.id = "player-a", .sign_in_seconds = 1, .sign_in_fails = true});
+  s.data->local_save_data_.owner_id_ = "player-a";
+  s.ingame->ExecuteBeginState();
+  EXPECT_FALSE(s.service->user_login_fail_) << "not before the answer";
+  s.engine->RunFor(1.1);
+  EXPECT_TRUE(s.service->user_login_fail_);
+  EXPECT_EQ(s.ingame->CurrentState(), Game_State::InGame_Loading);
+  EXPECT_FALSE(s.data->local_save_data_.connected_longin_);
+  EXPECT_EQ(messaging.login_events, 0);
+  EXPECT_EQ(s.cloud->cloud_reads_, 0);
+  EXPECT_TRUE(s.RunUntilGame(10));
+}
+
+// Before its first step the in-game object starts the games service and the
+// messaging service; their answers only log, and never a token.
+TEST(LoginTest, TheStartUpSignsInAndStartsMessagingWithoutLoggingTheToken) {
+  struct Case {
+    const char* status;
+    const char* line;
+    engine::LogLevel level;
+  } cases[] = {
+      {"Available", "messaging: dependencies available", engine::LogLevel::Info},
+      {"MissingDependency", "messaging: could not resolve all dependencies: MissingDependency",
+       engine::LogLevel::Error},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    TestMessaging messaging;
+    messaging.dependency_status = c.status;
+    LoginScene s({.id = "player-a"});  // its first frame runs the start-up
+    EXPECT_TRUE(messaging.registration);
+    EXPECT_TRUE(s.service->IsLogin()) << "signed in before the login state";
+    EXPECT_EQ(s.cloud->sign_in_requests_, 1);
+    EXPECT_TRUE(engine::Log::Contains("Received a registration token"));
+    EXPECT_FALSE(engine::Log::Contains(messaging.token));
+    bool found = false;
+    for (const auto& line : engine::Log::Recent()) found = found || (line.text == c.line && line.level == c.level);
+    EXPECT_TRUE(found) << c.line;
+
+    // The login state then needs no second sign-in; its success is recorded.
+    s.data->local_save_data_.owner_id_ = "player-a";
+    s.ingame->ExecuteBeginState();
+    EXPECT_EQ(s.ingame->CurrentState(), Game_State::InGame_Loading);
+    EXPECT_EQ(s.cloud->sign_in_requests_, 1);
+    EXPECT_EQ(messaging.login_events, 1);
+  }
 }
 
 }  // namespace

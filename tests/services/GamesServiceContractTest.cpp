@@ -228,6 +228,25 @@ TEST_P(GamesServiceContractTest, SigningOutEndsTheSession) {
   ASSERT_TRUE(SignIn(client)) << "and a new sign-in starts another";
 }
 
+TEST_P(GamesServiceContractTest, ADamagedCredentialStartsANewDeviceAndAnUnwritableOneRefusesTheSignIn) {
+  ServiceClient* first = Client("a");
+  ASSERT_TRUE(SignIn(first));
+  const std::string account = first->Account().id;
+  WriteFile(dir_ / "a.credential", "{\"device_id\": 7");
+  ServiceClient* damaged = Client("a");
+  ASSERT_TRUE(SignIn(damaged));
+  EXPECT_NE(damaged->Account().id, account);
+  EXPECT_TRUE(engine::Log::Contains("is not readable; this install signs in as a new device"));
+
+  // Where no credential can be kept, no account is made that could never be reached again.
+  WriteFile(dir_ / "file", "");
+  clients_.push_back(std::make_unique<ServiceClient>(
+      std::make_unique<platform::WebServiceTransport>("http://127.0.0.1:1", 1), dir_ / "file" / "credential"));
+  std::string error;
+  EXPECT_FALSE(SignIn(clients_.back().get(), &error));
+  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, GamesServiceContractTest, ::testing::Values(Kind::Embedded, Kind::Remote),
                          [](const auto& info) { return info.param == Kind::Embedded ? "Embedded" : "Remote"; });
 
