@@ -172,4 +172,52 @@ TEST_F(CloudSaveE2ETest, TwoInstallsOnOneServerShareAnAccountAndOnlyAnotherAccou
   EXPECT_EQ(again.Finish(), 0);
 }
 
+// A server that goes away costs the cloud only: the failed save is told, the
+// local progress stays, and a start without the server plays on from it.
+TEST_F(CloudSaveE2ETest, AServerThatGoesAwayCostsOnlyTheCloud) {
+  fs::create_directories(dir_);
+  auto server = std::make_unique<ServerProcess>((dir_ / "server.db").string(), (dir_ / "server.log").string());
+  ASSERT_TRUE(server->Ready()) << "zorvik-server did not start";
+  Game::Options options;
+  options.settings = {{"games_service_url", server->Url()}, {"games_service_timeout_seconds", 2}};
+  int64_t played = 0;
+  std::string account;
+  {
+    Game game(dir_ / "install", "en", options);
+    ASSERT_NO_FATAL_FAILURE(ToPlay(game));
+    account = game.State()["account"]["id"].get<std::string>();
+    ASSERT_FALSE(account.empty());
+    game.Advance(70);
+    server->Kill();
+
+    game.Ok({{"cmd", "account"}, {"action", "save"}});
+    ASSERT_TRUE(AdvanceUntil(game, [](const json& s) { return !s["account"]["cloud_saving"].get<bool>(); }));
+    EXPECT_TRUE(game.State()["account"]["cloud_save_failed"].get<bool>());
+    EXPECT_TRUE(game.Active("PopupCanvas/NoticeAutoHidePopup"));
+    EXPECT_EQ(game.Text("PopupCanvas/NoticeAutoHidePopup/Text"), "Saving failed. Please try again later.");
+    EXPECT_EQ(game.FlowState(), "InGame_Game");
+    played = PlayTime(game);
+    EXPECT_GT(played, 60) << "the local save went ahead";
+    EXPECT_EQ(game.Finish(), 0);
+  }
+  {
+    // The server is still down: the start-up sign-in fails and play goes on
+    // from the local progress.
+    Game game(dir_ / "install", "en", options);
+    ASSERT_NO_FATAL_FAILURE(ToPlay(game));
+    const json state = game.State();
+    EXPECT_FALSE(state["account"]["signed_in"].get<bool>());
+    EXPECT_TRUE(state["account"]["user_login_fail"].get<bool>());
+    EXPECT_GE(PlayTime(game), played);
+    EXPECT_EQ(state["settings"]["owner_id_"], account);
+
+    // A save from the menu now signs in first, fails, and says so.
+    game.Ok({{"cmd", "account"}, {"action", "save"}});
+    ASSERT_TRUE(AdvanceUntil(game, [&](const json&) {
+      return game.Text("PopupCanvas/NoticeAutoHidePopup/Text") == "Saving failed. Please try again later.";
+    }));
+    EXPECT_EQ(game.Finish(), 0);
+  }
+}
+
 }  // namespace
