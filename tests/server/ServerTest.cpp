@@ -127,9 +127,9 @@ TEST_F(ServerTest, ServesTheContractOverHttpAndStopsOnSigterm) {
   EXPECT_EQ(huge->status, 413);
   EXPECT_EQ(json::parse(huge->body, nullptr, false).value("error", ""), "too_large") << huge->body;
 
-  // Requests that are not HTTP get an error and leave the server serving.
+  // Requests that are not HTTP get an error, or the connection closed, and leave the server serving.
   for (const std::string& garbage : {std::string("GARBAGE\r\n\r\n"), std::string("\x00\xff\r\n\r\n", 6),
-                                     std::string("GET /v1/health HTTP/1.1\r\nContent-Length: x\r\n\r\n")}) {
+                                     std::string("PUT /v1/saves/x HTTP/1.1\r\nContent-Length: -5\r\n\r\n")}) {
     const std::string answer = RawExchange(server.port(), garbage);
     EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 4", 0) == 0) << answer;
   }

@@ -54,3 +54,27 @@ TEST(StorageUrlTest, AnUnknownOrUnreachableStorageIsAnError) {
     EXPECT_FALSE(error.empty()) << url;
   }
 }
+
+TEST(StorageUrlTest, ASqliteUrlMayAskForAFlushAtEveryCommit) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-sqlite-url-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  const struct {
+    const char* suffix;
+    const char* synchronous;  // SQLite's number for the setting
+  } cases[] = {{"", "1"}, {"?synchronous=normal", "1"}, {"?synchronous=full", "2"}};
+  for (const auto& c : cases) {
+    const std::string path = (dir / "s.db").string();
+    std::string error;
+    auto db = service::Database::Open("sqlite:" + path + c.suffix, 1, &error);
+    ASSERT_NE(db, nullptr) << error;
+    db->With([&](service::Connection& conn) {
+      EXPECT_EQ(conn.Run("PRAGMA synchronous").rows.at(0).at(0), c.synchronous) << c.suffix;
+      EXPECT_EQ(conn.Run("PRAGMA journal_mode").rows.at(0).at(0), "wal") << c.suffix;
+    });
+    EXPECT_TRUE(std::filesystem::exists(path)) << c.suffix;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename(), "s.db") << "the setting is no part of the file's name";
+  std::filesystem::remove_all(dir);
+}
