@@ -109,7 +109,15 @@ int main(int argc, char** argv) {
   const int threads = args.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   http.set_payload_max_length(service::kMaxBodyBytes);
+  // httplib's default sets SO_REUSEPORT, which lets a second server bind the
+  // same port and silently take half the traffic; SO_REUSEADDR alone still
+  // allows a restart while old connections linger.
+  http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http.set_keep_alive_max_count(1000);
+  http.set_tcp_nodelay(true);  // small answers on kept-alive connections: no Nagle wait
   http.set_read_timeout(10);
   http.set_write_timeout(10);
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "service/ConnectionPool.h"
@@ -21,7 +23,7 @@ std::string ToSqlitePlaceholders(const std::string& sql) {
 
 class SqliteConnection final : public Connection {
  public:
-  SqliteConnection(sqlite3* db) : db_(db) {}
+  SqliteConnection(sqlite3* db, std::mutex& write_turn) : db_(db), write_turn_(write_turn) {}
   ~SqliteConnection() override {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     sqlite3_close_v2(db_);
@@ -60,9 +62,20 @@ class SqliteConnection final : public Connection {
     return result;
   }
 
-  void Begin() override { Exec("BEGIN IMMEDIATE"); }
-  void Commit() override { Exec("COMMIT"); }
+  // Writers of this process queue on a mutex rather than on SQLite's busy
+  // handler, which polls the file lock with sleeps of up to 100 ms; the busy
+  // timeout is left for other processes on the same file.
+  void Begin() override {
+    std::unique_lock turn(write_turn_);
+    Exec("BEGIN IMMEDIATE");
+    turn_ = std::move(turn);
+  }
+  void Commit() override {
+    Exec("COMMIT");
+    turn_ = {};
+  }
   void Rollback() override {
+    auto turn = std::move(turn_);  // given back even when the rollback fails
     if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
   }
 
@@ -87,12 +100,15 @@ class SqliteConnection final : public Connection {
   }
 
   sqlite3* db_;
+  std::mutex& write_turn_;
+  std::unique_lock<std::mutex> turn_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 class SqliteDatabase final : public Database {
  public:
-  explicit SqliteDatabase(std::vector<std::unique_ptr<SqliteConnection>> connections) : pool_(std::move(connections)) {}
+  SqliteDatabase(std::unique_ptr<std::mutex> write_turn, std::vector<std::unique_ptr<SqliteConnection>> connections)
+      : write_turn_(std::move(write_turn)), pool_(std::move(connections)) {}
 
   void With(const std::function<void(Connection&)>& use) override {
     auto lease = pool_.Take();
@@ -101,16 +117,27 @@ class SqliteDatabase final : public Database {
   const char* Kind() const override { return "sqlite"; }
 
  private:
+  std::unique_ptr<std::mutex> write_turn_;  // before the pool: its connections refer to it
   ConnectionPool<SqliteConnection> pool_;
 };
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path, int pool_size, std::string* error) {
+std::unique_ptr<Database> OpenSqlite(const std::string& location, int pool_size, std::string* error) {
+  std::string path = location;
+  const char* synchronous = "NORMAL";
+  for (const auto& [suffix, setting] : {std::pair{"?synchronous=normal", "NORMAL"}, {"?synchronous=full", "FULL"}}) {
+    const std::string_view s = suffix;
+    if (path.size() >= s.size() && path.compare(path.size() - s.size(), s.size(), s) == 0) {
+      path.resize(path.size() - s.size());
+      synchronous = setting;
+    }
+  }
   if (path.empty()) {
     *error = "sqlite: no file path in the storage URL";
     return nullptr;
   }
+  auto write_turn = std::make_unique<std::mutex>();
   std::vector<std::unique_ptr<SqliteConnection>> connections;
   for (int i = 0; i < (pool_size > 0 ? pool_size : 8); ++i) {
     sqlite3* db = nullptr;
@@ -121,12 +148,12 @@ std::unique_ptr<Database> OpenSqlite(const std::string& path, int pool_size, std
       sqlite3_close_v2(db);
       return nullptr;
     }
-    auto c = std::make_unique<SqliteConnection>(db);
+    auto c = std::make_unique<SqliteConnection>(db, *write_turn);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     try {
       // WAL needs a file system with shared memory; a path on one without it fails here.
       c->Exec("PRAGMA journal_mode=WAL");
-      c->Exec("PRAGMA synchronous=FULL");
+      c->Exec((std::string("PRAGMA synchronous=") + synchronous).c_str());
       c->Exec("PRAGMA foreign_keys=ON");
     } catch (const StorageError& e) {
       *error = e.what();
@@ -134,7 +161,7 @@ std::unique_ptr<Database> OpenSqlite(const std::string& path, int pool_size, std
     }
     connections.push_back(std::move(c));
   }
-  return std::make_unique<SqliteDatabase>(std::move(connections));
+  return std::make_unique<SqliteDatabase>(std::move(write_turn), std::move(connections));
 }
 
 }  // namespace service
