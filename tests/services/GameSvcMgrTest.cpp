@@ -170,4 +170,24 @@ TEST(GameSvcMgrTest, ACloudReadWhileSignedOutAnswersAsFailedSoNoLoadWaits) {
   EXPECT_EQ(s.cloud->cloud_reads_, 0);
 }
 
+// What a cloud read hands the store, seen where the store acts on it: the
+// progress of a first sign-in here becomes the account's only when the read
+// succeeded, even when the saved game was there and empty.
+TEST(GameSvcMgrTest, AnExistingEmptySavedGameIsAnEmptyTextThatWasRead) {
+  struct Case {
+    bool read_fails;
+    const char* owner_after;
+  } cases[] = {{false, "player-a"}, {true, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read_fails);
+    SvcScene s({.id = "player-a", .cloud_read_fails = c.read_fails});
+    s.manager->Login([](bool) {});
+    s.data->local_save_data_.owner_id_ = "";
+    s.data->LoadSavedGameData();
+    ASSERT_TRUE(s.data->IsLoadedSaveData());
+    EXPECT_EQ(s.data->game_info_data_, "");
+    EXPECT_EQ(s.data->local_save_data_.owner_id_, c.owner_after);
+  }
+}
+
 }  // namespace

@@ -26,6 +26,7 @@ class TestGamesService : public platform::GamesService {
     double cloud_write_seconds = 0;
     bool cloud_write_fails = false;
     bool sign_in_fails = false;
+    bool cloud_read_fails = false;
   };
 
   // `later` runs a call that many seconds of game time from now.
@@ -62,7 +63,7 @@ class TestGamesService : public platform::GamesService {
     const bool info = name == GameSvcMgr::kInfoSaveName;
     if (info) ++cloud_reads_;
     platform::CloudSave save;
-    save.ok = signed_in_;
+    save.ok = signed_in_ && !account_.cloud_read_fails;
     save.data = info ? account_.info_text : account_.modules_text;
     save.exists = save.ok && !save.data.empty();
     After(account_.cloud_read_seconds, [done = std::move(done), save] { done(save); });
