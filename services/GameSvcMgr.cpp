@@ -57,9 +57,11 @@ void GameSvcMgr::Login(std::function<void(bool)> callback) {
 void GameSvcMgr::LinkConfiguredEmail() {
   const Settings& settings = Settings::Get();
   if (settings.games_service_email.empty() || settings.games_service_password.empty()) return;
-  if (!service_->Account().email.empty()) return;
+  if (!service_->Account().email.empty() || linking_email_) return;
+  linking_email_ = true;
   service_->LinkEmail(settings.games_service_email, settings.games_service_password,
-                      [](bool ok, const std::string& error) {
+                      [this](bool ok, const std::string& error) {
+                        linking_email_ = false;
                         if (ok)
                           engine::Log::Info("games service: the configured e-mail sign-in is linked to this account");
                         else

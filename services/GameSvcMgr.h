@@ -64,4 +64,5 @@ class GameSvcMgr : public SceneSingleton<GameSvcMgr> {
   void LinkConfiguredEmail();
 
   std::unique_ptr<platform::GamesService> service_;
+  bool linking_email_ = false;  // one link at a time, however many sign-ins joined
 };

@@ -71,9 +71,12 @@ TEST_F(PushAuthSDKScriptTest, ACancelledOrFaultedSignInLogsAndKeepsTheUser) {
     SCOPED_TRACE(c.line);
     script->UserData = platform::AuthUser{"Earlier", "user-1"};
     messaging.outcome = c.outcome;
-    for (auto sign_in : {&PushAuthSDKScript::PushAuthSignIn_GameSvc, &PushAuthSDKScript::PushAuthSignIn_Email}) {
+    for (bool by_email : {false, true}) {
       engine::Log::Clear();
-      (script->*sign_in)();
+      if (by_email)
+        script->PushAuthSignIn_Email();
+      else
+        script->PushAuthSignIn_GameSvc();
       EXPECT_TRUE(Logged(c.line, engine::LogLevel::Error));
       ASSERT_TRUE(script->UserData);
       EXPECT_EQ(script->UserData->user_id, "user-1");
