@@ -304,6 +304,9 @@ class ServiceImpl final : public Service {
       description = it->get<std::string>();
     }
     if (data->size() > kMaxSaveBytes) return Error(413, "too_large", "a saved game holds at most 1 MiB");
+    // PostgreSQL's texts cannot hold one, so neither back end takes it.
+    if (data->find('\0') != std::string::npos || description.find('\0') != std::string::npos)
+      return Error(400, "bad_request", "data and description cannot hold the character U+0000");
     if (description.size() > kMaxDescriptionBytes) return Error(400, "bad_request", "description: at most 1024 bytes");
     SaveRecord save{std::move(*data), std::move(description), played->get<std::int64_t>(), Now()};
     std::int64_t stored = 0;
