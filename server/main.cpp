@@ -23,13 +23,13 @@ constexpr const char* kUsage =
     "  --listen HOST:PORT  address to serve on; port 0 takes a free port\n"
     "  --db URL            sqlite:PATH or postgresql://USER@HOST/DB?... (libpq's URI)\n"
     "  --threads N         request threads, one per open connection (default 64)\n"
-    "  --pool N            storage connections (default 8)\n"
+    "  --pool N            storage connections (default 16)\n"
     "  --log-level LEVEL   debug (every request), info (default), warn or error\n"
     "Prints \"listening on HOST:PORT\" when ready; stops on SIGTERM or SIGINT.\n";
 
 struct Args {
   std::string listen, db;
-  int threads = 64, pool = 8;
+  int threads = 64, pool = 16;
   server::Level level = server::Level::kInfo;
 };
 
@@ -112,11 +112,13 @@ int main(int argc, char** argv) {
   // httplib's default sets SO_REUSEPORT, which lets a second server bind the
   // same port and silently take half the traffic; SO_REUSEADDR alone still
   // allows a restart while old connections linger.
-  http.set_socket_options([](socket_t sock) {
+  int listen_socket = -1;
+  http.set_socket_options([&listen_socket](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listen_socket = sock;
   });
-  http.set_keep_alive_max_count(1000);
+  http.set_keep_alive_max_count(1'000'000);
   http.set_tcp_nodelay(true);  // small answers on kept-alive connections: no Nagle wait
   http.set_read_timeout(10);
   http.set_write_timeout(10);
@@ -169,6 +171,10 @@ int main(int argc, char** argv) {
     server::Log(server::Level::kError, "cannot listen on " + args.listen);
     return 1;
   }
+  // httplib listens with a queue of 5 waiting connections: a burst of players
+  // connecting at once overflows it, and each overflowing connection waits a
+  // second for its retry or fails. Listening again only lengthens the queue.
+  if (listen_socket >= 0) ::listen(listen_socket, SOMAXCONN);
   std::thread waiter([&http, stop_signals] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);

@@ -19,6 +19,46 @@ class PostgresConnection final : public Connection {
   ~PostgresConnection() override { PQfinish(conn_); }
 
   Result Run(const std::string& sql, const std::vector<Param>& params) override {
+    // Outside a transaction a statement that met a broken connection has done
+    // nothing, so it is sent once more on a fresh one: after a database
+    // restart every pooled connection is broken without knowing it yet.
+    if (in_transaction_) return RunOnce(sql, params);
+    try {
+      return RunOnce(sql, params);
+    } catch (const StorageError&) {
+      if (PQstatus(conn_) == CONNECTION_OK) throw;
+      return RunOnce(sql, params);
+    }
+  }
+
+  void Begin() override {
+    try {
+      Revive();
+      Exec("BEGIN");
+    } catch (const StorageError&) {
+      if (PQstatus(conn_) == CONNECTION_OK) throw;
+      Revive();
+      Exec("BEGIN");
+    }
+    in_transaction_ = true;
+  }
+  void Commit() override {
+    in_transaction_ = false;
+    Exec("COMMIT");
+  }
+  void Rollback() override {
+    in_transaction_ = false;
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec("ROLLBACK");
+  }
+
+  void Exec(const char* sql) {
+    PGresult* res = PQexec(conn_, sql);
+    Check(res, sql);
+    PQclear(res);
+  }
+
+ private:
+  Result RunOnce(const std::string& sql, const std::vector<Param>& params) {
     Revive();
     const std::string& name = Prepare(sql, static_cast<int>(params.size()));
     std::vector<std::string> texts;
@@ -47,22 +87,6 @@ class PostgresConnection final : public Connection {
     return result;
   }
 
-  void Begin() override {
-    Revive();
-    Exec("BEGIN");
-  }
-  void Commit() override { Exec("COMMIT"); }
-  void Rollback() override {
-    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec("ROLLBACK");
-  }
-
-  void Exec(const char* sql) {
-    PGresult* res = PQexec(conn_, sql);
-    Check(res, sql);
-    PQclear(res);
-  }
-
- private:
   // A server restart or a dropped socket breaks the connection; one reset
   // brings it back, and its prepared statements are gone with the old session.
   void Revive() {
@@ -92,6 +116,7 @@ class PostgresConnection final : public Connection {
   }
 
   PGconn* conn_;
+  bool in_transaction_ = false;
   std::unordered_map<std::string, std::string> statements_;
 };
 

@@ -1,6 +1,7 @@
 #include "service/Service.h"
 
 #include <chrono>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -123,8 +124,19 @@ class ServiceImpl final : public Service {
   }
 
   Response Health() {
-    if (store_.Healthy()) return Answer(200, {{"ok", true}});
+    try {
+      if (store_.Healthy()) return Answer(200, {{"ok", true}});
+    } catch (const StorageError&) {
+    }
     return Error(503, "unavailable", "the storage does not answer");
+  }
+
+  // A hash of the same cost as the stored ones, of no one's password.
+  const std::string& DummyPasswordHash() {
+    std::call_once(dummy_once_, [this] {
+      dummy_hash_ = HashPassword(RandomHex(16), options_.password_opslimit, options_.password_memlimit);
+    });
+    return dummy_hash_;
   }
 
   // The signed-in account of `r`, then `serve` with it; 401 without a live session.
@@ -205,6 +217,8 @@ class ServiceImpl final : public Service {
     if (auto bad = EmailFields(body.value, &email, &password)) return *bad;
     auto record = store_.FindEmail(email);
     if (!record) {
+      // As slow as a wrong password, so the time taken does not tell which e-mails have accounts.
+      PasswordMatches(DummyPasswordHash(), password);
       addresses_.Failed(r.remote_address, now);
       return Error(401, "unauthorized", "wrong e-mail or password");
     }
@@ -212,8 +226,8 @@ class ServiceImpl final : public Service {
     if (record->locked_until_ms > now) return TooManyAttempts(record->locked_until_ms - now);
     if (!PasswordMatches(record->password_hash, password)) {
       addresses_.Failed(r.remote_address, now);
-      const std::int64_t failures = record->failed_attempts + 1;
-      store_.RecordEmailFailure(email, failures, now + kAccountBackoff.WaitAfter(failures));
+      const std::int64_t failures = store_.CountEmailFailure(email);
+      if (const std::int64_t wait = kAccountBackoff.WaitAfter(failures)) store_.LockEmail(email, now + wait);
       return Error(401, "unauthorized", "wrong e-mail or password");
     }
     if (record->failed_attempts != 0) store_.ClearEmailFailures(email);
@@ -290,6 +304,9 @@ class ServiceImpl final : public Service {
       description = it->get<std::string>();
     }
     if (data->size() > kMaxSaveBytes) return Error(413, "too_large", "a saved game holds at most 1 MiB");
+    // PostgreSQL's texts cannot hold one, so neither back end takes it.
+    if (data->find('\0') != std::string::npos || description.find('\0') != std::string::npos)
+      return Error(400, "bad_request", "data and description cannot hold the character U+0000");
     if (description.size() > kMaxDescriptionBytes) return Error(400, "bad_request", "description: at most 1024 bytes");
     SaveRecord save{std::move(*data), std::move(description), played->get<std::int64_t>(), Now()};
     std::int64_t stored = 0;
@@ -304,6 +321,8 @@ class ServiceImpl final : public Service {
   Store store_;
   Options options_;
   AddressLimits addresses_;
+  std::once_flag dummy_once_;
+  std::string dummy_hash_;
 };
 
 }  // namespace

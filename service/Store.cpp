@@ -83,10 +83,19 @@ bool Store::LinkEmail(const std::string& account_id, const std::string& email, c
   return linked;
 }
 
-void Store::RecordEmailFailure(const std::string& email, std::int64_t failed_attempts, std::int64_t locked_until_ms) {
+std::int64_t Store::CountEmailFailure(const std::string& email) {
+  std::int64_t count = 0;
   db_.With([&](Connection& c) {
-    c.Run("UPDATE emails SET failed_attempts = $2, locked_until_ms = $3 WHERE email = $1",
-          {email, failed_attempts, locked_until_ms});
+    auto r = c.Run("UPDATE emails SET failed_attempts = failed_attempts + 1 WHERE email = $1 RETURNING failed_attempts",
+                   {email});
+    if (!r.rows.empty()) count = ToInt(r.rows[0][0]);
+  });
+  return count;
+}
+
+void Store::LockEmail(const std::string& email, std::int64_t until_ms) {
+  db_.With([&](Connection& c) {
+    c.Run("UPDATE emails SET locked_until_ms = $2 WHERE email = $1 AND locked_until_ms < $2", {email, until_ms});
   });
 }
 

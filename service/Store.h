@@ -49,7 +49,11 @@ class Store {
   std::optional<EmailRecord> FindEmail(const std::string& email);
   // Links (or changes) the account's e-mail. False when another account has it.
   bool LinkEmail(const std::string& account_id, const std::string& email, const std::string& password_hash);
-  void RecordEmailFailure(const std::string& email, std::int64_t failed_attempts, std::int64_t locked_until_ms);
+  // Counts one more wrong password, in one statement so that guesses sent at
+  // once are all counted; the count after it.
+  std::int64_t CountEmailFailure(const std::string& email);
+  // Locks sign-ins to the e-mail until `until_ms` (never shortening a lock).
+  void LockEmail(const std::string& email, std::int64_t until_ms);
   void ClearEmailFailures(const std::string& email);
 
   std::optional<AccountRecord> FindAccount(const std::string& account_id);

@@ -18,8 +18,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +44,8 @@ struct Config {
   int seconds = 30;
   int saturate_seconds = 10;
   int connections = 32;
+  int pool = 16;  // storage connections of the server, and of the bare run
+  std::string sqlite_synchronous = "normal";
   int info_bytes = 1500, modules_bytes = 4000;
   std::vector<std::string> backends = {"sqlite", "postgresql"};
 };
@@ -57,10 +61,16 @@ struct Player {
 struct Stats {
   std::vector<std::int64_t> latencies_us;
   std::int64_t requests = 0, errors = 0;
+  std::map<int, std::int64_t> error_statuses;  // negative: no answer, minus httplib's error number
+  void Error(const httplib::Result& r) {
+    ++errors;
+    ++error_statuses[r ? r->status : -static_cast<int>(r.error())];
+  }
   void Add(const Stats& o) {
     latencies_us.insert(latencies_us.end(), o.latencies_us.begin(), o.latencies_us.end());
     requests += o.requests;
     errors += o.errors;
+    for (const auto& [status, n] : o.error_statuses) error_statuses[status] += n;
   }
   double Percentile(double p) {
     if (latencies_us.empty()) return 0;
@@ -94,7 +104,7 @@ void Round(httplib::Client& client, Player& p, const Config& c, Stats& stats) {
     stats.latencies_us.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
     ++stats.requests;
     if (!r || r->status != 200) {
-      ++stats.errors;
+      stats.Error(r);
       continue;
     }
     if (i < 2) p.acked[n] = played;
@@ -126,6 +136,8 @@ struct Figures {
   double signin_rps = 0, signin_p50 = 0, signin_p99 = 0, paced_rps = 0, paced_p50 = 0, paced_p99 = 0, paced_p999 = 0,
          saturated_rps = 0, saturated_p50 = 0, saturated_p99 = 0, bare_tps = 0;
   std::int64_t errors = 0, lost = 0, paced_requests = 0, max_lag_ms = 0;
+  std::map<int, std::int64_t> error_statuses;
+  std::vector<std::int64_t> phase_errors;
 };
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -135,7 +147,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // the saturated phase has clients, for as long.
 double BareRate(const std::string& url, const Config& c) {
   std::string error;
-  auto db = service::Database::Open(url, 8, &error);
+  auto db = service::Database::Open(url, c.pool, &error);
   if (!db) {
     std::fprintf(stderr, "load: bare storage: %s\n", error.c_str());
     return 0;
@@ -192,8 +204,8 @@ bool RunBackend(const std::string& backend, const Config& c, Figures* f) {
   TempPostgres postgres(/*durable=*/true);
   std::string url, bare_url;
   if (backend == "sqlite") {
-    url = "sqlite:" + (dir / "load.db").string();
-    bare_url = "sqlite:" + (dir / "bare.db").string();
+    url = "sqlite:" + (dir / "load.db").string() + "?synchronous=" + c.sqlite_synchronous;
+    bare_url = "sqlite:" + (dir / "bare.db").string() + "?synchronous=" + c.sqlite_synchronous;
   } else {
     if (!postgres.Start() || !postgres.CreateDatabase("load") || !postgres.CreateDatabase("bare")) {
       std::fprintf(stderr, "load: %s\n", postgres.Error().c_str());
@@ -206,7 +218,7 @@ bool RunBackend(const std::string& backend, const Config& c, Figures* f) {
   ServerProcess server;
   std::string error;
   if (!server.Start(url, (dir / "server.log").string(),
-                    {"--threads", std::to_string(c.connections + 16), "--pool", "8"}, &error)) {
+                    {"--threads", std::to_string(c.connections + 16), "--pool", std::to_string(c.pool)}, &error)) {
     std::fprintf(stderr, "load: %s\n", error.c_str());
     return false;
   }
@@ -224,7 +236,7 @@ bool RunBackend(const std::string& backend, const Config& c, Figures* f) {
       s.latencies_us.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
       ++s.requests;
       if (!r || r->status != 200) {
-        ++s.errors;
+        s.Error(r);
         continue;
       }
       players[i].token = json::parse(r->body)["token"];
@@ -271,7 +283,7 @@ bool RunBackend(const std::string& backend, const Config& c, Figures* f) {
         auto r = client.Get(std::string("/v1/saves/") + kNames[n], {{"Authorization", "Bearer " + players[i].token}});
         ++s.requests;
         if (!r || r->status != 200) {
-          ++s.errors;
+          s.Error(r);
           continue;
         }
         const json save = json::parse(r->body);
@@ -303,6 +315,19 @@ bool RunBackend(const std::string& backend, const Config& c, Figures* f) {
   f->saturated_p50 = saturated.Percentile(0.50);
   f->saturated_p99 = saturated.Percentile(0.99);
   f->errors = signin.errors + paced.errors + check.errors + saturated.errors;
+  f->phase_errors = {signin.errors, paced.errors, check.errors, saturated.errors};
+  for (const Stats* s : {&signin, &paced, &check, &saturated})
+    for (const auto& [status, n] : s->error_statuses) f->error_statuses[status] += n;
+  if (f->errors) {
+    // The server's own account of what went wrong.
+    std::istringstream log(server.Log());
+    int shown = 0;
+    for (std::string line; std::getline(log, line) && shown < 10;)
+      if (line.find(" error ") != std::string::npos) {
+        std::fprintf(stderr, "load: server: %s\n", line.c_str());
+        ++shown;
+      }
+  }
 
   server.Signal(SIGTERM);
   server.Wait();
@@ -315,8 +340,8 @@ bool RunBackend(const std::string& backend, const Config& c, Figures* f) {
 
 const char* kUsage =
     "usage: zorvik_server_load [--players N] [--interval-ms MS] [--seconds S] [--saturate-seconds S]\n"
-    "                          [--connections C] [--info-bytes B] [--modules-bytes B] [--backend "
-    "sqlite|postgresql|both]\n";
+    "                          [--connections C] [--pool N] [--info-bytes B] [--modules-bytes B]\n"
+    "                          [--backend sqlite|postgresql|both] [--sqlite-synchronous normal|full]\n";
 
 }  // namespace
 
@@ -338,9 +363,14 @@ int main(int argc, char** argv) {
                   : flag == "--seconds"          ? &c.seconds
                   : flag == "--saturate-seconds" ? &c.saturate_seconds
                   : flag == "--connections"      ? &c.connections
+                  : flag == "--pool"             ? &c.pool
                   : flag == "--info-bytes"       ? &c.info_bytes
                   : flag == "--modules-bytes"    ? &c.modules_bytes
                                                  : nullptr;
+    if (flag == "--sqlite-synchronous" && (value == "normal" || value == "full")) {
+      c.sqlite_synchronous = value;
+      continue;
+    }
     if (flag == "--backend") {
       c.backends = value == "both" ? std::vector<std::string>{"sqlite", "postgresql"} : std::vector<std::string>{value};
       continue;
@@ -353,9 +383,10 @@ int main(int argc, char** argv) {
   }
   if (!service::InitSecrets()) return 1;
   std::printf(
-      "%d players, a round (2 commits + 2 reads) each per %d ms for %d s, %d connections; saved games %d + %d "
-      "bytes\n",
-      c.players, c.interval_ms, c.seconds, c.connections, c.info_bytes, c.modules_bytes);
+      "%d players, a round (2 commits + 2 reads) each per %d ms for %d s, %d connections, storage pool %d, SQLite "
+      "synchronous=%s; saved games %d + %d bytes\n",
+      c.players, c.interval_ms, c.seconds, c.connections, c.pool, c.sqlite_synchronous.c_str(), c.info_bytes,
+      c.modules_bytes);
   std::fflush(stdout);
   bool ok = true;
   for (const auto& backend : c.backends) {
@@ -377,6 +408,14 @@ int main(int argc, char** argv) {
     std::printf("  bare storage       %8.0f tx/s   (the same statements, no HTTP)\n", f.bare_tps);
     std::printf("  saturated / bare   %8.2f\n", f.bare_tps > 0 ? f.saturated_rps / f.bare_tps : 0.0);
     std::printf("  errors %lld, lost commits %lld\n", static_cast<long long>(f.errors), static_cast<long long>(f.lost));
+    if (f.errors)
+      std::printf("    by phase: sign-in %lld, paced %lld, read-back %lld, saturated %lld\n",
+                  static_cast<long long>(f.phase_errors[0]), static_cast<long long>(f.phase_errors[1]),
+                  static_cast<long long>(f.phase_errors[2]), static_cast<long long>(f.phase_errors[3]));
+    for (const auto& [status, n] : f.error_statuses)
+      std::printf("    %lld %s\n", static_cast<long long>(n),
+                  status > 0 ? ("answered " + std::to_string(status)).c_str()
+                             : ("unanswered: " + httplib::to_string(static_cast<httplib::Error>(-status))).c_str());
     std::fflush(stdout);
     if (f.errors || f.lost) ok = false;
   }

@@ -85,6 +85,8 @@ TYPED_TEST(SavesTest, BadSaveRequestsGetAJsonErrorAndChangeNothing) {
       R"({"data":"x","played_time_ms":"8"})",
       R"({"data":"x","played_time_ms":18446744073709551615})",
       R"({"data":"x","played_time_ms":8,"description":3})",
+      R"({"data":"a\u0000b","played_time_ms":8})",
+      R"({"data":"x","played_time_ms":8,"description":"\u0000"})",
       json{{"data", "x"}, {"played_time_ms", 8}, {"description", std::string(1025, 'd')}}.dump(),
   };
   for (const auto& body : bodies)

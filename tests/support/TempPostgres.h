@@ -49,20 +49,29 @@ class TempPostgres {
     const std::string data = (dir_ / "data").string();
     if (!Run({bin_ + "/initdb", "-D", data, "-U", "zorvik", "--auth=trust", "-E", "UTF8", "--no-sync"}))
       return Fail("initdb failed: " + LastLogLine());
+    return Resume();
+  }
+
+  // Stops the server and keeps its data, as an outage would.
+  bool Halt() {
+    if (!running_) return true;
+    running_ = false;
+    return Run({bin_ + "/pg_ctl", "-D", (dir_ / "data").string(), "-m", "fast", "-w", "stop"});
+  }
+
+  // Starts it (again) on the data it has.
+  bool Resume() {
     std::string options = "-c listen_addresses= -k " + dir_.string() + " -p 5432";
     if (!durable_) options += " -c fsync=off -c full_page_writes=off";
-    if (!Run({bin_ + "/pg_ctl", "-D", data, "-o", options, "-l", (dir_ / "server.log").string(), "-w", "-t", "60",
-              "start"}))
+    if (!Run({bin_ + "/pg_ctl", "-D", (dir_ / "data").string(), "-o", options, "-l", (dir_ / "server.log").string(),
+              "-w", "-t", "60", "start"}))
       return Fail("pg_ctl start failed: " + LastLogLine());
     running_ = true;
     return true;
   }
 
   void Stop() {
-    if (running_) {
-      Run({bin_ + "/pg_ctl", "-D", (dir_ / "data").string(), "-m", "fast", "-w", "stop"});
-      running_ = false;
-    }
+    Halt();
     if (!dir_.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(dir_, ec);
