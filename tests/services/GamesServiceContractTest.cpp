@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/EmbeddedServiceTransport.h"
 #include "engine/Engine.h"
@@ -279,6 +280,17 @@ TEST_F(RemoteFaultsTest, DownSilentOrGarbledServersFailTheRequestAndNothingHangs
   const int garbage_port = ServeOnLoopback(garbage, garbage_thread);
   ASSERT_GT(garbage_port, 0);
 
+  // One whose sign-in answers well and whose account answer is nonsense.
+  httplib::Server half;
+  half.Post(".*", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content(R"({"token":"tok-0123456789abcdef","account_id":"x"})", "application/json");
+  });
+  half.Get(".*",
+           [](const httplib::Request&, httplib::Response& r) { r.set_content(R"({"id":5})", "application/json"); });
+  std::thread half_thread;
+  const int half_port = ServeOnLoopback(half, half_thread);
+  ASSERT_GT(half_port, 0);
+
   std::mutex mutex;
   std::condition_variable released;
   bool release = false;
@@ -305,6 +317,7 @@ TEST_F(RemoteFaultsTest, DownSilentOrGarbledServersFailTheRequestAndNothingHangs
     std::string url;
   } cases[] = {
       {"garbage", "http://127.0.0.1:" + std::to_string(garbage_port)},
+      {"half", "http://127.0.0.1:" + std::to_string(half_port)},
       {"silent", "http://127.0.0.1:" + std::to_string(silent_port)},
       {"killed", killed_url},
   };
@@ -332,8 +345,88 @@ TEST_F(RemoteFaultsTest, DownSilentOrGarbledServersFailTheRequestAndNothingHangs
   released.notify_all();
   silent.stop();
   garbage.stop();
+  half.stop();
   silent_thread.join();
   garbage_thread.join();
+  half_thread.join();
+}
+
+// A commit whose answer is lost on the way back (a proxy that forwards it to
+// a real server and then keeps quiet) fails for the game, yet is kept; the
+// save tried again goes through, and a read gives it back.
+TEST_F(RemoteFaultsTest, ACommitWhoseAnswerIsLostIsKeptAndTryingAgainIsHarmless) {
+  ServerProcess server((dir_ / "s.db").string(), (dir_ / "s.log").string());
+  ASSERT_TRUE(server.Ready());
+  const std::string address = server.Url().substr(std::string("http://").size());
+  const std::string host = address.substr(0, address.rfind(':'));
+  const int server_port = std::stoi(address.substr(address.rfind(':') + 1));
+
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  bool drop_next_put = true;
+  httplib::Server proxy;
+  auto forward = [&](const httplib::Request& req, httplib::Response& res) {
+    httplib::Client upstream(host, server_port);
+    httplib::Headers headers;
+    for (const auto& [name, value] : req.headers)
+      if (name == "Authorization") headers.emplace(name, value);
+    httplib::Result answer = req.method == "GET"   ? upstream.Get(req.path, headers)
+                             : req.method == "PUT" ? upstream.Put(req.path, headers, req.body, "application/json")
+                                                   : upstream.Post(req.path, headers, req.body, "application/json");
+    if (!answer) {
+      res.status = 502;
+      return;
+    }
+    std::unique_lock lock(mutex);
+    if (req.method == "PUT" && std::exchange(drop_next_put, false)) {
+      released.wait(lock, [&] { return release; });  // the client gives up first
+      return;
+    }
+    res.status = answer->status;
+    res.set_content(answer->body, "application/json");
+  };
+  proxy.Get(".*", forward);
+  proxy.Put(".*", forward);
+  proxy.Post(".*", forward);
+  std::thread proxy_thread;
+  const int proxy_port = ServeOnLoopback(proxy, proxy_thread);
+  ASSERT_GT(proxy_port, 0);
+
+  {
+    platform::ServiceClient client(
+        std::make_unique<platform::WebServiceTransport>("http://127.0.0.1:" + std::to_string(proxy_port), 1),
+        dir_ / "p.credential");
+    bool done = false, ok = false;
+    client.SignInDevice([&](bool o, const std::string&) { ok = o, done = true; });
+    Await(done);
+    ASSERT_TRUE(ok);
+
+    for (bool expect_ok : {false, true}) {
+      SCOPED_TRACE(expect_ok ? "tried again" : "answer lost");
+      done = false;
+      CloudCommit commit;
+      client.CommitSave("zorvik_info_data", R"({"gold_":9})", 5000, "Saved game at now",
+                        [&](const CloudCommit& c) { commit = c, done = true; });
+      Await(done);
+      EXPECT_EQ(commit.ok, expect_ok) << commit.error;
+      EXPECT_FALSE(commit.conflict);
+    }
+    done = false;
+    CloudSave read;
+    client.ReadSave("zorvik_info_data", [&](const CloudSave& r) { read = r, done = true; });
+    Await(done);
+    EXPECT_EQ(read.data, R"({"gold_":9})");
+    EXPECT_EQ(read.played_time_ms, 5000);
+  }
+  web_.reset();
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  proxy.stop();
+  proxy_thread.join();
 }
 
 }  // namespace
