@@ -429,4 +429,34 @@ TEST_F(RemoteFaultsTest, ACommitWhoseAnswerIsLostIsKeptAndTryingAgainIsHarmless)
   proxy_thread.join();
 }
 
+// The embedded service in a headless run: every answer arrives on the frame
+// after its request, however slow the machine, so a run with a seed replays
+// exactly; storage that cannot be opened answers as no answer, every time.
+TEST(EmbeddedServiceTest, HeadlessAnswersComeOnTheNextFrameAndAnUnopenableStoreFailsEachRequest) {
+  engine::Log::SetEcho(false);
+  TempDir dir;
+  engine::Engine engine;
+  struct Case {
+    std::string db;
+    int status;
+  } cases[] = {
+      {"sqlite:" + (dir / "service.db").string(), 200},
+      {"sqlite:" + (dir / "missing" / "dir" / "service.db").string(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.db);
+    EmbeddedServiceTransport transport(engine, c.db, true);
+    for (int round = 0; round < 3; ++round) {
+      std::vector<int> statuses;
+      transport.Send({"GET", "/v1/health", "", ""}, [&](platform::ServiceAnswer a) { statuses.push_back(a.status); });
+      transport.Send({"GET", "/v1/health", "", ""}, [&](platform::ServiceAnswer a) { statuses.push_back(a.status); });
+      EXPECT_TRUE(statuses.empty()) << "never inside Send";
+      engine.Frame();
+      EXPECT_EQ(statuses, (std::vector<int>{c.status, c.status}));
+      EXPECT_EQ(transport.Pending(), 0u);
+    }
+  }
+  engine::Log::SetEcho(true);
+}
+
 }  // namespace
