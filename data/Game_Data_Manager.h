@@ -101,6 +101,6 @@ class Game_Data_Manager : public SceneSingleton<Game_Data_Manager> {
   void SettleUnownedLoad();
 
   int32_t max_level_ = 0;
-  uint64_t save_serial_ = 0;
-  std::optional<UnownedLoad> unowned_load_;  // which save the running announcement belongs to
+  uint64_t save_serial_ = 0;  // which save the running announcement belongs to
+  std::optional<UnownedLoad> unowned_load_;
 };

@@ -160,7 +160,18 @@ WebRequest WebRequests::Send(WebCall call, WebRequestOptions options) {
   job->url = std::move(call.url);
   job->method = call.method.empty() ? "GET" : std::move(call.method);
   job->form = std::move(call.body);
-  for (auto& [name, value] : call.headers) job->headerLines.push_back(name + ": " + value);
+  for (auto& [name, value] : call.headers) {
+    // A line break would end the header and start another the caller never wrote.
+    if ((name + value).find_first_of("\r\n") != std::string::npos) {
+      WebResponse answer;
+      answer.error = WebError::Other;
+      answer.errorText = "header \"" + name.substr(0, name.find_first_of("\r\n")) + "\" holds a line break";
+      auto state = std::make_shared<WebRequestState>();
+      state->Finish(std::move(answer));
+      return WebRequest(state);
+    }
+    job->headerLines.push_back(name + ": " + value);
+  }
   job->timeoutSeconds = options.timeoutSeconds > 0 ? options.timeoutSeconds : config_.timeoutSeconds;
   job->maxBodyBytes = options.maxBodyBytes > 0 ? options.maxBodyBytes : config_.maxBodyBytes;
   return Submit(std::move(job));

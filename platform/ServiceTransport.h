@@ -25,7 +25,8 @@ struct ServiceAnswer {
 };
 
 // How the requests reach the service: in this process or over HTTP. Answers
-// arrive on the engine's main thread, never inside Send.
+// arrive on the engine's main thread; inside Send only when the request
+// cannot be sent at all (a bad address).
 class ServiceTransport {
  public:
   virtual ~ServiceTransport() = default;

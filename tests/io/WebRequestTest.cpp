@@ -197,6 +197,15 @@ TEST_F(WebRequestTest, CallsCarryTheirMethodHeadersAndBodyAcrossARedirect) {
     EXPECT_EQ(request.Response().body, c.seen);
     EXPECT_EQ(request.Response().IsHttpError(), c.status >= 400);
   }
+  // A header value from outside (a token, say) cannot add headers of its own.
+  WebCall smuggled;
+  smuggled.method = "POST";
+  smuggled.url = Url("/call");
+  smuggled.headers = {{"Authorization", "Bearer abc\r\nX-Admin: yes"}};
+  WebRequest refused = WebRequest::Send(smuggled);
+  ASSERT_TRUE(refused.Done()) << "refused before it is sent";
+  EXPECT_TRUE(refused.Response().IsNetworkError());
+  EXPECT_EQ(refused.Response().errorText, "header \"Authorization\" holds a line break");
 }
 
 TEST_F(WebRequestTest, FailuresAreToldApart) {
