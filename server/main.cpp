@@ -6,10 +6,18 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "server/Listen.h"
 #include "server/Log.h"
+#include "service/Admin.h"
+#include "service/Database.h"
 #include "service/Limits.h"
 #include "service/Service.h"
 
@@ -17,6 +25,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorvik-server serve --listen HOST:PORT --db URL [--threads N] [--pool N] [--log-level LEVEL]\n"
+    "       zorvik-server admin --db URL reserve-gems --email E --gems N\n"
+    "       zorvik-server admin --db URL event-gems --gems N\n"
+    "       zorvik-server admin --db URL ban --uid ID [--eid TEXT] | unban --uid ID | list-bans\n"
     "       zorvik-server --help\n"
     "\n"
     "Serves the games service (accounts, sessions, saved games) over HTTP.\n"
@@ -25,10 +36,15 @@ constexpr const char* kUsage =
     "  --threads N         request threads, one per open connection (default 64)\n"
     "  --pool N            storage connections (default 16)\n"
     "  --log-level LEVEL   debug (every request), info (default), warn or error\n"
+    "  --achievements FILE the game's achievement table (default: the build's resources/Data/Achievements.json)\n"
+    "  --leaderboards IDS  the five leaderboard ids, comma-separated (default: the game's)\n"
+    "admin: reserve-gems adds gems for an e-mail's restore; event-gems starts a new\n"
+    "connection event each player may claim once (0 ends it); ban and unban take an\n"
+    "account id or an e-mail.\n"
     "Prints \"listening on HOST:PORT\" when ready; stops on SIGTERM or SIGINT.\n";
 
 struct Args {
-  std::string listen, db;
+  std::string listen, db, achievements = ZORVIK_ACHIEVEMENTS_FILE, leaderboards;
   int threads = 64, pool = 16;
   server::Level level = server::Level::kInfo;
 };
@@ -52,6 +68,10 @@ std::string ParseArgs(int argc, char** argv, Args* a) {
       a->listen = value;
     else if (flag == "--db")
       a->db = value;
+    else if (flag == "--achievements")
+      a->achievements = value;
+    else if (flag == "--leaderboards")
+      a->leaderboards = value;
     else if (flag == "--threads") {
       if (!ParseCount(value, 4096, &a->threads)) return "--threads: a count from 1 to 4096";
     } else if (flag == "--pool") {
@@ -66,9 +86,102 @@ std::string ParseArgs(int argc, char** argv, Args* a) {
   return {};
 }
 
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    out.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// zorvik-server admin --db URL COMMAND [OPTIONS]: 0 done, 1 storage or not found, 2 wrong arguments.
+int RunAdmin(int argc, char** argv) {
+  std::string db, command;
+  std::map<std::string, std::string> opts;
+  for (int i = 2; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.rfind("--", 0) == 0) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zorvik-server: %s needs a value\n%s", word.c_str(), kUsage);
+        return 2;
+      }
+      (word == "--db" ? db : opts[word]) = argv[++i];
+    } else if (command.empty()) {
+      command = word;
+    } else {
+      std::fprintf(stderr, "zorvik-server: unexpected %s\n%s", word.c_str(), kUsage);
+      return 2;
+    }
+  }
+  auto usage = [](const std::string& why) {
+    std::fprintf(stderr, "zorvik-server: %s\n%s", why.c_str(), kUsage);
+    return 2;
+  };
+  if (db.empty()) return usage("admin needs --db URL");
+  auto gems = [&](long long* out) {
+    char* end = nullptr;
+    const std::string& text = opts["--gems"];
+    *out = std::strtoll(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && *out >= 0 && *out < (1LL << 53);
+  };
+  const std::set<std::string> known = {"reserve-gems", "event-gems", "ban", "unban", "list-bans"};
+  if (!known.count(command)) return usage("admin commands: reserve-gems, event-gems, ban, unban, list-bans");
+  long long n = 0;
+  if ((command == "reserve-gems" || command == "event-gems") && !gems(&n))
+    return usage("--gems: a whole number of gems, 0 or more");
+  if (command == "reserve-gems" && service::NormalizeEmail(opts["--email"]).empty())
+    return usage("reserve-gems needs --email with an e-mail address");
+  if ((command == "ban" || command == "unban") && opts["--uid"].empty()) return usage(command + " needs --uid ID");
+  std::string error;
+  auto admin = service::Admin::Open(db, &error);
+  if (!admin) {
+    std::fprintf(stderr, "zorvik-server: cannot open the storage: %s\n", error.c_str());
+    return 1;
+  }
+  try {
+    if (command == "reserve-gems") {
+      const auto total = admin->ReserveGems(opts["--email"], n);
+      std::printf("reserved %lld gems for %s\n", static_cast<long long>(total),
+                  service::NormalizeEmail(opts["--email"]).c_str());
+    } else if (command == "event-gems") {
+      const auto event = admin->SetEventGems(n);
+      std::printf("event %lld: %lld gems\n", static_cast<long long>(event.event_id),
+                  static_cast<long long>(event.jewel));
+    } else if (command == "ban") {
+      admin->Ban(opts["--uid"], opts["--eid"]);
+      std::printf("banned %s\n", service::BanKey(opts["--uid"]).c_str());
+    } else if (command == "unban") {
+      if (!admin->Unban(opts["--uid"])) {
+        std::fprintf(stderr, "zorvik-server: %s is not banned\n", opts["--uid"].c_str());
+        return 1;
+      }
+      std::printf("unbanned %s\n", service::BanKey(opts["--uid"]).c_str());
+    } else {
+      for (const auto& b : admin->Bans()) std::printf("%s\t%s\n", b.uid.c_str(), b.eid.c_str());
+    }
+  } catch (const service::StorageError& e) {
+    std::fprintf(stderr, "zorvik-server: the storage failed: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "admin") == 0) return RunAdmin(argc, argv);
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
@@ -99,6 +212,13 @@ int main(int argc, char** argv) {
   service::Options options;
   options.db_url = args.db;
   options.pool_size = args.pool;
+  if (!args.leaderboards.empty()) options.leaderboards = SplitCommas(args.leaderboards);
+  if (auto table = ReadFile(args.achievements)) {
+    options.achievements_json = *table;
+  } else {
+    server::Log(server::Level::kError, "cannot read the achievement table " + args.achievements);
+    return 1;
+  }
   auto service = service::Service::Open(options, &error);
   if (!service) {
     server::Log(server::Level::kError, "cannot open the storage: " + error);

@@ -31,6 +31,26 @@ const std::vector<Migration>& Migrations() {
         "CREATE TABLE saves (account_id TEXT NOT NULL REFERENCES accounts(id), name TEXT NOT NULL,"
         " data TEXT NOT NULL, played_time_ms BIGINT NOT NULL, description TEXT NOT NULL,"
         " updated_at_ms BIGINT NOT NULL, PRIMARY KEY (account_id, name))"}},
+      {2,
+       {"CREATE TABLE achievements_held (account_id TEXT NOT NULL REFERENCES accounts(id),"
+        " achievement_id TEXT NOT NULL, percent_micro BIGINT NOT NULL, updated_at_ms BIGINT NOT NULL,"
+        " PRIMARY KEY (account_id, achievement_id))",
+        "CREATE TABLE scores (board_id TEXT NOT NULL, account_id TEXT NOT NULL REFERENCES accounts(id),"
+        " score BIGINT NOT NULL, updated_at_ms BIGINT NOT NULL, PRIMARY KEY (board_id, account_id))",
+        "CREATE INDEX scores_rank ON scores (board_id, score DESC, account_id)",
+        "CREATE TABLE bans (uid TEXT PRIMARY KEY, eid TEXT NOT NULL, created_at_ms BIGINT NOT NULL)",
+        "CREATE TABLE gem_reports (account_id TEXT NOT NULL REFERENCES accounts(id), jewel BIGINT NOT NULL,"
+        " jewel_low32 BIGINT NOT NULL, receipt TEXT NOT NULL, created_at_ms BIGINT NOT NULL)",
+        "CREATE INDEX gem_reports_account ON gem_reports (account_id, created_at_ms)",
+        "CREATE TABLE gem_reservations (email TEXT PRIMARY KEY, jewel BIGINT NOT NULL, updated_at_ms BIGINT NOT NULL)",
+        "CREATE TABLE gem_event (slot INTEGER PRIMARY KEY, event_id BIGINT NOT NULL, jewel BIGINT NOT NULL,"
+        " updated_at_ms BIGINT NOT NULL)",
+        "CREATE TABLE event_claims (account_id TEXT NOT NULL REFERENCES accounts(id), event_id BIGINT NOT NULL,"
+        " created_at_ms BIGINT NOT NULL, PRIMARY KEY (account_id, event_id))",
+        // Every grant paid out, by the claim key its client chose, so a repeated request is answered again.
+        "CREATE TABLE gem_grants (account_id TEXT NOT NULL REFERENCES accounts(id), claim_key TEXT NOT NULL,"
+        " kind TEXT NOT NULL, jewel BIGINT NOT NULL, created_at_ms BIGINT NOT NULL,"
+        " PRIMARY KEY (account_id, claim_key))"}},
   };
   return steps;
 }

@@ -6,9 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "service/Answers.h"
 #include "service/AttemptLimits.h"
 #include "service/Database.h"
+#include "service/GemRequests.h"
 #include "service/Limits.h"
+#include "service/PlayRequests.h"
+#include "service/RewardStore.h"
 #include "service/Schema.h"
 #include "service/Secrets.h"
 #include "service/Store.h"
@@ -20,13 +24,6 @@ using nlohmann::json;
 
 constexpr std::int64_t kTokenLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
 
-Response Answer(int status, const json& body) {
-  return {status, body.dump(-1, ' ', false, json::error_handler_t::replace), {}};
-}
-
-Response Error(int status, const char* code, const std::string& message) {
-  return Answer(status, {{"error", code}, {"message", message}});
-}
 
 Response TooManyAttempts(std::int64_t wait_ms) {
   Response r = Answer(429, {{"error", "too_many_attempts"},
@@ -80,8 +77,8 @@ std::optional<std::string> TextField(const json& body, const char* name) {
 
 class ServiceImpl final : public Service {
  public:
-  ServiceImpl(std::unique_ptr<Database> db, const Options& options)
-      : db_(std::move(db)), store_(*db_), options_(options) {}
+  ServiceImpl(std::unique_ptr<Database> db, const Options& options, Catalog catalog)
+      : db_(std::move(db)), store_(*db_), rewards_(*db_), options_(options), catalog_(std::move(catalog)) {}
 
   Response Handle(const Request& request) override {
     try {
@@ -114,6 +111,11 @@ class ServiceImpl final : public Service {
     if (path == "/v1/account") return only("GET", [&] { return Authed(r, &ServiceImpl::Account); });
     if (path == "/v1/account/email") return only("POST", [&] { return Authed(r, &ServiceImpl::LinkEmail); });
     if (path == "/v1/account/device") return only("POST", [&] { return Authed(r, &ServiceImpl::AttachDevice); });
+    if (path == "/v1/achievements" || path.substr(0, 17) == "/v1/achievements/")
+      return Authed(r, &ServiceImpl::Achievements);
+    if (path.substr(0, 17) == "/v1/leaderboards/") return Authed(r, &ServiceImpl::Leaderboard);
+    if (path == "/plomwick/zorvik/badusers_aos.json") return only("GET", [&] { return ServeBadUsers(rewards_); });
+    if (IsGemPath(path)) return Authed(r, &ServiceImpl::Gem);
     constexpr std::string_view kSaves = "/v1/saves/";
     if (path.substr(0, kSaves.size()) == kSaves) {
       if (r.method == "GET") return Authed(r, &ServiceImpl::GetSave);
@@ -317,9 +319,23 @@ class ServiceImpl final : public Service {
     return Answer(200, {{"ok", true}, {"played_time_ms", save.played_time_ms}});
   }
 
+  Response Achievements(const Request& r, const std::string& account_id) {
+    return ServeAchievements(r, account_id, rewards_, catalog_, Now());
+  }
+  Response Leaderboard(const Request& r, const std::string& account_id) {
+    return ServeLeaderboard(r, account_id, rewards_, catalog_, Now());
+  }
+  Response Gem(const Request& r, const std::string& account_id) {
+    auto a = store_.FindAccount(account_id);
+    if (!a) return Error(401, "unauthorized", "the account is gone");
+    return ServeGem(r, *a, rewards_, Now());
+  }
+
   std::unique_ptr<Database> db_;
   Store store_;
+  RewardStore rewards_;
   Options options_;
+  Catalog catalog_;
   AddressLimits addresses_;
   std::once_flag dummy_once_;
   std::string dummy_hash_;
@@ -334,6 +350,10 @@ std::unique_ptr<Service> Service::Open(const Options& options, std::string* erro
     *error = "libsodium could not start";
     return nullptr;
   }
+  Catalog catalog;
+  catalog.leaderboards = options.leaderboards.empty() ? DefaultLeaderboards() : options.leaderboards;
+  if (!options.achievements_json.empty() && !ReadAchievementTable(options.achievements_json, &catalog, error))
+    return nullptr;
   auto db = Database::Open(options.db_url, options.pool_size, error);
   if (!db) return nullptr;
   try {
@@ -342,7 +362,13 @@ std::unique_ptr<Service> Service::Open(const Options& options, std::string* erro
     *error = std::string("schema: ") + e.what();
     return nullptr;
   }
-  return std::make_unique<ServiceImpl>(std::move(db), options);
+  return std::make_unique<ServiceImpl>(std::move(db), options, std::move(catalog));
+}
+
+const std::vector<std::string>& DefaultLeaderboards() {
+  static const std::vector<std::string> ids = {"zorvik_leaderboard_tp", "zorvik_leaderboard_play_time", "zorvik_leaderboard_boosters",
+                                               "zorvik_leaderboard_battery_boosts", "zorvik_leaderboard_repairs"};
+  return ids;
 }
 
 }  // namespace service

@@ -37,7 +37,14 @@ struct Options {
   // Tests lower it; a server keeps the default.
   unsigned long long password_opslimit = 0;
   std::size_t password_memlimit = 0;
+  // The game's achievement table (its JSON text); empty: no achievements.
+  std::string achievements_json;
+  // The leaderboards' ids; empty: the five of the game's default settings.
+  std::vector<std::string> leaderboards;
 };
+
+// The five leaderboards of the game's default settings, in the order of its pass.
+const std::vector<std::string>& DefaultLeaderboards();
 
 class Service {
  public:

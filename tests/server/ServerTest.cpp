@@ -165,3 +165,62 @@ TEST_F(ServerTest, ABusyPortIsAnErrorNotASilentStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerTest, TheAdministratorsCommandsReachTheGemRequestsOverHttp) {
+  auto admin = [&](std::vector<std::string> args, std::string* out) {
+    args.insert(args.begin(), {"admin", "--db", Db()});
+    return ServerProcess::Run(args, LogPath(), out);
+  };
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* printed;
+  } cases[] = {
+      {{"reserve-gems", "--email", "Me@Example.com", "--gems", "400"}, 0, "reserved 400 gems for me@example.com\n"},
+      {{"reserve-gems", "--email", "me@example.com", "--gems", "100"}, 0, "reserved 500 gems for me@example.com\n"},
+      {{"event-gems", "--gems", "300"}, 0, "event 1: 300 gems\n"},
+      {{"ban", "--uid", "cheat@example.com", "--eid", "ticket 7"}, 0, "banned cheat@example.com\n"},
+      {{"ban", "--uid", "abc"}, 0, "banned abc\n"},
+      {{"unban", "--uid", "abc"}, 0, "unbanned abc\n"},
+      {{"unban", "--uid", "abc"}, 1, ""},
+      {{"list-bans"}, 0, "cheat@example.com\tticket 7\n"},
+      {{"reserve-gems", "--email", "not-an-address", "--gems", "1"}, 2, ""},
+      {{"reserve-gems", "--email", "me@example.com", "--gems", "-5"}, 2, ""},
+      {{"event-gems"}, 2, ""},
+      {{"ban"}, 2, ""},
+      {{"grant-everything"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(admin(c.args, &out), c.status) << c.args[0];
+    EXPECT_EQ(out, c.printed) << c.args[0];
+  }
+
+  ServerProcess server;
+  std::string error;
+  ASSERT_TRUE(server.Start(Db(), LogPath(), {}, &error)) << error;
+  httplib::Client http("127.0.0.1", server.port());
+  auto device = http.Post("/v1/auth/device", R"({"device_id":"phone-1","secret":"secret-of-sixteen-bytes"})",
+                          "application/json");
+  ASSERT_TRUE(device);
+  const std::string token = json::parse(device->body)["token"];
+  const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+  ASSERT_EQ(http.Post("/v1/account/email", auth, R"({"email":"me@example.com","password":"password-1"})",
+                      "application/json")
+                ->status,
+            200);
+  auto reserved = http.Post("/api/jewel.asp", auth, "uid=me%40example.com", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(reserved);
+  EXPECT_EQ(json::parse(reserved->body)["jewel"], 500);
+  auto unsigned_in = http.Post("/api/jewel.asp", "uid=me%40example.com", "application/x-www-form-urlencoded");
+  EXPECT_EQ(unsigned_in->status, 401);
+  auto list = http.Get("/plomwick/zorvik/badusers_aos.json");
+  EXPECT_EQ(json::parse(list->body), (json{{"badusers_", {{{"uid_", "cheat@example.com"}, {"eid_", "ticket 7"}}}}}));
+  // The achievement table of the build's resources is the one served.
+  auto achievements = http.Get("/v1/achievements", auth);
+  EXPECT_GE(json::parse(achievements->body)["achievements"].size(), 10u);
+}
+
+}  // namespace

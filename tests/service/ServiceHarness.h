@@ -53,6 +53,7 @@ class ServiceTest : public ::testing::Test {
     o.now_ms = [this] { return now_.load(); };
     o.password_opslimit = crypto_pwhash_OPSLIMIT_MIN;
     o.password_memlimit = crypto_pwhash_MEMLIMIT_MIN;
+    o.achievements_json = achievements_json_;
     return o;
   }
   std::unique_ptr<service::Service> OpenService() {
@@ -99,7 +100,29 @@ class ServiceTest : public ::testing::Test {
   }
   Reply Get(const std::string& token, const std::string& name) { return Call("GET", "/v1/saves/" + name, "", token); }
 
+  // Form fields, URL-encoded.
+  static std::string Form(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string out;
+    for (const auto& [name, value] : fields) {
+      if (!out.empty()) out += '&';
+      out += name + '=';
+      for (unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+          out += static_cast<char>(c);
+        } else {
+          char hex[4];
+          std::snprintf(hex, sizeof hex, "%%%02X", c);
+          out += hex;
+        }
+      }
+    }
+    return out;
+  }
+
   static inline std::string start_error_;
+  std::string achievements_json_ =
+      R"({"achievements":[{"key_":"ach_open","type_":1,"value001_":10},)"
+      R"({"key_":"ach_secret","type_":3,"value001_":777,"hidden_":true}]})";
   std::filesystem::path dir_;
   std::string url_;
   std::atomic<std::int64_t> now_{1'800'000'000'000};
