@@ -14,6 +14,7 @@
 #include "board/Board_Manager.h"
 #include "board/GenerationImage.h"
 #include "board/MainBoard.h"
+#include "services/InAppPurchaser.h"
 #include "board/Module.h"
 #include "board/Object_Manager.h"
 #include "board/Repairer.h"
@@ -514,6 +515,7 @@ MainBoard* Build(engine::Scene& scene) {
   GameObject* object = OverBoard(scene, "MainBoard", 0);
   object->AddComponent<Repairer>();
   auto* board = object->AddComponent<MainBoard>();
+  board->inapp_purchaser_ = object->AddComponent<InAppPurchaser>();
   Board_Manager::Instance()->main_board_ = board;
   board->module_template_ = kModuleTemplate;
   BuildBattery(object, *board);

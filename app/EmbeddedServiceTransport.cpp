@@ -1,5 +1,7 @@
 #include "app/EmbeddedServiceTransport.h"
 
+#include "engine/Resources.h"
+
 #include <utility>
 
 #include "engine/Engine.h"
@@ -11,6 +13,8 @@ constexpr auto kFrameWaitLimit = std::chrono::seconds(30);
 
 EmbeddedServiceTransport::EmbeddedServiceTransport(engine::Engine& engine, std::string db_url, bool each_frame)
     : engine_(engine), db_url_(std::move(db_url)), each_frame_(each_frame) {
+  // The service knows the achievements of the table the game ships.
+  achievements_json_ = engine::Resources::LoadText("Data/Achievements").value_or("");
   hook_ = engine_.AddHook(engine::Phase::FrameStart, [this] { Deliver(); });
   worker_ = std::thread([this] { Run(); });
 }
@@ -72,6 +76,7 @@ void EmbeddedServiceTransport::Run() {
       std::string error;
       service::Options options;
       options.db_url = db_url_;
+      options.achievements_json = achievements_json_;
       options.pool_size = 1;  // one worker asks it
       service_ = service::Service::Open(options, &error);
       if (!service_ && error != open_error_) {

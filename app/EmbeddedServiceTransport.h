@@ -50,6 +50,7 @@ class EmbeddedServiceTransport : public platform::ServiceTransport {
 
   engine::Engine& engine_;
   std::string db_url_;
+  std::string achievements_json_;
   uint64_t hook_ = 0;
   std::size_t pending_ = 0;  // main thread only
   std::mutex mutex_;

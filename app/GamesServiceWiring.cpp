@@ -15,7 +15,11 @@
 #include "flow/Nix.h"
 #include "platform/ServiceClient.h"
 #include "platform/WebServiceTransport.h"
+#include "board/MainBoard.h"
+#include "services/AchievementsMgr.h"
 #include "services/BadUserController.h"
+#include "services/InAppPurchaser.h"
+#include "ui/GemShopScreen.h"
 #include "services/GameSvcMgr.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NoticeAutoHidePopup.h"
@@ -86,7 +90,22 @@ nlohmann::json AccountState() {
           {"service", service ? std::string(service->Kind()) : std::string("none")},
           {"user_login_fail", games->user_login_fail_},
           {"cloud_saving", data && data->saving_cloud_data_},
-          {"cloud_save_failed", data && data->saved_data_fail_}};
+          {"cloud_save_failed", data && data->saved_data_fail_},
+          {"banned", BadUserController::Existing() && BadUserController::Existing()->IsBadUser}};
+}
+
+// Every achievement the games service listed: id, percent, completed, hidden.
+nlohmann::json AchievementsState() {
+  nlohmann::json list = nlohmann::json::array();
+  auto* manager = AchievementsMgr::Existing();
+  if (!manager) return list;
+  for (const auto& [id, a] : manager->uncompleted_achievements)
+    list.push_back({{"id", id},
+                    {"percent", a.Percent_Completed},
+                    {"current_percent", a.Current_Percent},
+                    {"completed", a.Completed},
+                    {"hidden", a.Hidden}});
+  return list;
 }
 
 nlohmann::json AccountRequest(const nlohmann::json& request) {
@@ -133,5 +152,25 @@ void WireGamesService(engine::Engine& engine, bool simulated) {
   if (auto* games = GameSvcMgr::Existing()) games->UseService(MakeGamesService(engine, Settings::Get(), simulated));
   if (auto* data = Game_Data_Manager::Existing()) data->show_save_notice_ = Notice;
   DriverState::Add("account", AccountState);
+  DriverState::Add("achievements", AchievementsState);
+  DriverState::Add("gem_reports_queued", [] {
+    MainBoard* board = MainBoard::Current();
+    InAppPurchaser* purchaser = board ? board->inapp_purchaser_.Get() : nullptr;
+    return nlohmann::json(purchaser ? purchaser->QueuedReports() : 0);
+  });
   DriverRequests::Add("account", AccountRequest);
+  // The menu's achievement and ranking buttons, and the gem shop.
+  DriverRequests::Add("open_screen", [](const nlohmann::json& request) {
+    auto it = request.find("open");
+    const std::string open = it != request.end() && it->is_string() ? it->get<std::string>() : std::string();
+    if (open == "achievements")
+      AchievementsMgr::Instance()->ShowAhievementsBoard();
+    else if (open == "leaderboards")
+      AchievementsMgr::Instance()->ShowLeaderboardUI();
+    else if (open == "gem_shop")
+      GemShopScreen::Open();
+    else
+      throw DriverRequests::Refused("open must be \"achievements\", \"leaderboards\" or \"gem_shop\"");
+    return nlohmann::json{{"opened", open}};
+  });
 }

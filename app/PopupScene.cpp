@@ -36,6 +36,7 @@
 #include "ui/LocalizedText.h"
 #include "ui/ModuleInfoPopup.h"
 #include "ui/NormalPopup.h"
+#include "ui/ServiceBoardPopup.h"
 #include "ui/NoticeAutoHidePopup.h"
 #include "ui/PlateForText.h"
 #include "ui/PressShrink.h"
@@ -741,6 +742,23 @@ BoardInfoPopup* BuildBoardInfo(GameObject* canvas) {
   return info;
 }
 
+ServiceBoardPopup* BuildServiceBoard(GameObject* canvas) {
+  constexpr float kHeight = 1500;
+  Panel panel = MakePanel(canvas, "ServiceBoardPopup", "UI/popup_frame", kHeight);
+  GameObject* p = panel.object;
+  auto* board = p->AddComponent<ServiceBoardPopup>();
+  board->popup_back_ = panel.back;
+  board->title_ = CrossBandTitle(p);
+  CloseCross(p, Call(board, &ServiceBoardPopup::ClosePopup));
+  engine::Text* body = Label(p, "Body", "", 34, kInk, TextAnchor::UpperLeft, [](engine::RectTransform& r) {
+    r.SetAnchors({0, 0}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * kMargin, -(kBand + 60) - kMargin});
+    r.SetAnchoredPosition({0, -(kBand + 60)});
+  });
+  board->body_ = body;
+  p->SetActive(false);
+  return board;
+}
+
 void RegisterRowTemplates() {
   engine::Resources::RegisterTemplate(kHelpCardTemplate, BuildHelpCard);
   engine::Resources::RegisterTemplate(kLevelUpRowTemplate, BuildLevelUpRow);
@@ -767,6 +785,7 @@ GameObject* BuildPopupScene(engine::Scene& scene, UI_Manager& ui) {
   ui.popup_battery_ = BuildBatteryInfo(canvas);
   ui.popup_module_info = BuildModuleInfo(canvas);
   ui.popup_normal = BuildNormal(canvas);
+  ui.popup_service_board_ = BuildServiceBoard(canvas);
   ui.popup_notice_ = BuildNotice(canvas);
 
   // This one shows and hides; its contents come with it.

@@ -49,6 +49,10 @@ struct Game_Data {
   int64_t coupon_flag_ = 0;
   int32_t reassemble_add_gold_ = 0;  // percent added to module rewards
   int32_t reassemble_count_ = 0;
+  // A gem grant asked for and not yet credited: the claim key sent with it
+  // (event: "KEY:AMOUNT"), so that a lost answer is asked again, not lost.
+  std::string gem_restore_claim_;
+  std::string gem_event_claim_;
   // Slot name → the module saved in it; shared with the live modules. Not in the text.
   OrderedMap<std::string, std::shared_ptr<Save_Module_Data>> save_module_map_;
 
@@ -102,5 +106,7 @@ struct Game_Data {
     f("coupon_flag_", coupon_flag_);
     f("reassemble_add_gold_", reassemble_add_gold_);
     f("reassemble_count_", reassemble_count_);
+    f("gem_restore_claim_", gem_restore_claim_);
+    f("gem_event_claim_", gem_event_claim_);
   }
 };

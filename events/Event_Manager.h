@@ -17,6 +17,7 @@
 #include "events/Exp_type.h"
 #include "events/Happy_Hour_Event.h"
 #include "events/RewardEventGem.h"
+#include "events/RewardGem.h"
 #include "flow/SceneSingleton.h"
 
 class Module;
@@ -96,13 +97,15 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
   void ShowHappyHourNotice(Happy_Hour_Event type);
   static constexpr float kHappyHourNoticeSeconds = 3;
 
-  // The event gifts are not built yet: only the last one asked for is kept.
-  void RewardEventGem(::RewardEventGem type, int32_t gem_count) {
-    last_reward_event_ = type;
-    last_reward_gem_ = gem_count;
-  }
+  // ---- reward gems (events/RewardGems.cpp) ----
+  // Credits a gem server's grant: adds the gems, reports the new total, saves
+  // and announces it. Only restore and connect_event pay.
+  void RewardGem(::RewardGem reward_type, int64_t gem_count);
+  // A one-time event gift: paid once per progress record, by its flag.
+  void RewardEventGem(::RewardEventGem type, int64_t gem_count);
+  // The last gift asked for, paid or not.
   ::RewardEventGem last_reward_event_ = ::RewardEventGem::none;
-  int32_t last_reward_gem_ = 0;
+  int64_t last_reward_gem_ = 0;
 
   // The breakdown checks so far and the game time of the last one (the driver reports them).
   int32_t check_count_ = 0;

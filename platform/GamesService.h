@@ -57,6 +57,14 @@ class GamesService {
   // Forgets the session at once and revokes it at the service.
   virtual void SignOut() = 0;
 
+  // Any other request of the service (achievements, leaderboards, the gem
+  // requests, the banned list) on the signed-in session. Status 0: no answer
+  // came. A service without them answers 404.
+  virtual void Request(const std::string& /*method*/, const std::string& /*path*/, const std::string& /*body*/,
+                       std::function<void(int status, const std::string& body)> done) {
+    done(404, "{\"error\":\"not_found\",\"message\":\"no such request\"}");
+  }
+
   virtual void ReadSave(const std::string& name, std::function<void(const CloudSave&)> done) = 0;
   virtual void CommitSave(const std::string& name, const std::string& data, int64_t played_time_ms,
                           const std::string& description, std::function<void(const CloudCommit&)> done) = 0;

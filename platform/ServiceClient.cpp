@@ -51,6 +51,14 @@ void ServiceClient::Call(ServiceCall call, std::function<void(ServiceAnswer)> th
   });
 }
 
+void ServiceClient::Request(const std::string& method, const std::string& path, const std::string& body,
+                            std::function<void(int, const std::string&)> done) {
+  Call({method, path, body, token_}, [this, done = std::move(done)](ServiceAnswer answer) {
+    if (answer.status == 401 && !token_.empty()) SessionRefused(answer);
+    done(answer.status, answer.body);
+  });
+}
+
 void ServiceClient::SignInDevice(Done done) {
   signing_in_.push_back(std::move(done));
   if (signing_in_.size() > 1) return;  // joins the one in flight

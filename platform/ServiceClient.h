@@ -31,6 +31,8 @@ class ServiceClient : public GamesService {
   void LinkEmail(const std::string& email, const std::string& password, Done done) override;
   void SignOut() override;
 
+  void Request(const std::string& method, const std::string& path, const std::string& body,
+               std::function<void(int status, const std::string& body)> done) override;
   void ReadSave(const std::string& name, std::function<void(const CloudSave&)> done) override;
   void CommitSave(const std::string& name, const std::string& data, int64_t played_time_ms,
                   const std::string& description, std::function<void(const CloudCommit&)> done) override;

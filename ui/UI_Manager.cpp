@@ -1,5 +1,7 @@
 #include "ui/UI_Manager.h"
 
+#include "ui/ServiceBoardPopup.h"
+
 #include "engine/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "ui/MainMenu.h"
@@ -37,6 +39,10 @@ void UI_Manager::DisableInteractable() {
 
 bool UI_Manager::ClosePopup() {
   if (MainMenu* menu = MainMenu::Existing(); menu && menu->CloseTopPopup()) return true;
+  if (ServiceBoardPopup* popup = popup_service_board_.Get(); popup && popup->IsShown()) {
+    popup->ClosePopup();
+    return true;
+  }
   if (NormalPopup* popup = popup_normal.Get(); popup && popup->IsShown()) {
     popup->HidePopup();
     return true;

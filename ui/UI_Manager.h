@@ -14,6 +14,7 @@ class ListViewHelpBoard;
 class ModuleInfoPopup;
 class NormalPopup;
 class NoticeAutoHidePopup;
+class ServiceBoardPopup;
 class ReassemblePopup;
 class RewardPopup;
 class TutorialWindow;
@@ -33,6 +34,7 @@ class UI_Manager : public SceneSingleton<UI_Manager> {
   engine::Ref<ModuleInfoPopup> popup_module_info;
   engine::Ref<WarningPopup> popup_warning;
   engine::Ref<NormalPopup> popup_normal;
+  engine::Ref<ServiceBoardPopup> popup_service_board_;  // achievements, leaderboards, gem shop
   engine::Ref<BoardPopup> popup_board;
   engine::Ref<LevelUpPopup> popup_levelup_;
   engine::Ref<ListViewHelpBoard> help_board_;

@@ -124,6 +124,8 @@ struct BoardTestScene {
     for (auto type : Object_Manager::kLoadOrder) pool->LoadTemplate(type);
     data->current_game_data_.board_key_ = board_key;
     data->LoadGameData();
+    // The first start's gift (gems and its popup) is paid already: tests of the board count from their own gems.
+    data->current_game_data_.reward_event_value_ |= static_cast<int64_t>(RewardEventGem::sohot);
     if (load) Load();
   }
 

@@ -148,7 +148,7 @@ TEST(RepairTest, EachAnswerOfTheRepairPopupForEachPart) {
       EXPECT_EQ(s.Game().gem_, c.answer == Answer::Gems ? 0 : c.gems) << "gems are spent only on a repair";
       EXPECT_EQ(GemShopScreen::OpenCount(), c.answer == Answer::TooFewGems ? 1 : 0);
       const bool error = c.answer == Answer::AdFailed || c.answer == Answer::AdOffline;
-      EXPECT_EQ(s.normal->IsShown(), error || c.answer == Answer::TooFewGems);
+      EXPECT_EQ(s.normal->IsShown(), error);
       if (error) {
         EXPECT_EQ(s.normal->text_title_->GetText(), "Ad Unavailable");
       }

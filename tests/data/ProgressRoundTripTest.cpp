@@ -257,7 +257,9 @@ TEST(ProgressTextTest, KeysAreTheFieldNamesInDeclarationOrder) {
                                              "board_upgrade_end_time_",
                                              "coupon_flag_",
                                              "reassemble_add_gold_",
-                                             "reassemble_count_"};
+                                             "reassemble_count_",
+                                             "gem_restore_claim_",
+                                             "gem_event_claim_"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(json["board_upgrade_end_time_"], "0001-01-01 00:00:00");
 }

@@ -161,6 +161,7 @@ TEST_F(FlowTest, WithJapaneseEveryTextOnScreenIsJapanese) {
 
   game.Advance(6);
   ASSERT_EQ(game.FlowState(), "InGame_Game");
+  game.TakeFirstGift();
   game.Back();
   game.Advance(0.5);
   expectJapanese("exit question");
@@ -173,6 +174,7 @@ TEST_F(FlowTest, BackKeyClosesTheExitQuestionOrQuitsThroughIt) {
   ToLoading(game, "");
   game.Advance(6);
   ASSERT_EQ(game.FlowState(), "InGame_Game");
+  game.TakeFirstGift();
 
   game.Back();
   game.Advance(0.5);

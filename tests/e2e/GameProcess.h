@@ -110,6 +110,15 @@ class Game {
   void Back() { Ok({{"cmd", "key"}, {"name", "back"}}); }
   // Puts away the HUD's banners that came in as play began, as a player does:
   // a tap on each one's close cross where it shows.
+  // A new progress's first start pays its gift with a popup over the board: its OK, when it shows.
+  void TakeFirstGift() {
+    Advance(0.3);
+    const char* ok = "PopupCanvas/NormalPopup/Ok";
+    if (!Active(ok)) return;
+    const auto [x, y] = Centre(ok);
+    TapAt(x, y);
+    Advance(0.3);
+  }
   void CloseBanners() {
     for (const char* banner : {"EventBanner", "BoostBanner"}) {
       const std::string close = std::string("Canvas/UI/IngameUI/Hud/") + banner + "/Body/Close";

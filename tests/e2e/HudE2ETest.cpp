@@ -142,7 +142,8 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   game.Advance(3.4);
   for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) player.Tap("Canvas/Intro/Prolog/Next");
   ASSERT_EQ(game.AdvanceWhile("InGame_Loading", 12), "InGame_Game");
-  game.Advance(0.5);  // the banners slide in
+  game.TakeFirstGift();
+  game.Advance(0.2);  // the banners slide in
   player.CheckHud("play begins");
 
   // The banners and the hint cards, each put away where it shows.
@@ -274,10 +275,13 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   EXPECT_FALSE(player.Shown("PopupCanvas/NormalPopup"));
   player.Tap(kHud + "Gem/Plus");
   game.Advance(0.3);
-  EXPECT_TRUE(player.Shown("PopupCanvas/NormalPopup/Ok"));
-  player.Tap("PopupCanvas/NormalPopup/Ok");
-  game.Advance(0.3);  // the fade
-  EXPECT_FALSE(player.Shown("PopupCanvas/NormalPopup"));
+  EXPECT_TRUE(player.Shown("PopupCanvas/ServiceBoardPopup"));
+  EXPECT_EQ(game.Text("PopupCanvas/ServiceBoardPopup/Title"), "Gem Shop");
+  EXPECT_NE(game.Text("PopupCanvas/ServiceBoardPopup/Body").find("Purchases are not offered in this build"),
+            std::string::npos);
+  player.Tap("PopupCanvas/ServiceBoardPopup/Close");
+  game.Advance(0.3);
+  EXPECT_FALSE(player.Shown("PopupCanvas/ServiceBoardPopup"));
 
   // The gold loan behind the gold's plus: the first generation lends 500,000.
   int64_t gold = player.Gold();
@@ -325,6 +329,8 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   game.Back();
   game.Advance(0.3);  // the fade
   EXPECT_FALSE(player.Shown("PopupCanvas/WarningPopup"));
+  // Play on until the screen breaks once, if it has not on the way: its repair is offered from the HUD.
+  if (player.WarningsSeen() == 0) player.PlayUntil([&] { return player.WarningsSeen() > 0; }, 3600);
   EXPECT_GE(player.WarningsSeen(), 1) << "the screen broke on the way, and was repaired from the HUD";
 
   // Away for an hour: the offline reward, taken.

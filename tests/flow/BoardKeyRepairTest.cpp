@@ -12,7 +12,7 @@ TEST(BoardKeyRepairTest, AnUnknownSavedBoardFallsBackToTheDefaultBoard) {
     FlowTestScene s;
     EncryptedPrefStore::SetString(
         s.data->save_game_common_data_key_,
-        R"({"gold_":4321,"gem_":77,"play_time_":500,"battery_key_":2,"board_key_":)" + std::to_string(key) + "}");
+        R"({"gold_":4321,"gem_":77,"reward_event_value_":4,"play_time_":500,"battery_key_":2,"board_key_":)" + std::to_string(key) + "}");
     s.StartGame();
     ASSERT_EQ(s.ingame->CurrentState(), Game_State::InGame_Game);
     const Game_Data& record = s.data->current_game_data_;

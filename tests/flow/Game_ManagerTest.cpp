@@ -55,6 +55,7 @@ TEST(BackKeyTest, ClosesPopupsOneByOneThenAsksToQuit) {
 TEST(BackKeyTest, TheExitQuestionSavesAndQuitsOnlyOnYes) {
   FlowTestScene s;
   s.StartGame();
+  if (s.normal->IsShown()) s.normal->HidePopup();  // the first start's gift
   engine::PrefStore::Instance().DeleteAll();
 
   PressBack(s);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/ui/PopupScene.h"
+#include "ui/ServiceBoardPopup.h"
 
 namespace {
 
@@ -110,7 +111,9 @@ TEST(RewardPopupTest, DoublingForGemsSpendsThemOnlyWhenThereAreEnough) {
     EXPECT_EQ(s.data->current_game_data_.gem_, c.gems_after);
     EXPECT_EQ(GemShopScreen::OpenCount(), c.shop_opens);
     EXPECT_EQ(s.reward().IsShown(), c.answers.empty()) << "too few gems leave the choice open";
-    EXPECT_EQ(s.normal().IsShown(), c.shop_opens > 0) << "the shop stand-in says so in the normal popup";
+    ServiceBoardPopup* shop = UI_Manager::Instance()->popup_service_board_.Get();
+    EXPECT_EQ(shop && shop->IsShown(), c.shop_opens > 0) << "the gem shop's page";
+    if (shop) shop->ClosePopup();
     EXPECT_FALSE(s.reward().request_already_);
   }
 }

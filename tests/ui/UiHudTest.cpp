@@ -24,6 +24,8 @@
 #include "engine/ui/UiImage.h"
 #include "services/Time_Manager.h"
 #include "tests/board/BoardTestScene.h"
+#include "ui/ServiceBoardPopup.h"
+#include "ui/UI_Manager.h"
 #include "ui/DisabledFeedback.h"
 #include "ui/FitText.h"
 #include "ui/LevelRing.h"
@@ -365,7 +367,7 @@ TEST(UiHudTest, ARefusedPressShakesAndSettlesWhereItWas) {
   engine::GameObject& shop = *s.Find("Gem/Plus");
   s.Tap("Gem/Plus");
   EXPECT_EQ(shop.GetComponent<DisabledFeedback>()->RefusedCount(), 0);
-  s.normal->HidePopup();
+  if (ServiceBoardPopup* page = UI_Manager::Instance()->popup_service_board_.Get()) page->ClosePopup();
   // ... and refuses once it cannot be.
   shop.GetComponent<engine::Button>()->SetInteractable(false);
   s.Tap("Gem/Plus");
