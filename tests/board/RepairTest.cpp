@@ -260,12 +260,11 @@ TEST(RepairTest, TheTimeClearPopupFinishesEarlyForGemsOrLetsTheRepairRunOn) {
     bool pay_gems;
     int64_t paid;
   } cases[] = {
-      // Closed on a module, the reset record leaves nothing to pay.
-      {"module, closed", false, false, 0},
+      // Closed, the timed repair runs on and pays the reward chosen at its start.
+      {"module, closed", false, false, 80},
       {"module, gems", false, true, 160},
-      // On the board the reward chosen at the start stays.
       {"board, closed", true, false, 9},
-      {"board, gems", true, true, 2'000'000},
+      {"board, gems", true, true, 18},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,16 +322,34 @@ TEST(RepairTest, TheBatterysRunningRepairCanBeFinishedForGemsFromItsSpinner) {
   EXPECT_EQ(s.Game().gem_, 0);
 }
 
-TEST(RepairTest, FinishingABoardRepairEarlyOnGenerationThreePaysSixMillion) {
-  RepairScene s(3);
-  s.Game().gem_ = 50;
-  s.events->OnBoardErrorEvent(BreakdownType::Board_Screen_Breakage);
-  s.board->OnClickRepairButton();
-  s.Warning().OnClickNormal();
-  s.board->OnClickRepairTimeClearButton();
-  const int64_t gold = s.board->Current_Have_Gold();
-  s.Warning().OnClickUseGem();
-  EXPECT_EQ(s.board->Current_Have_Gold() - gold, 6'000'000);
+TEST(RepairTest, FinishingABoardRepairEarlyPaysTwiceItsTimedReward) {
+  // As a gem or advertisement repair does from the start: on the timed
+  // reward's scale, never a fixed million per generation.
+  struct Case {
+    int32_t board_key;
+    BreakdownType type;
+    int64_t timed;  // 2 × (generation × levels of the bought modules)² × 1.2 or 0.8
+  } cases[] = {
+      {1, BreakdownType::Board_Flooding, 9},
+      {1, BreakdownType::Board_Screen_Breakage, 6},
+      {3, BreakdownType::Board_Flooding, 194},  // cpu, ram and gpu at level 1: 2 × (3 × 3)² = 162
+      {3, BreakdownType::Board_Screen_Breakage, 129},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.board_key) + " " + BreakdownTypeName(c.type));
+    RepairScene s(c.board_key);
+    s.Game().gem_ = 50;
+    s.events->OnBoardErrorEvent(c.type);
+    s.board->OnClickRepairButton();
+    EXPECT_EQ(s.board->breakdown_->reward_normal_repair_gold_, c.timed);
+    s.Warning().OnClickNormal();
+    s.Run(5);
+    s.board->OnClickRepairTimeClearButton();
+    const int64_t gold = s.board->Current_Have_Gold();
+    s.Warning().OnClickUseGem();
+    EXPECT_FALSE(s.board->IsBreakdown());
+    EXPECT_EQ(s.board->Current_Have_Gold() - gold, 2 * c.timed);
+  }
 }
 
 TEST(RepairTest, AnAutomaticRepairClosesTheOpenPopupAndPaysNothing) {
