@@ -672,11 +672,15 @@ void Battery::OnClickRepairButton() {
 }
 
 void Battery::OnClickRepairTimeClearButton() {
-  if (SetBreakDown())
+  // The reward the running timed repair will pay: closing the offer leaves it as it was.
+  const int64_t chosen = breakdown_ ? breakdown_->reward_repair_gold_ : 0;
+  if (SetBreakDown()) {
+    breakdown_->reward_repair_gold_ = chosen;
     if (Repairer* repairer = repairer_.Get()) {
       repairer->SetRepairStart(nullptr);
       repairer->OpenRepairTimeClearPopup(breakdown_.get());
     }
+  }
 }
 
 void Battery::OnStartRepair() {
