@@ -299,8 +299,12 @@ void HouseAds::Update() {
 }
 
 void HouseAds::Refresh() {
+  const bool close = CloseAllowed();
   countdown_->SetActive(!rewarded_);
-  close_->gameObject().SetActive(CloseAllowed());
+  close_->gameObject().SetActive(close);
+  // The close takes the ring's place; the seconds still to go move beside it.
+  const float shift = close ? kRing + 24 : 0;
+  engine::Ui::RectOf(*countdown_).SetAnchoredPosition({-kMargin - kRing / 2 - shift, -kMargin - kRing / 2});
   const int seconds = static_cast<int>(std::ceil(SecondsLeft()));
   if (seconds != shown_seconds_) {
     shown_seconds_ = seconds;
