@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -267,6 +268,10 @@ void HouseAds::Close() {
   if (!showing_) return;
   showing_ = false;
   overlay_->SetActive(false);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", elapsed_);
+  engine::Log::Info(std::string("house ad closed after ") + seconds + " s, " +
+                    (rewarded_ ? "after its reward" : "before its reward"));
   video_->Emit([](const RewardedVideoAd::Events& e) {
     if (e.closed) e.closed();
   });
