@@ -165,6 +165,7 @@ TEST_F(AdsE2ETest, InTheRealWindowTheAdCountsDownClosesEarlyForNothingAndPaysWhe
   RefusingPort time_source;
   json window_settings = settings;
   window_settings["time_server_url"] = time_source.Url();
+  window_settings["notification_timers"] = "file";  // no user timers of this machine's session
   std::ofstream(dir_ / "settings.json") << window_settings;
 
   ChildProcess server({"/bin/sh", "-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 720x1280x24"}, {},
