@@ -64,6 +64,9 @@ class AdService {
   virtual void Initialize(std::function<void(const std::string& status)> done) = 0;
   virtual RewardedVideoAd& RewardedVideo() = 0;
   virtual std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unit) = 0;
+  // The device's back key: true when an advertisement covering the screen
+  // took it (the game behind must not react).
+  virtual bool TakeBackKey() { return false; }
 
   // The installed service, or null (then no advertisement can be had).
   static AdService* Current();

@@ -277,6 +277,12 @@ void HouseAds::Close() {
   });
 }
 
+bool HouseAds::TakeBackKey() {
+  if (!showing_) return false;
+  PressClose();
+  return true;
+}
+
 void HouseAds::PressClose() {
   if (CloseAllowed()) Close();
 }

@@ -62,6 +62,8 @@ class HouseAds : public engine::Component, public AdService {
   void Initialize(std::function<void(const std::string& status)> done) override;
   RewardedVideoAd& RewardedVideo() override;
   std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unit) override;
+  // While the video shows: the back key closes it when its close is there, and does nothing before.
+  bool TakeBackKey() override;
 
   // The rewarded video on screen.
   bool Showing() const;

@@ -78,7 +78,11 @@ TEST_F(AdsE2ETest, ABatteryChargeByVideoPaysOnlyWhenTheCountdownHasRunOut) {
   EXPECT_FALSE(game.Active(kAd + "/Close"));
   const auto [cx, cy] = game.Centre(kAd + "/Countdown");
   EXPECT_EQ(game.TapAt(cx, cy)["hit"], kAd + "/Backdrop") << "nothing to close yet; the game behind takes no touch";
-  game.Advance(1.5);
+  game.Back();  // the ad takes the back key: no exit question under it
+  game.Advance(0.1);
+  EXPECT_TRUE(house()["showing"].get<bool>());
+  EXPECT_FALSE(game.Active("PopupCanvas/NormalPopup"));
+  game.Advance(1.4);
   game.Screenshot(shots_ / "house-ad-countdown.png");
   EXPECT_EQ(game.Text(kAd + "/Countdown/Seconds"), "7");
   game.Advance(1.6);

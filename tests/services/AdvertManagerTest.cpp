@@ -83,6 +83,7 @@ TEST(AdvertManagerTest, EachWayAVideoEndsReachesItsReceiverOnce) {
          EXPECT_TRUE(s.house->CloseAllowed());
          s.Run(0.3);
          EXPECT_EQ(s.video->heard, std::vector<Close>{Close::complete});
+         EXPECT_TRUE(s.ads->CloseADVideo(AD_Video_Type::Battery_Charge));  // nobody waits: nothing happens
          s.house->PressClose();
          s.Run(1);
        },
