@@ -70,12 +70,14 @@ TEST(AdvertManagerTest, EachWayAVideoEndsReachesItsReceiverOnce) {
   struct Case {
     const char* name;
     platform::HouseAdsConfig config;
+    double wait;                         // game time before the show
     std::function<void(AdScene&)> play;  // after ShowADVideo(video)
     std::vector<Close> video, other;
   };
   const Case cases[] = {
       {"watched to the end, then closed",
        test_ads::Quick(),
+       0,
        [&](AdScene& s) {
          EXPECT_TRUE(s.house->Showing());
          s.Run(defaults.countdown_seconds - 0.2);
@@ -91,6 +93,7 @@ TEST(AdvertManagerTest, EachWayAVideoEndsReachesItsReceiverOnce) {
        {}},
       {"closed as soon as the close appears",
        test_ads::Quick(),
+       0,
        [&](AdScene& s) {
          s.Run(defaults.close_after_seconds - 0.2);
          EXPECT_FALSE(s.house->CloseAllowed());
@@ -103,10 +106,16 @@ TEST(AdvertManagerTest, EachWayAVideoEndsReachesItsReceiverOnce) {
        },
        {Close::close},
        {}},
-      {"a fresh request after 10 s that fails", With(12, 0), [](AdScene& s) { s.Run(12.1); }, {Close::load_fail}, {}},
-      {"nothing loaded yet", With(5, 1), [](AdScene& s) { s.Run(10); }, {Close::requesting}, {}},
+      {"a fresh request after 10 s that fails",
+       With(12, 0),
+       10.5,
+       [](AdScene& s) { s.Run(12.1); },
+       {Close::load_fail},
+       {}},
+      {"nothing loaded yet", With(5, 1), 0, [](AdScene& s) { s.Run(10); }, {Close::requesting}, {}},
       {"a second show replaces the waiting receiver",
        test_ads::Quick(),
+       0,
        [&](AdScene& s) {
          s.ads->ShowADVideo(s.other);  // the video on screen is no longer loaded
          s.Run(defaults.countdown_seconds + 0.1);
@@ -117,6 +126,7 @@ TEST(AdvertManagerTest, EachWayAVideoEndsReachesItsReceiverOnce) {
        {Close::requesting}},
       {"the game closes the video",
        test_ads::Quick(),
+       0,
        [&](AdScene& s) {
          s.ads->CloseADVideo(AD_Video_Type::Reward_Gold);
          s.Run(defaults.countdown_seconds + 0.1);  // its reward reaches nobody
@@ -129,7 +139,7 @@ TEST(AdvertManagerTest, EachWayAVideoEndsReachesItsReceiverOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AdScene s(c.config);
-    if (std::string(c.name) == "a fresh request after 10 s that fails") s.Run(10.5);
+    s.Run(c.wait);
     EXPECT_TRUE(s.ads->ShowADVideo(s.video));
     c.play(s);
     EXPECT_EQ(s.video->heard, c.video);
