@@ -506,6 +506,7 @@ void Battery::DeletePromotionEffects() {
 void Battery::BatteryChagePromotionView() {
   const auto add = static_cast<int32_t>(static_cast<double>(Battery_Max_Capacity()) *
                                         Common().battery_ads_view_charge_percent_ * 0.01);
+  engine::Log::Info("battery fast charge: +" + std::to_string(add));
   StartCoroutine(AD_Reward_BatteryCharge(add));
   DeletePromotionEffects();
   auto* pool = Object_Manager::Existing();

@@ -16,6 +16,7 @@
 #include "services/AdvertManager.h"
 #include "tests/board/BoardTestScene.h"
 #include "tests/data/TempResources.h"
+#include "tests/support/HouseAdsScene.h"
 #include "ui/GemShopScreen.h"
 #include "ui/WarningPopup.h"
 
@@ -24,6 +25,7 @@ namespace {
 // The board in play with no income and no breakdown of its own, on a network.
 struct RepairScene : BoardTestScene {
   AdvertManager* ads = nullptr;
+  platform::HouseAds* house = nullptr;
   explicit RepairScene(int32_t board_key = 1) : BoardTestScene(board_key) {
     engine::Device::OverrideReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
     events->timed_events_ = false;
@@ -31,8 +33,16 @@ struct RepairScene : BoardTestScene {
     battery->SubState(Battery_State::Battery_State_Active);
     engine->Frame();
     pool->DeleteAllObject();
+    house = test_ads::Add(*scene);
     ads = AdvertManager::Instance();
+    LoadAds(test_ads::Quick());
     GemShopScreen::ResetCount();
+  }
+  // The network as it is when the loading screen asks for the ads.
+  void LoadAds(platform::HouseAdsConfig config) {
+    house->Configure(std::move(config));
+    ads->LoadAd();
+    engine->Frame();
   }
   ~RepairScene() { engine::Device::OverrideReachability(std::nullopt); }
   WarningPopup& Warning() { return *ui->popup_warning.Get(); }
@@ -126,13 +136,19 @@ TEST(RepairTest, EachAnswerOfTheRepairPopupForEachPart) {
           break;
         case Answer::AdWatched:
         case Answer::AdSkipped:
-        case Answer::AdFailed:
-          s.ads->simulation_ = c.answer == Answer::AdWatched   ? AdvertManager::Simulation::watched
-                               : c.answer == Answer::AdSkipped ? AdvertManager::Simulation::skipped
-                                                               : AdvertManager::Simulation::failed;
+        case Answer::AdFailed: {
+          // An interstitial closed early still counts as shown; one that
+          // never loaded is refused at once.
+          platform::HouseAdsConfig config = test_ads::Quick();
+          config.interstitial_seconds = c.answer == Answer::AdWatched ? 3 : 0.5;
+          if (c.answer == Answer::AdFailed) config.fill_rate = 0;
+          s.LoadAds(config);
           s.Warning().OnClickWatchAd();
-          EXPECT_TRUE(part.Broken(s)) << "while the advertisement plays";
-          s.Run(AdvertManager::kPlaySeconds + 0.1);
+          if (c.answer != Answer::AdFailed) {
+            EXPECT_TRUE(part.Broken(s)) << "while the advertisement plays";
+          }
+          s.Run(config.interstitial_seconds + 0.1);
+        }
           if (c.answer != Answer::AdFailed) paid = part.ad;
           break;
         case Answer::AdOffline:
@@ -417,10 +433,13 @@ TEST(RepairTest, AnAdvertisementThatEndsAfterThePartRepairedItselfPaysNothing) {
   Module* ram = s.ModuleIn("ram");
   ram->SetBreakdownType(BreakdownType::Module_Delay);
   s.Run(298);
+  platform::HouseAdsConfig config = test_ads::Quick();
+  config.interstitial_seconds = 3;
+  s.LoadAds(config);
   ram->OnClickModule();
   s.Warning().OnClickWatchAd();
   const int64_t gold = s.board->Current_Have_Gold();
-  s.Run(AdvertManager::kPlaySeconds + 0.5);
+  s.Run(config.interstitial_seconds + 0.5);
   EXPECT_TRUE(ram->IsNormal());
   EXPECT_EQ(s.board->Current_Have_Gold(), gold);
   EXPECT_EQ(s.Game().active_repair_count_, 1) << "the late advertisement counts no second repair";

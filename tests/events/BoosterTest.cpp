@@ -18,6 +18,7 @@
 #include "events/BoosterButton.h"
 #include "services/AdvertManager.h"
 #include "tests/board/BoardTestScene.h"
+#include "tests/support/HouseAdsScene.h"
 #include "ui/GemShopScreen.h"
 
 namespace {
@@ -29,8 +30,10 @@ struct BoosterScene {
   BoardTestScene s;
   AdvertManager* ads = nullptr;
   BoosterScene() {
+    test_ads::Add(*s.scene, test_ads::Closable());
     ads = s.scene->CreateObject("AdvertManager")->AddComponent<AdvertManager>();
     s.Play();
+    ads->LoadAd();
     s.engine->Frame();
   }
   BoosterButton& Gold() { return *s.hud->booster_gold_.Get(); }
@@ -91,10 +94,9 @@ TEST(BoosterTest, AnAdvertisementBuysOnlyWhenWatchedToTheEnd) {
   };
   for (const Case& c : cases) {
     BoosterScene b;
-    b.ads->hold_video_results_ = true;
     b.Signal().OnClick();
     b.s.normal->OnClickNo();  // watch_ad
-    b.ads->FinishADVideo(c.result);
+    test_ads::Finish(*b.ads, c.result);
     EXPECT_EQ(b.s.events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec), c.bought);
     EXPECT_EQ(b.s.Game().gem_, 50) << "an advertisement costs no gems";
     if (*c.message) {
