@@ -240,10 +240,9 @@ TEST(BoosterTest, APurchaseIsSavedAtOnceWithTheBoosterAndThePricePaid) {
       button.OnClick();
       b.s.normal->OnClickBlueOK();
     } else {
-      b.ads->hold_video_results_ = true;
       button.OnClick();
       b.s.normal->OnClickNo();
-      b.ads->FinishADVideo(RewardedVideoCloseType::complete);
+      test_ads::Finish(*b.ads, RewardedVideoCloseType::complete);
     }
     ASSERT_TRUE(b.s.events->IsBoosterEvent(static_cast<AD_BOOSTER_EVENT>(c.type)));
     const auto stored = engine::JsonRecord::FromJson<Game_Data>(EncryptedPrefStore::GetString("zorvik_my_data_v1.5_"));
