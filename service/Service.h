@@ -23,8 +23,8 @@ struct Request {
 
 struct Response {
   int status = 200;
-  std::string body;                                          // JSON: the answer, or {"error": CODE, "message": TEXT}
-  std::vector<std::pair<std::string, std::string>> headers;  // e.g. Retry-After on a 429
+  std::string body;  // JSON: the answer, or {"error": CODE, "message": TEXT}
+  std::vector<std::pair<std::string, std::string>> headers = {};  // e.g. Retry-After on a 429
 };
 
 struct Options {
