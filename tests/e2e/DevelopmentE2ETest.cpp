@@ -23,7 +23,7 @@ const char* const kHud = "Canvas/UI/IngameUI/Hud/";
 const char* const kBoardPopup = "PopupCanvas/BoardPopup";
 const char* const kModulePopup = "PopupCanvas/ModuleInfoPopup";
 // The first board's development price (BoardData.json).
-constexpr int64_t kDevelopGold = 50'000;
+constexpr int64_t kDevelopGold = 150'000;
 constexpr int kDevelopTp = 200;
 
 // "42m 07s" or "01h 02m 03s" as seconds; -1 for anything else.
