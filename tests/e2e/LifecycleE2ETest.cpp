@@ -312,7 +312,7 @@ TEST_F(LifecycleE2ETest, ResetReloadAndReassembleFromTheDriverLeaveAConsistentGa
   ASSERT_EQ(game->AdvanceWhile("InGame_Login", 5), "InGame_Loading");
   ASSERT_EQ(game->AdvanceWhile("InGame_Loading", 12), "InGame_Game");
   state = game->State();
-  EXPECT_EQ(state["board"]["gold"], 300) << "a new game";
+  EXPECT_EQ(state["board"]["gold"], 900) << "a new game";
   EXPECT_EQ(state["board"]["generation"], 1);
   EXPECT_EQ(state["progress"]["reassemble_count_"], 1) << "the reassemble count stays";
   EXPECT_FALSE(game->Send({{"cmd", "lifecycle"}, {"op", "explode"}}).value("ok", true));

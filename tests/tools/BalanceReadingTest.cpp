@@ -37,7 +37,7 @@ TEST(ShownGoldTest, ReadsBackWhatConvertGoldWritesToItsPrecision) {
 }
 
 // A run's rows as the autoplayer writes them (only the columns read here).
-BalanceRun Run(const std::string& rows) {
+BalanceRun RunOf(const std::string& rows) {
   ScratchDir dir;
   const auto csv = dir.path() / "run.csv";
   std::ofstream(csv) << "active_s,world_s,generation,gold_per_min,since_purchase_s,saving_for,event\n" << rows;
@@ -47,7 +47,7 @@ BalanceRun Run(const std::string& rows) {
 TEST(BalanceRunTest, ARepairIsWeighedAgainstTheLastFiveMinutesOfIncome) {
   // Five minutes earning 100 to 500 a minute (mean 300), then a minute of 6,000
   // that pushes the first one out: a repair of 900 after each.
-  const BalanceRun run = Run(
+  const BalanceRun run = RunOf(
       "60,60,1,100,0,,\n120,120,1,200,0,,\n180,180,1,300,0,,\n240,240,1,400,0,,\n300,300,1,500,0,,\n"
       "310,310,1,0,0,,repair Module_Failure 900\n360,360,1,6000,0,,\n370,370,1,0,0,,repair Board_Flooding 900\n");
   const auto repairs = run.Repairs();
@@ -61,7 +61,7 @@ TEST(BalanceRunTest, ARepairIsWeighedAgainstTheLastFiveMinutesOfIncome) {
 
 TEST(BalanceRunTest, AStretchEndsAtAPurchaseOrADecisionAndOnlyAPurchaseEndsAPurchaseStretch) {
   // No purchase for 20 minutes; a repair chosen at minute 8 and a booster at minute 14.
-  const BalanceRun run = Run(
+  const BalanceRun run = RunOf(
       "0,0,1,0,0,,\n300,300,1,0,300,,\n480,480,1,0,480,,repair Module_Delay 10\n720,720,1,0,720,,\n"
       "840,840,1,0,840,,booster BoosterGold\n1200,1200,1,0,1200,,\n1260,1260,1,0,0,,\n");
   EXPECT_DOUBLE_EQ(run.Waits().front().seconds, 1200);
