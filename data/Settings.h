@@ -49,10 +49,7 @@ struct Settings {
   // do), "yes" or "no". A development build skips every advertisement.
   std::string development_build;
 
-  // Games service: the local account and the five leaderboards.
-  std::string account_id = "local-player";
-  std::string account_name = "Player";
-  std::string account_email;
+  // Games service: the five leaderboards.
   std::string leaderboard_1 = "zorvik_leaderboard_tp";
   std::string leaderboard_2 = "zorvik_leaderboard_play_time";
   std::string leaderboard_3 = "zorvik_leaderboard_boosters";
