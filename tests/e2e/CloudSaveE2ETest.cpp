@@ -134,6 +134,7 @@ TEST_F(CloudSaveE2ETest, TwoInstallsOnOneServerShareAnAccountAndOnlyAnotherAccou
   // The first install: its device's account, with the e-mail sign-in linked.
   std::string first_account;
   int64_t first_play = 0;
+  int64_t first_gold = 0;
   {
     Game first(dir_ / "first", "en", options);
     ASSERT_NO_FATAL_FAILURE(ToPlay(first));
@@ -143,6 +144,7 @@ TEST_F(CloudSaveE2ETest, TwoInstallsOnOneServerShareAnAccountAndOnlyAnotherAccou
     first.Advance(90);
     ASSERT_NO_FATAL_FAILURE(CloudSave(first));
     first_play = PlayTime(first);
+    first_gold = first.State()["progress"]["gold_"].get<int64_t>();
     EXPECT_EQ(first.Finish(), 0);
   }
 
@@ -162,6 +164,7 @@ TEST_F(CloudSaveE2ETest, TwoInstallsOnOneServerShareAnAccountAndOnlyAnotherAccou
   EXPECT_EQ(second.State()["account"]["id"], first_account);
   ASSERT_NO_FATAL_FAILURE(LoadingToPlay(second));
   EXPECT_GE(PlayTime(second), first_play) << "the first install's progress";
+  EXPECT_GE(second.State()["board"]["gold"].get<int64_t>(), first_gold) << "on the board the player sees";
   EXPECT_EQ(second.State()["settings"]["owner_id_"], first_account);
 
   // Signing in again as the owner does not reload.
