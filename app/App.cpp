@@ -158,8 +158,12 @@ int App::RunWindow() {
       continue;
     }
     pausedFrameRun = engine_->Paused();
+    // A window nobody can see draws nothing, and the game runs on as headless
+    // play does.
+    const bool shown = input.Shown();
+    engine_->SetObserved(shown);
     engine_->Frame(dt);
-    if (!input.Minimized()) engine::SceneView::Render(engine_->GetScene(), *window);
+    if (shown) engine::SceneView::Render(engine_->GetScene(), *window);
     if (line_.seconds && engine_->GameTime() >= *line_.seconds) break;
     int64_t frameMs = 1000 / std::max(1, engine_->TargetFrameRate());
     int64_t spent = clocks.Ticks() - now;

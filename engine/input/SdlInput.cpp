@@ -47,6 +47,13 @@ void SdlInput::Pump() {
             UpdatePause();
             window_->OnResized();
             break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+            hidden_ = false;
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             window_->OnResized();
             break;

@@ -16,6 +16,8 @@ class SdlInput {
   // Handles every pending event; call between frames.
   void Pump();
   bool Minimized() const { return minimized_; }
+  // Neither minimised nor hidden: what it draws can be seen.
+  bool Shown() const { return !minimized_ && !hidden_; }
 
  private:
   void UpdatePause();
@@ -25,6 +27,7 @@ class SdlInput {
   WindowRenderer* window_;
   bool focused_ = true;
   bool minimized_ = false;
+  bool hidden_ = false;
   bool textInput_ = false;
 };
 
