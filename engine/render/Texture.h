@@ -34,6 +34,14 @@ class Texture {
     return *image_;
   }
   bool Loaded() const { return image_ != nullptr; }
+  // Whether its pixels can be decoded again once let go (a picture's file).
+  bool Reloadable() const { return load_ != nullptr; }
+  // Lets a reloadable picture's decoded pixels go (a renderer that keeps its
+  // own copy, such as the window's, needs them no more); the next ask decodes
+  // them again. Does nothing to other textures.
+  void ReleasePixels() {
+    if (load_) image_.reset();
+  }
   uint64_t Id() const { return id_; }
   uint64_t Version() const { return version_; }
   bool Smooth() const { return smooth_; }
