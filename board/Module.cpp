@@ -162,13 +162,12 @@ void Module::ActiveModule() {
     return;
   }
   const std::string path = "Texture/Modules/" + init_module_info_->texture_name_;
-  auto texture = GameTextures::Load(path);
+  auto sprite = GameTextures::Load(path);
   engine::UiImage* image = img_.Get();
-  if (!texture || !image) {
+  if (!sprite || !image) {
     engine::Log::Error("ActiveModule Module image load fail " + path);
     return;
   }
-  auto sprite = engine::Sprite::FromImage(texture, {0.5f, 0.5f});
   image->SetSprite(sprite);
   const float w = sprite->Size().x, h = sprite->Size().y;
   if (engine::UiImage* back = flash_back_img_.Get()) {
