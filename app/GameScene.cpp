@@ -46,6 +46,8 @@
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
 #include "services/PushAuthSDKScript.h"
+#include "services/Notification_Manager.h"
+#include "services/SampleAdsManager.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/BoardInfoPopup.h"
@@ -320,7 +322,7 @@ void RegisterDriverState() {
 
 }  // namespace
 
-void BuildGameScene(engine::Scene& scene) {
+void BuildGameScene(engine::Scene& scene, const PlatformChoice& platform) {
   BoardScene::RegisterTemplates();
   RegisterEpilogueTemplates();
   EffectTemplates::Register();
@@ -343,7 +345,10 @@ void BuildGameScene(engine::Scene& scene) {
   scene.CreateObject("Object_Manager")->AddComponent<Object_Manager>();
   scene.CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
   scene.CreateObject("PushAuthSDKScript")->AddComponent<PushAuthSDKScript>();
+  AddPlatformServices(scene, platform);
+  scene.CreateObject("SampleAdsManager")->AddComponent<SampleAdsManager>();
   scene.CreateObject("AdvertManager")->AddComponent<AdvertManager>();
+  scene.CreateObject("Notification_Manager")->AddComponent<Notification_Manager>();
   scene.CreateObject("AchievementsMgr")->AddComponent<AchievementsMgr>();
   scene.CreateObject("BadUserController")->AddComponent<BadUserController>();
   auto* manager = scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
@@ -367,6 +372,7 @@ void BuildGameScene(engine::Scene& scene) {
 }
 
 void BuildGameScene(App& app) {
-  BuildGameScene(app.GetEngine().GetScene());
-  WireGamesService(app.GetEngine(), app.Options().headless);
+  const CommandLine& line = app.Options();
+  BuildGameScene(app.GetEngine().GetScene(), {line.seed, !line.headless && !line.driver});
+  WireGamesService(app.GetEngine(), line.headless);
 }

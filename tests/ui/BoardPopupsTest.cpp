@@ -17,6 +17,7 @@
 #include "services/AdvertManager.h"
 #include "services/Time_Manager.h"
 #include "tests/board/BoardTestScene.h"
+#include "tests/support/HouseAdsScene.h"
 #include "ui/BatteryInfoPopup.h"
 #include "ui/BoardInfoPopup.h"
 #include "ui/BoardPopup.h"
@@ -37,10 +38,13 @@ struct PopupsScene : BoardTestScene {
   explicit PopupsScene(int32_t board_key = 1, const std::string& language = "en")
       : BoardTestScene(board_key, true, language) {
     engine::Device::OverrideReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
-    engine::Device::OverrideDevelopmentBuild(true);
     GemShopScreen::ResetCount();
+    platform::HouseAdsConfig config = test_ads::Closable();
+    config.viewer = platform::HouseAdsConfig::Viewer::Watches;
+    test_ads::Add(*scene, config);
     ads = scene->CreateObject("AdvertManager")->AddComponent<AdvertManager>();
     time = Time_Manager::Instance();
+    ads->LoadAd();
     engine->Frame();
     time->time_gap_ = minutes(30);  // the server's clock is not the device's
     Play();
@@ -86,9 +90,9 @@ TEST(BoardPopupTest, EachStateShowsItsTextsAndButtons) {
     const char* next_text;
   } cases[] = {
       {"changeable", [](PopupsScene& s) { s.Afford(); }, true, false, false, "Start Development",
-       "Next board slots: 8\nGold needed: 50,000\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
+       "Next board slots: 8\nGold needed: 150,000\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
       {"gold short", [](PopupsScene& s) { s.Afford(-1); }, true, false, false, "OK",
-       "Next board slots: 8\nGold needed: <color=red>50,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
+       "Next board slots: 8\nGold needed: <color=red>150,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
       {"developing", [](PopupsScene& s) { s.Developing(minutes(42)); }, false, true, true, nullptr,
        "Next board slots: 8\nDeveloping the next board. Time left:\n42m 00s"},
       {"complete", [](PopupsScene& s) { s.Developing(seconds(-5)); }, true, false, true, "Switch Board",
@@ -205,7 +209,7 @@ TEST(BoardPopupTest, AVideoOrGemsTakeTwoHoursOffOrFinishTheRest) {
       s.Board().OnClickUseGem();
     } else {
       s.Board().OnClickAd();
-      played = AdvertManager::kPlaySeconds + 0.1;
+      played = platform::HouseAdsConfig().countdown_seconds + 0.1;
       s.Run(played);
     }
     EXPECT_EQ(s.board->Current_Have_Gem(), c.gems ? 700 : 1'000);
@@ -247,11 +251,10 @@ TEST(BoardPopupTest, AVideoNotWatchedToTheEndShortensNothingAndSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     PopupsScene s;
-    s.ads->hold_video_results_ = true;
     s.Developing(hours(3));
     s.Board().OpenPopup();
     s.Board().OnClickAd();
-    s.ads->FinishADVideo(c.type);
+    test_ads::Finish(*s.ads, c.type);
     EXPECT_NEAR(s.Left().count(), 3 * 3600, 0.01);
     EXPECT_TRUE(s.normal->IsShown());
     EXPECT_EQ(s.normal->text_title_->GetText(), LocalizationManager::Instance()->GetLocalizedValue(c.title));
@@ -275,17 +278,17 @@ struct ModuleCase {
 TEST(ModuleInfoPopupTest, EachSlotShowsItsActionAndPrices) {
   const ModuleCase cases[] = {
       {"affordable level-up", "cpu", [](PopupsScene& s, Module&) { s.board->Current_Have_Gold(1'000); }, "LevelUp",
-       "Level Up", "Cost: 50", "Next income: 16", "TP gained: 1", "module_popup_tip01"},
-      {"unaffordable level-up", "cpu", [](PopupsScene& s, Module&) { s.board->Current_Have_Gold(49); }, nullptr,
-       "Level Up", "Cost: <color=red>50</color>", "Next income: 16", "TP gained: 1", "module_popup_tip01"},
+       "Level Up", "Cost: 150", "Next income: 50", "TP gained: 1", "module_popup_tip01"},
+      {"unaffordable level-up", "cpu", [](PopupsScene& s, Module&) { s.board->Current_Have_Gold(149); }, nullptr,
+       "Level Up", "Cost: <color=red>150</color>", "Next income: 50", "TP gained: 1", "module_popup_tip01"},
       {"maximum level, successor affordable", "cpu",
        [](PopupsScene& s, Module& m) {
          m.Save_module_Data()->current_level_ = 10;
-         s.board->Current_Have_Gold(900);
+         s.board->Current_Have_Gold(2'700);
        },
-       "Change", "Upgrade", "Cost: 900", nullptr, "TP gained: 10", "module_popup_tip01"},
+       "Change", "Upgrade", "Cost: 2,700", nullptr, "TP gained: 10", "module_popup_tip01"},
       {"empty slot", "camera", [](PopupsScene& s, Module&) { s.board->Current_Have_Gold(100); }, "Buy", "Buy",
-       "Cost: <color=red>300</color>", nullptr, "TP gained: 5", "module_popup_tip03"},
+       "Cost: <color=red>900</color>", nullptr, "TP gained: 5", "module_popup_tip03"},
   };
   for (const ModuleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,11 +371,11 @@ TEST(ModuleInfoPopupTest, BuyingAndChangingChargeTheirPricesAndClose) {
   {
     SCOPED_TRACE("buy");
     PopupsScene s;
-    s.board->Current_Have_Gold(1'000);
+    s.board->Current_Have_Gold(3'000);
     Module* camera = s.ModuleIn("camera");
     s.ModuleInfo().OpenPopup(camera);
     s.ModuleInfo().OnClickUpgrade();
-    EXPECT_EQ(s.board->Current_Have_Gold(), 1'000 - 300);
+    EXPECT_EQ(s.board->Current_Have_Gold(), 3'000 - 900);
     EXPECT_EQ(camera->Save_module_Data()->active_module_slot_, 1);
     EXPECT_EQ(s.board->Current_Have_Tp(), 5);
     EXPECT_FALSE(s.ModuleInfo().IsShown());
@@ -382,10 +385,10 @@ TEST(ModuleInfoPopupTest, BuyingAndChangingChargeTheirPricesAndClose) {
     PopupsScene s;
     Module* cpu = s.ModuleIn("cpu");
     cpu->Save_module_Data()->current_level_ = 10;
-    s.board->Current_Have_Gold(1'000);
+    s.board->Current_Have_Gold(3'000);
     s.ModuleInfo().OpenPopup(cpu);
     s.ModuleInfo().OnClickUpgrade();
-    EXPECT_EQ(s.board->Current_Have_Gold(), 1'000 - s.modules->GetNeedBuyGold(1012));
+    EXPECT_EQ(s.board->Current_Have_Gold(), 3'000 - s.modules->GetNeedBuyGold(1012));
     EXPECT_EQ(cpu->Save_module_Data()->module_key_, 1012);
     EXPECT_EQ(cpu->Save_module_Data()->current_level_, 1);
     EXPECT_EQ(s.board->Current_Have_Tp(), 10);
@@ -410,8 +413,8 @@ TEST(BatteryInfoPopupTest, TheUpgradeShowsWhenAffordableAndIsOffOnTheLastBattery
     bool button, interactable, next;
     const char* cost;
   } cases[] = {
-      {1, 400, true, true, true, "400"},
-      {1, 399, false, true, true, "<color=red>400</color>"},
+      {1, 1'200, true, true, true, "1,200"},
+      {1, 1'199, false, true, true, "<color=red>1,200</color>"},
       {15, 1'000'000, true, false, false, ""},
   };
   for (const Case& c : cases) {
@@ -433,13 +436,13 @@ TEST(BatteryInfoPopupTest, TheUpgradeShowsWhenAffordableAndIsOffOnTheLastBattery
 
 TEST(BatteryInfoPopupTest, UpgradingChargesItsCostAndCloses) {
   PopupsScene s;
-  s.board->Current_Have_Gold(1'000);
+  s.board->Current_Have_Gold(3'000);
   s.BatteryInfo().OpenPopup(1);
   EXPECT_EQ(s.TextOf(s.BatteryInfo().text_grade_), "1");
   EXPECT_EQ(s.TextOf(s.BatteryInfo().text_capacity_), "300");
   EXPECT_EQ(s.TextOf(s.BatteryInfo().text_next_capacity_), "380");
   s.BatteryInfo().OnClickUpgrade();
-  EXPECT_EQ(s.board->Current_Have_Gold(), 600);
+  EXPECT_EQ(s.board->Current_Have_Gold(), 1'800);
   EXPECT_EQ(s.Game().battery_key_, 2);
   EXPECT_FALSE(s.BatteryInfo().IsShown());
 }
