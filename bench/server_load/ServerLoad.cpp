@@ -53,7 +53,7 @@ struct Config {
 constexpr const char* kNames[2] = {"zorvik_info_data", "zorvik_modules_data"};
 
 struct Player {
-  std::string device, token;
+  std::string device, token, account;
   std::int64_t played = 0;         // the last played time sent
   std::int64_t acked[2] = {0, 0};  // the last answered commit of each saved game
 };
@@ -91,16 +91,25 @@ std::string SaveBody(int bytes, std::int64_t played) {
       .dump();
 }
 
-// One player's round: commit both saved games, read both back.
+// One player's round: commit both saved games, read both back, submit a
+// score, read that leaderboard (top, rank and neighbours) and report a gem count.
 void Round(httplib::Client& client, Player& p, const Config& c, Stats& stats) {
   const std::int64_t played = ++p.played;
   const httplib::Headers auth = {{"Authorization", "Bearer " + p.token}};
-  for (int i = 0; i < 4; ++i) {
+  const std::string board = "/v1/leaderboards/zorvik_leaderboard_tp";
+  for (int i = 0; i < 7; ++i) {
     const auto start = Clock::now();
     const int n = i % 2;
-    httplib::Result r = i < 2 ? client.Put(std::string("/v1/saves/") + kNames[n], auth,
-                                           SaveBody(n ? c.modules_bytes : c.info_bytes, played), "application/json")
-                              : client.Get(std::string("/v1/saves/") + kNames[n], auth);
+    httplib::Result r =
+        i < 2   ? client.Put(std::string("/v1/saves/") + kNames[n], auth,
+                             SaveBody(n ? c.modules_bytes : c.info_bytes, played), "application/json")
+        : i < 4 ? client.Get(std::string("/v1/saves/") + kNames[n], auth)
+        : i == 4 ? client.Post(board + "/scores", auth, json{{"score", played}}.dump(), "application/json")
+        : i == 5 ? client.Get(board, auth)
+                 : client.Post("/api/proc.asp", auth,
+                               "uid=" + p.account + "&email=" + p.account + "&jewel=" + std::to_string(played) +
+                                   "&jewel64=" + std::to_string(played),
+                               "application/x-www-form-urlencoded");
     stats.latencies_us.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
     ++stats.requests;
     if (!r || r->status != 200) {
@@ -240,6 +249,7 @@ bool RunBackend(const std::string& backend, const Config& c, Figures* f) {
         continue;
       }
       players[i].token = json::parse(r->body)["token"];
+      players[i].account = json::parse(r->body)["account_id"];
     }
   });
   f->signin_rps = signin.requests / Seconds(Clock::now() - t0);
@@ -383,7 +393,7 @@ int main(int argc, char** argv) {
   }
   if (!service::InitSecrets()) return 1;
   std::printf(
-      "%d players, a round (2 commits + 2 reads) each per %d ms for %d s, %d connections, storage pool %d, SQLite "
+      "%d players, a round (2 commits + 2 reads + a score, a leaderboard read, a gem report) each per %d ms for %d s, %d connections, storage pool %d, SQLite "
       "synchronous=%s; saved games %d + %d bytes\n",
       c.players, c.interval_ms, c.seconds, c.connections, c.pool, c.sqlite_synchronous.c_str(), c.info_bytes,
       c.modules_bytes);
