@@ -148,6 +148,7 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   UiImage* picture = Ui::CreateImage(object, "Module_Image", kWhite);
   Ui::RectOf(*picture).SetSizeDelta({128, 128});
   picture->gameObject().AddComponent<ButtonLongPress>();
+  picture->gameObject().AddComponent<DisabledFeedback>();  // a cracked screen refuses it
   // A fingertip is wider than a chip: an invisible touch area around it.
   UiImage* touch = Ui::CreateImage(&picture->gameObject(), "Touch", kClear);
   Ui::RectOf(*touch).SetSizeDelta({BoardScene::kTouch, BoardScene::kTouch});
@@ -224,6 +225,7 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   UiImage* press = Ui::CreateImage(object, "Booster", kClear);
   Ui::RectOf(*press).SetSizeDelta({300, 300});
   auto* booster = press->gameObject().AddComponent<ButtonLongPress>();
+  press->gameObject().AddComponent<DisabledFeedback>();
   battery->boosterbtn_ = booster;
   engine::Ref<Battery> self(battery);
   booster->OnDown.AddListener([self] {
@@ -261,6 +263,7 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   gaugeHit->gameObject().AddComponent<engine::Button>()->OnClick().AddListener([self] {
     if (Battery* b = self.Get()) b->OpenBatteryInfo();
   });
+  gaugeHit->gameObject().AddComponent<DisabledFeedback>();
   battery->capacity_viwer_ = viewer;
 
   engine::Text* notice = Label(object, "Notice", 46, {1, 0.42f, 0.42f, 1}, {760, 60});

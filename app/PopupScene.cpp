@@ -237,6 +237,9 @@ std::function<void()> Call(T* popup, Method method) {
   };
 }
 
+engine::Text* CrossBandTitle(GameObject* panel, const std::string& key = "");
+engine::Button* CloseCross(GameObject* panel, std::function<void()> click);
+
 // ---- the popups ----
 
 NormalPopup* BuildNormal(GameObject* canvas) {
@@ -245,7 +248,10 @@ NormalPopup* BuildNormal(GameObject* canvas) {
   GameObject* p = panel.object;
   auto* normal = p->AddComponent<NormalPopup>();
   normal->popup_back_ = panel.back;
-  normal->text_title_ = BandTitle(p);
+  normal->text_title_ = CrossBandTitle(p);
+  engine::Button* close = CloseCross(p, Call(normal, &NormalPopup::HidePopup));
+  close->gameObject().SetActive(false);
+  normal->close_button_ = &close->gameObject();
   normal->text_content_ = BodyText(p, "Content", "", 40, 140, 250);
   normal->text_ad_ = BodyText(p, "AdText", "", 32, 400, 56, kSoftInk);
 
@@ -279,7 +285,8 @@ WarningPopup* BuildWarning(GameObject* canvas) {
   GameObject* p = panel.object;
   auto* warning = p->AddComponent<WarningPopup>();
   warning->popup_back_ = panel.back;
-  warning->text_title_ = BandTitle(p);
+  warning->text_title_ = CrossBandTitle(p);
+  CloseCross(p, Call(warning, &WarningPopup::HidePopup));
   warning->text_content_ = BodyText(p, "Content", "", 38, 146, 230);
   warning->text_ad_ = BodyText(p, "AdText", "", 32, 386, 56, kSoftInk);
 
@@ -315,7 +322,9 @@ RewardPopup* BuildReward(GameObject* canvas) {
   GameObject* p = panel.object;
   auto* reward = p->AddComponent<RewardPopup>();
   reward->popup_back_ = panel.back;
-  BandTitle(p, "ui_reward_title");
+  CrossBandTitle(p, "ui_reward_title");
+  // Leaving takes the plain reward: the gold is never lost by closing.
+  CloseCross(p, Call(reward, &RewardPopup::OnClickNormalReward));
   UiImage* coin = Picture(p, "Coin", "Effects/coin", {1, 0.8f, 0.2f, 1});
   Ui::RectOf(*coin).Place({0.5f, 1}, {0, -132}, {80, 80});
   reward->content_text_ = BodyText(p, "Content", "", 40, 218, 130);
@@ -490,7 +499,7 @@ engine::Text* BoxText(GameObject* parent, const std::string& name, const std::st
 }
 
 // The title in the band of a popup with a close cross, kept clear of the cross on both sides.
-engine::Text* CrossBandTitle(GameObject* panel, const std::string& key = "") {
+engine::Text* CrossBandTitle(GameObject* panel, const std::string& key) {
   return PlateLabel(panel, "Title", key, 48, TextAnchor::MiddleCenter, [](engine::RectTransform& r) {
     r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * 140, kBand - 8});
     r.SetAnchoredPosition({0, -kBandTop - 4});
@@ -561,7 +570,7 @@ BoardPopup* BuildBoardPopup(GameObject* canvas, std::function<void()> open_board
   UiImage* next = InnerPlate(p, "Next", 470, 360);
   board->text_next_content_ = Label(&next->gameObject(), "Text", "", 36, kInk, TextAnchor::MiddleLeft,
                                     [](engine::RectTransform& r) { r.Stretch(36, 20, 36, 20); });
-  board->text_ad_ = BodyText(p, "AdText", "", 32, 850, 60, kSoftInk);
+  board->text_ad_ = BodyText(p, "AdText", "", 32, 846, 104, kSoftInk);
 
   const float row = 40 + kButton.y / 2;
   ButtonParts ok = MakeButton(p, "Ok", "UI/button_green", "popup_ok", {0, row}, Call(board, &BoardPopup::OnClickButton),

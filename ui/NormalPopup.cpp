@@ -70,6 +70,9 @@ void NormalPopup::OpenPopup(const std::string& title, const std::string& content
       break;
   }
   // Any other value shows no button; the popup still opens.
+  if (engine::GameObject* close = close_button_.Get())
+    close->SetActive(type == Popup_Button_Type::Button_Two_Ad || type == Popup_Button_Type::Button_Two_Gem ||
+                     type == Popup_Button_Type::Button_Two_Gem_AD);
   if (positive) {
     ShowButton(positive, true);
     SetButtonText(positive, ok);

@@ -38,6 +38,10 @@ class NormalPopup : public engine::Component {
   engine::Ref<GenerationImage> image_no_blue_ad_;
   engine::Ref<GenerationImage> image_no_ad_;
 
+  // The close cross, shown when the popup offers something for gems or an
+  // advertisement (closing answers nobody); may be unassigned.
+  engine::Ref<engine::GameObject> close_button_;
+
   static constexpr int kAdIcon = 0;
   static constexpr int kGemIcon = 1;
 

@@ -198,11 +198,11 @@ void UiHud::UpdateBonusSwitch() {
   const int32_t speed = events ? events->GetBonusSwitchBuffValue(Buff_Type::signal_output) : 0;
   bool rows = false;
   if (gold > 0)
-    rows |= list->AddData("Bonus Combo",
+    rows |= list->AddData(LocalizationManager::Instance()->GetLocalizedValue("bonus_combo_title"),
                           engine::FormatIndexed("<color=yellow>GOLD</color><size=35> UP</size> <size=80>{0}</size>%",
                                                 {std::to_string(gold)}));
   if (speed > 0)
-    rows |= list->AddData("Bonus Combo",
+    rows |= list->AddData(LocalizationManager::Instance()->GetLocalizedValue("bonus_combo_title"),
                           engine::FormatIndexed("<color=red>SPEED</color><size=35> UP</size> <size=80>{0}</size>%",
                                                 {std::to_string(speed)}));
   list->gameObject().SetActive(rows);
