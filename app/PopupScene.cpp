@@ -280,15 +280,16 @@ NormalPopup* BuildNormal(GameObject* canvas) {
 }
 
 WarningPopup* BuildWarning(GameObject* canvas) {
-  constexpr float kHeight = 780;
+  // Tall enough for a breakdown's eight lines in any language.
+  constexpr float kHeight = 1000;
   Panel panel = MakePanel(canvas, "WarningPopup", "UI/popup_frame_red", kHeight);
   GameObject* p = panel.object;
   auto* warning = p->AddComponent<WarningPopup>();
   warning->popup_back_ = panel.back;
   warning->text_title_ = CrossBandTitle(p);
   CloseCross(p, Call(warning, &WarningPopup::HidePopup));
-  warning->text_content_ = BodyText(p, "Content", "", 38, 146, 230);
-  warning->text_ad_ = BodyText(p, "AdText", "", 32, 386, 56, kSoftInk);
+  warning->text_content_ = BodyText(p, "Content", "", 38, 140, 440);
+  warning->text_ad_ = BodyText(p, "AdText", "", 32, 590, 56, kSoftInk);
 
   const float lower = 40 + kButton.y / 2, upper = lower + kButton.y + 30;
   ButtonParts gem =
