@@ -125,7 +125,8 @@ std::string NoticeText(const std::string& which) {
   if (which == "missing")
     return engine::FormatIndexed(
         Text("board_change_missing"),
-        {engine::FormatIndexed(Text("board_change_need_gold"), {Nix::ConvertGold(kLongGold)}) + "\n" +
+        {engine::FormatIndexed(Text("board_change_need_gold"), {Nix::ConvertGold(kLongGold)}) +
+         Text("board_change_need_separator") +
          engine::FormatIndexed(Text("board_change_need_tp"), {engine::GroupThousands(1'234'567)})});
   if (which == "happy-odd") return Text("happy_hour_08_start");
   if (which == "happy-even") return Text("happy_hour_12_start");

@@ -175,7 +175,7 @@ std::string BoardPopup::MissingText(const Board_Info& current) {
     parts = engine::FormatIndexed(Texts()->GetLocalizedValue("board_change_need_gold"),
                                   {Nix::ConvertGold(current.change_cost_gold_ - gold)});
   if (tp < current.change_cost_tp_) {
-    if (!parts.empty()) parts += "\n";
+    if (!parts.empty()) parts += Texts()->GetLocalizedValue("board_change_need_separator");
     parts += engine::FormatIndexed(Texts()->GetLocalizedValue("board_change_need_tp"),
                                    {engine::GroupThousands(current.change_cost_tp_ - tp)});
   }

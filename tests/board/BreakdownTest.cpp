@@ -307,8 +307,14 @@ TEST(BatteryBreakdownTest, TheBatteryTakesOneBreakdownAtATimeAndRepairsItself) {
   EXPECT_FALSE(s.battery->IsBreakdownState());
 }
 
+// A player who has had a breakdown before (the first minute's calm is the next test's).
+void HadABreakdown(BoardTestScene& s) {
+  s.data->local_save_data_.help_view_ |= static_cast<int32_t>(HelpViewType::breakdown);
+}
+
 TEST(BreakdownCheckTest, ChecksComeEvery30SecondsAndBreakOnlyInPlay) {
   BoardTestScene s;
+  HadABreakdown(s);
   s.Play();
   // Only flooding, and always.
   for (auto& [type, chance] : s.events->event_fixed_map_) chance = type == BreakdownType::Board_Flooding ? 10'000 : 0;
@@ -333,6 +339,20 @@ TEST(BreakdownCheckTest, ChecksComeEvery30SecondsAndBreakOnlyInPlay) {
   s.Run(30);
   EXPECT_EQ(s.events->check_count_, 3);
   EXPECT_FALSE(s.board->IsBreakdown());
+}
+
+// The first game: nothing breaks in its first minute, though the checks
+// roll as always (the same seed plays the same game); the first check after it may.
+TEST(BreakdownCheckTest, NothingBreaksInTheFirstMinuteOfTheFirstGame) {
+  BoardTestScene s;
+  s.Play();
+  for (auto& [type, chance] : s.events->event_fixed_map_) chance = type == BreakdownType::Board_Flooding ? 10'000 : 0;
+  s.Run(Event_Manager::kFirstBreakdownCalmSeconds - 0.1);
+  EXPECT_EQ(s.events->check_count_, 1);
+  EXPECT_FALSE(s.board->IsBreakdown()) << "the check at 30 s";
+  s.Run(0.2);
+  EXPECT_EQ(s.events->check_count_, 2);
+  EXPECT_TRUE(s.board->IsPhoneState(Phone_State::Phone_Flooding_State)) << "at the check after the first minute";
 }
 
 TEST(BreakdownCheckTest, AppleyBreakDownRunsThatManyChecksAtOnce) {

@@ -95,7 +95,7 @@ TEST(BoardPopupTest, EachStateShowsItsTextsAndButtons) {
        "Next board slots: 8\nGold needed: <color=red>50,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s",
        false},
       {"gold and TP short", [](PopupsScene& s) { s.board->Current_Have_Gold(0); }, true, false,
-       "<color=red>Still needed: 50,000 more gold\n200 more TP</color>", "Start Development",
+       "<color=red>Still needed: 50,000 more gold and 200 more TP</color>", "Start Development",
        "Next board slots: 8\nGold needed: <color=red>50,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s",
        false},
       {"developing", [](PopupsScene& s) { s.Developing(minutes(42)); }, false, true, "2 hours faster for 300 gems",
