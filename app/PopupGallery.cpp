@@ -29,6 +29,11 @@
 
 namespace {
 
+// The longest amounts the texts take: a fifth-generation repair's reward, a
+// repair of ten hours less a second.
+constexpr int64_t kLongGold = 987'654'321'098;
+constexpr int32_t kLongSeconds = 10 * 3600 - 1;
+
 std::string Text(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
 
 void OpenNormal(UI_Manager& ui, int type) {
@@ -71,12 +76,17 @@ void OpenNormal(UI_Manager& ui, int type) {
 void OpenReward(UI_Manager& ui, bool bonus) {
   RewardPopup* popup = ui.popup_reward_.Get();
   if (!popup) return;
+  // As the offline welcome fills it: the total and the time away, the parts under it.
   std::string notice;
   if (bonus)
-    notice = Text("idle_bonus_notice_") + "\n" +
+    notice = engine::FormatIndexed(Text("idle_board_part_"), {Nix::ConvertGold(1234567)}) + "\n" +
              engine::FormatIndexed(Text("idle_level_bonus_"), {Nix::ConvertGold(61728)}) + "\n" +
              engine::FormatIndexed(Text("idle_boost_bonus_"), {Nix::ConvertGold(1234567)});
-  popup->OpenPopup(engine::FormatIndexed(Text("idle_gold_"), {Nix::ConvertGold(1234567)}), notice);
+  const int64_t total = bonus ? 1234567 + 61728 + 1234567 : 1234567;
+  popup->OpenPopup(
+      engine::FormatIndexed(Text("idle_gold_total_"),
+                            {Nix::ConvertGold(total), Nix::ConvertTime(kLongSeconds, Nix::ConvertTimeType::normal)}),
+      notice);
   popup->ad_onclicked_ = [](bool doubled) {
     engine::Log::Info(std::string("gallery: reward answered ") + (doubled ? "true" : "false"));
   };
@@ -99,11 +109,6 @@ void OpenHelp(UI_Manager& ui) {
   board->AddHelpData(Text("tutorial_tip_title_04"), Text("tutorial_tip_text_04"), HelpViewType::breakdown);
   board->AddHelpData(Text("tutorial_tip_title_06"), Text("tutorial_tip_text_06"), HelpViewType::discharge);
 }
-
-// The longest amounts the texts take: a fifth-generation repair's reward, a
-// repair of ten hours less a second.
-constexpr int64_t kLongGold = 987'654'321'098;
-constexpr int32_t kLongSeconds = 10 * 3600 - 1;
 
 // The repair popup of breakdown `type` (1 to 8) with its real lines.
 void OpenWarning(UI_Manager& ui, int type) {

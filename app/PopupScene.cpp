@@ -307,7 +307,8 @@ WarningPopup* BuildWarning(GameObject* canvas) {
 
 NoticeAutoHidePopup* BuildNotice(GameObject* canvas) {
   UiImage* plate = Plate(canvas, "NoticeAutoHidePopup", "UI/notice_plate", kNoticeBorder, {0.05f, 0.1f, 0.16f, 0.9f});
-  Ui::RectOf(*plate).Place({0.5f, 0.5f}, {0, 0}, {760, 190});
+  // Three lines of the longest notices at full size.
+  Ui::RectOf(*plate).Place({0.5f, 0.5f}, {0, 0}, {760, 240});
   GameObject* p = &plate->gameObject();
   p->AddComponent<engine::CanvasGroup>();
   auto* notice = p->AddComponent<NoticeAutoHidePopup>();
