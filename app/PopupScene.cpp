@@ -271,6 +271,19 @@ NormalPopup* BuildNormal(GameObject* canvas) {
   normal->text_no_ = no.caption;
   normal->text_no_blue_ = noBlue.caption;
   normal->text_ok_ = ok.caption;
+  // The same action keeps its colour: a video is orange, gems are blue, on any button.
+  auto look = [](GameObject* button, const char* name, const char* picture, Color fallback) {
+    // Under the plate's corner badge, over the plate itself.
+    GameObject* plate = button->Find("Plate");
+    UiImage* over = Plate(plate, name, picture, kButtonBorder, fallback);
+    Ui::RectOf(*over).Stretch();
+    over->gameObject().SetSiblingIndex(0);
+    over->gameObject().SetActive(false);
+    return &over->gameObject();
+  };
+  normal->yes_ad_look_ = look(yes.object, "AdLook", "UI/button_orange", {0.95f, 0.55f, 0.2f, 1});
+  normal->yes_gem_look_ = look(yes.object, "GemLook", "UI/button_blue", {0.3f, 0.6f, 0.9f, 1});
+  normal->no_ad_look_ = look(no.object, "AdLook", "UI/button_orange", {0.95f, 0.55f, 0.2f, 1});
   normal->image_yes_ad_ = IconSwitcher(yes.object);
   normal->image_yes_blue_ad_ = IconSwitcher(yesBlue.object);
   normal->image_no_ad_ = IconSwitcher(no.object);
