@@ -260,7 +260,7 @@ class Tour {
     if (all) {
       Gallery("levelup-0", "PopupCanvas/LevelUpPopup", 1.0, false);
       Advance(6);
-      // The back key leaves the reassemble popup alone: its own cross closes it.
+      // Closed by its own cross, as a player would (the back key closes it too).
       Gallery("reassemble", "PopupCanvas/ReassemblePopup", 1.0, false);
       Tap("PopupCanvas/ReassemblePopup/Close");
       Gallery("gemshop", "");
