@@ -367,8 +367,13 @@ TEST_F(EventsE2ETest, ATappedBrokenModuleOffersItsRepairAndEachAnswerDoesWhatItS
       game.TapAt(mx, my);
       game.Advance(0.3);
       answer("Ad");
-      // An interstitial closes as soon as it has shown.
+      // The interstitial's picture holds the screen for its seconds, then the repair is paid.
       game.Advance(0.2);
+      EXPECT_TRUE(game.State()["house_ad"]["interstitial_showing"].get<bool>());
+      EXPECT_TRUE(game.Active("HouseAds/HouseAdCanvas/HouseAd/Countdown"));
+      EXPECT_TRUE(still_broken());
+      game.Advance(5);
+      EXPECT_FALSE(game.State()["house_ad"]["interstitial_showing"].get<bool>());
       EXPECT_FALSE(still_broken());
       EXPECT_EQ(LastRepairReward(game), 2 * normal);
       EXPECT_EQ(game.State()["board"]["gem"].get<int64_t>(), gems);
