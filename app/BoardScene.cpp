@@ -75,7 +75,7 @@ engine::Text* Label(GameObject* parent, const char* name, float size, Color colo
 
 // A label on the board on a plate of bar glass, so that it reads over the
 // board, the water and the cracks; `size` is in board units (the board is
-// drawn at about 0.58 of the screen's units, so 54 shows as UI-STYLE's 30 or more).
+// drawn at 0.565 of the screen's units, so 54 shows as UI-STYLE's 30 or more).
 engine::Text* PlatedLabel(GameObject* parent, const char* name, float size, Color color, Vec2 box, Vec2 at) {
   engine::SpritePtr glass = ScenePicture("UI/hud_plate", 30);
   UiImage* plate = Ui::CreateImage(parent, (std::string(name) + "Plate").c_str(), glass ? kWhite : kGlassPlate, glass);

@@ -16,6 +16,7 @@
 #include "ui/BatteryInfoPopup.h"
 #include "ui/BoardPopup.h"
 #include "ui/DisabledFeedback.h"
+#include "ui/ListViewHelpBoard.h"
 #include "ui/ModuleInfoPopup.h"
 #include "ui/NoticeAutoHidePopup.h"
 #include "ui/WarningPopup.h"
@@ -68,6 +69,7 @@ TEST(RefusalTest, ACrackedScreenRefusesEveryLitControlAndSaysWhy) {
   s.events->OnBoardErrorEvent(BreakdownType::Board_Screen_Breakage);
   s.Run(0.1);
   const std::string why = LocalizationManager::Instance()->GetLocalizedValue(MainBoard::kScreenCrackedNotice);
+  s.ui->help_board_->ClearData();  // the hint cards put away, as a player does
 
   std::vector<engine::GameObject*> controls = BoardControls(s);
   int lit_icons = 0, tapped = 0;
