@@ -9,12 +9,14 @@
 #include "board/Repairer.h"
 #include "data/Game_Local_Save_Data.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Log.h"
 #include "engine/TextFormat.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiFactory.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
+#include "ui/BoardInfoPopup.h"
 #include "ui/GemShopScreen.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListViewHelpBoard.h"
@@ -144,6 +146,10 @@ void OpenBoardPart(UI_Manager& ui, const std::string& name) {
   if (!board) return;
   if (name == "board") {
     board->OnClickMainBoardUpgrade();
+  } else if (name == "board-info") {
+    // Over the board popup, as its information button opens it.
+    board->OnClickMainBoardUpgrade();
+    if (auto* info = ui.gameObject().scene().FindObjectOfType<BoardInfoPopup>(true)) info->ShowPopup();
   } else if (name == "battery") {
     if (Battery* battery = board->battery_.Get()) battery->OpenBatteryInfo();
   } else if (ModuleInfoPopup* popup = ui.popup_module_info.Get()) {
@@ -181,7 +187,7 @@ void Open(UI_Manager& ui, const std::string& name) {
   } else if (name.starts_with("notice:") && !NoticeText(name.substr(7)).empty()) {
     if (NoticeAutoHidePopup* popup = ui.popup_notice_.Get())
       popup->OpenPopup(NoticeText(name.substr(7)), 3.f, {0, 0, 0});
-  } else if (name == "board" || name == "battery" || name == "module" || name == "module-empty") {
+  } else if (name == "board" || name == "board-info" || name == "battery" || name == "module" || name == "module-empty") {
     OpenBoardPart(ui, name);
   } else if (name == "notice" || name == "notice-buff") {
     if (NoticeAutoHidePopup* popup = ui.popup_notice_.Get()) {

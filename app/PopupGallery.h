@@ -14,6 +14,6 @@ class UI_Manager;
 // notice:happy-odd, notice:happy-even, reward, reward-plain, reward-ad:1 …
 // reward-ad:3 (an advertisement result over the reward popup), levelup,
 // levelup-0, reassemble, help, gemshop, and on a board being played board,
-// battery, module, module-empty. Only built when ZORVIK_DEV_POPUPS is set;
+// board-info (over the board popup), battery, module, module-empty. Only built when ZORVIK_DEV_POPUPS is set;
 // players never see it.
 void BuildPopupGallery(engine::GameObject* canvas, UI_Manager& ui);

@@ -141,7 +141,8 @@ TEST_F(PopupE2ETest, EveryPopupClosesByItsCloseButtonAndByTheBackKey) {
   struct Case {
     const char* popup;
     const char* panel;
-    const char* close;  // under the panel
+    const char* close;            // under the panel
+    const char* under = nullptr;  // a popup below it, which stays open
   };
   const Case cases[] = {
       {"normal:0", "NormalPopup", "Ok"},
@@ -159,6 +160,7 @@ TEST_F(PopupE2ETest, EveryPopupClosesByItsCloseButtonAndByTheBackKey) {
       {"reward", "RewardPopup", "Close"},
       {"reward-plain", "RewardPopup", "Close"},
       {"reassemble", "ReassemblePopup", "Close"},
+      {"board-info", "BoardInfoPopup", "Close", "BoardPopup"},
       {"board", "BoardPopup", "Close"},
       {"battery", "BatteryInfoPopup", "Close"},
       {"module", "ModuleInfoPopup", "Close"},
@@ -173,12 +175,14 @@ TEST_F(PopupE2ETest, EveryPopupClosesByItsCloseButtonAndByTheBackKey) {
     EXPECT_EQ(game.Tap(close)["hit"], close);
     game.Advance(1);
     EXPECT_FALSE(game.Active(panel)) << "closed by " << c.close;
+    if (c.under) EXPECT_TRUE(game.Active(std::string("PopupCanvas/") + c.under)) << "only the top one closed";
 
     game.Open(c.popup);
     ASSERT_TRUE(game.Active(panel));
     game.Back();
     game.Advance(1);
     EXPECT_FALSE(game.Active(panel)) << "closed by the back key";
+    if (c.under) EXPECT_TRUE(game.Active(std::string("PopupCanvas/") + c.under)) << "only the top one closed";
     EXPECT_FALSE(game.Active("PopupCanvas/NormalPopup")) << "and it did not ask to quit";
   }
   EXPECT_EQ(game.Finish(), 0);
