@@ -175,14 +175,18 @@ TEST_F(PopupE2ETest, EveryPopupClosesByItsCloseButtonAndByTheBackKey) {
     EXPECT_EQ(game.Tap(close)["hit"], close);
     game.Advance(1);
     EXPECT_FALSE(game.Active(panel)) << "closed by " << c.close;
-    if (c.under) EXPECT_TRUE(game.Active(std::string("PopupCanvas/") + c.under)) << "only the top one closed";
+    if (c.under) {
+      EXPECT_TRUE(game.Active(std::string("PopupCanvas/") + c.under)) << "only the top one closed";
+    }
 
     game.Open(c.popup);
     ASSERT_TRUE(game.Active(panel));
     game.Back();
     game.Advance(1);
     EXPECT_FALSE(game.Active(panel)) << "closed by the back key";
-    if (c.under) EXPECT_TRUE(game.Active(std::string("PopupCanvas/") + c.under)) << "only the top one closed";
+    if (c.under) {
+      EXPECT_TRUE(game.Active(std::string("PopupCanvas/") + c.under)) << "only the top one closed";
+    }
     EXPECT_FALSE(game.Active("PopupCanvas/NormalPopup")) << "and it did not ask to quit";
   }
   EXPECT_EQ(game.Finish(), 0);
