@@ -42,7 +42,12 @@ class LifecycleE2ETest : public ::testing::Test {
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
   }
-  std::unique_ptr<Game> Start() { return std::make_unique<Game>(dir_, "en", world_.Url()); }
+  // Videos of three seconds that close themselves once they have paid.
+  std::unique_ptr<Game> Start() {
+    Game::Options options = Game::WithTimeSource(world_.Url());
+    options.settings = {{"ad_countdown_seconds", 3}, {"ad_viewer", "watched"}};
+    return std::make_unique<Game>(dir_, "en", options);
+  }
 
   // Into play (through the story when it shows); the server time must be ready.
   static void ToPlay(Game& game) {
