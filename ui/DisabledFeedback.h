@@ -15,6 +15,8 @@
 // why, in a short notice.
 class DisabledFeedback : public engine::Component, public engine::PointerClickHandler {
  public:
+  // The shake is only seen; the refusal counts and sounds in the click.
+  DisabledFeedback() { SetVisualOnly(); }
   static constexpr const char* kErrorClip = "Sounds/ui_error";
   static constexpr double kShakeSeconds = 0.3;
   static constexpr float kShakeDistance = 12;  // canvas units to each side
@@ -40,6 +42,7 @@ class DisabledFeedback : public engine::Component, public engine::PointerClickHa
  protected:
   void Update() override;
   void OnDisable() override;
+  void OnVisualsResumed(double skipped) override;
 
  private:
   void Stop();

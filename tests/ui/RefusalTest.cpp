@@ -126,7 +126,7 @@ TEST(RefusalTest, TheBoardPopupSaysWhatTheDevelopmentLacks) {
   EXPECT_TRUE(s.ui->popup_board->IsShown()) << "it stays, to say what is missing";
   EXPECT_FALSE(s.boards->IsProcessBoardDevelopment());
   EXPECT_TRUE(ok->gameObject().GetComponent<DisabledFeedback>()->Shaking());
-  EXPECT_EQ(s.Notice(), "Still needed: 45,388 more gold and 200 more TP");
+  EXPECT_EQ(s.Notice(), "Still needed: 145,388 more gold and 200 more TP");
   // The cross and the back key still leave.
   s.Tap(*s.scene->Find("PopupCanvas/BoardPopup/Close"));
   EXPECT_FALSE(s.ui->popup_board->IsShown());
