@@ -63,6 +63,10 @@ class Engine {
   HookId AddHook(Phase phase, std::function<void()> hook);
   void RemoveHook(HookId id);
 
+  // The graphics quality level (an index into Quality::Levels()).
+  int QualityLevel() const { return qualityLevel_; }
+  void SetQualityLevel(int level) { qualityLevel_ = level; }
+
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
   // Tells every component the application quits, then stops the loop.
@@ -95,6 +99,7 @@ class Engine {
   int64_t stepCount_ = 0;
   bool paused_ = false;
   bool quit_ = false;
+  int qualityLevel_ = 1;
   Engine* previous_ = nullptr;
 };
 

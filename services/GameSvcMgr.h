@@ -18,6 +18,8 @@ class GameSvcMgr : public SceneSingleton<GameSvcMgr> {
   // Signs in; `callback` gets the result, at once with true when already
   // signed in.
   virtual void Login(std::function<void(bool)> callback);
+  // Signs out; the next sign-in asks the service again.
+  virtual void Logout() { signed_in_ = false; }
 
   // Writes the progress text / the modules text to the cloud and reports
   // the write finished (and failed, when it did) in Game_Data_Manager's flags.

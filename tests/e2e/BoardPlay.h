@@ -75,6 +75,7 @@ inline json ToPlay(Game& game, bool story = true) {
     for (int page = 0; page < 3; ++page) game.Tap("Canvas/Intro/Prolog/Next");
   }
   for (int i = 0; i < 60 && game.FlowState() != "InGame_Game"; ++i) game.Advance(0.25);
+  game.CloseTutorial();
   json state = game.State();
   EXPECT_EQ(state["game_state"], "InGame_Game");
   return state;
