@@ -55,6 +55,7 @@
 #include "ui/Prolog.h"
 #include "ui/TutorialWindow.h"
 #include "ui/UI_Manager.h"
+#include "ui/UiHud.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -338,6 +339,17 @@ void RegisterDriverState() {
     return data ? SavedText(data->save_game_module_data_key_) : nlohmann::json(nullptr);
   });
   DriverState::Add("settings", [] { return LocalSettings(); });
+  DriverState::Add("happy_hour", [] {
+    auto* events = Event_Manager::Existing();
+    if (!events) return nlohmann::json(nullptr);
+    MainBoard* board = MainBoard::Current();
+    UiHud* hud = board ? board->ui_hud_.Get() : nullptr;
+    nlohmann::json notices = nlohmann::json::array();
+    for (const HappyHourNotice& n : events->happy_hour_notices_)
+      notices.push_back({{"id", n.id}, {"delay_ms", n.delay_ms}, {"title", n.title}, {"text", n.text}});
+    return nlohmann::json{
+        {"kinds", events->happy_hour_value_}, {"alarm", hud && hud->ShowEventAlarm()}, {"notices", notices}};
+  });
   DriverState::Add("prefs_on_disk", [] { return nlohmann::json(engine::PrefStore::Instance().OnDisk()); });
 }
 

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/DriverState.h"
 #include "app/ScenePicture.h"
 #include "board/GenerationImage.h"
 #include "engine/GameObject.h"
+#include "engine/Quality.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
@@ -19,6 +21,8 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "services/AchievementsMgr.h"
+#include "services/GameSvcMgr.h"
 #include "ui/BoardInfoPopup.h"
 #include "ui/DelvelopHistoryPopup.h"
 #include "ui/DisabledFeedback.h"
@@ -30,6 +34,7 @@
 #include "ui/ListView.h"
 #include "ui/ListViewItem.h"
 #include "ui/ListViewTextItem.h"
+#include "ui/LocalizationManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/MainMenu.h"
 #include "ui/MainMenuRelay.h"
@@ -478,6 +483,58 @@ std::vector<engine::Ref<SubPopupMenu>> BuildSubMenus(GameObject* canvas) {
   return popups;
 }
 
+const char* SubMenuName(SubMenuPopup type) {
+  switch (type) {
+    case SubMenuPopup::SubMenuPopup_Status:
+      return "status";
+    case SubMenuPopup::SubMenuPopup_Setting:
+      return "setting";
+    case SubMenuPopup::SubMenuPopup_Etc:
+      return "etc";
+    case SubMenuPopup::SubMenuPopup_Lang:
+      return "language";
+    case SubMenuPopup::SubMenuPopup_History:
+      return "history";
+    case SubMenuPopup::SubMenuPopup_BoardInfo:
+      return "board_info";
+    case SubMenuPopup::SubMenuPopup_Develop_History:
+      return "develop_history";
+    case SubMenuPopup::SubMenuPopup_Help:
+      return "help";
+    case SubMenuPopup::SubMenuPopup_Qulity:
+      return "quality";
+    case SubMenuPopup::SubMenuPopup_Coupon:
+      return "coupon";
+    default:
+      return "none";
+  }
+}
+
+// The driver's "menu": whether it is open, the sub-menus open, what the
+// games-service screens were asked for, the sign-in, the language of the
+// texts and the graphics quality in force.
+void RegisterDriverState() {
+  DriverState::Add("menu", [] {
+    nlohmann::json state = nlohmann::json::object();
+    MainMenu* menu = MainMenu::Existing();
+    state["opened"] = menu && menu->opened;
+    nlohmann::json open = nlohmann::json::array();
+    if (menu)
+      for (auto& [type, popup] : menu->submenus_)
+        if (popup && popup->IsShown()) open.push_back(SubMenuName(type));
+    state["sub_menus"] = open;
+    auto* achievements = AchievementsMgr::Existing();
+    state["achievement_board_shows"] = achievements ? achievements->board_shows_ : 0;
+    state["leaderboard_shows"] = achievements ? achievements->leaderboard_shows_ : 0;
+    auto* service = GameSvcMgr::Existing();
+    state["signed_in"] = service && service->IsLogin();
+    auto* texts = LocalizationManager::Existing();
+    state["language"] = texts ? texts->current_localization_value_ : -1;
+    state["quality"] = engine::Quality::CurrentLevel().name;
+    return state;
+  });
+}
+
 }  // namespace
 
 namespace MenuScene {
@@ -495,7 +552,11 @@ void Build(GameObject* ingame_ui, GameObject* popup_canvas, BoardInfoPopup* boar
   BuildPanel(ingame_ui, *menu);
 
   menu->sub_popups_ = BuildSubMenus(popup_canvas);
-  if (board_info) menu->sub_popups_.push_back(board_info);
+  if (board_info) {
+    menu->sub_popups_.push_back(board_info);
+    if (GameObject* cross = board_info->gameObject().Find("Close")) Action(cross, Group::Status, Sub::Close_BoardInfo);
+  }
+  RegisterDriverState();
 }
 
 }  // namespace MenuScene
