@@ -332,7 +332,7 @@ TEST_F(MenuE2ETest, ACouponPaysOnceEvenAfterARestart) {
     EXPECT_EQ(game.Text(Sub("Coupon", "Entry/Code/Text")), "") << "a used code is cleared";
     EXPECT_EQ(game.State()["progress"]["coupon_flag_"], 1) << "saved at once";
     CloseEverything(game);
-    game.Ok({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
   }
   Game game(dir_.path(), "en", Options());
   ToPlay(game, false);

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "services/GameSvcMgr.h"
+#include "tests/board/BoardTestScene.h"
+#include "ui/EtcSubPopupMenu.h"
+#include "ui/LocalizedText.h"
+#include "ui/MenuButtonType.h"
+
+namespace {
+
+// The "other" sub-menu with its sign-in button, over a games service whose
+// sign-in answers a second after it is asked.
+struct SignInScene : BoardTestScene {
+  SignInScene() {
+    service = GameSvcMgr::Existing();
+    if (!service) service = scene->CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
+    GameObject* popup = engine::Ui::CreateObject(&ui->gameObject(), "SubMenuEtc");
+    etc = popup->AddComponent<EtcSubPopupMenu>();
+    engine::Text* text = engine::Ui::CreateText(popup, "Login", "");
+    caption = text->gameObject().AddComponent<LocalizedText>();
+    caption->key = "menu_etc_login";
+    etc->login_text_ = caption;
+    login = text->gameObject().AddComponent<MenuButtonType>();
+    login->menu_value_ = MainMenu_Button_Value::Etc;
+    login->menu_sub_value_ = SubMenu_Button_Value::Login;
+    popup->SetActive(false);
+    engine->Frame();
+    service->UseTestAccount(GameSvcMgr::TestAccount{.id = "player-1", .sign_in_seconds = 1});
+  }
+  std::string Caption() { return caption->gameObject().GetComponent<engine::Text>()->GetText(); }
+  using GameObject = engine::GameObject;
+  GameSvcMgr* service = nullptr;
+  EtcSubPopupMenu* etc = nullptr;
+  LocalizedText* caption = nullptr;
+  MenuButtonType* login = nullptr;
+};
+
+TEST(MenuSignInTest, TheSignInCaptionFollowsTheSignInState) {
+  SignInScene s;
+  s.etc->ShowPopup();
+  s.engine->Frame();
+  EXPECT_EQ(s.Caption(), "Sign In");
+  s.login->OnClick();
+  EXPECT_EQ(s.service->sign_in_requests_, 1);
+  EXPECT_EQ(s.Caption(), "Sign In") << "still asking";
+  s.Run(1.1);
+  EXPECT_TRUE(s.service->IsLogin());
+  EXPECT_EQ(s.Caption(), "Sign Out") << "the next physics step sees the sign-in";
+  s.login->OnClick();
+  EXPECT_FALSE(s.service->IsLogin());
+  s.engine->Frame();
+  EXPECT_EQ(s.Caption(), "Sign In");
+
+  // Closed, it does not follow; shown again, it says what is so.
+  s.login->OnClick();
+  s.etc->ClosePopup();
+  s.Run(1.1);
+  EXPECT_EQ(s.Caption(), "Sign In");
+  s.etc->ShowPopup();
+  EXPECT_EQ(s.Caption(), "Sign Out");
+}
+
+}  // namespace
