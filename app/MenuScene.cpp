@@ -352,7 +352,8 @@ const char* const kHelpIcons[HelpSubPopup::kRows] = {
 
 GameObject* BuildHelpRow(engine::Scene& scene, GameObject* parent) {
   GameObject* root = scene.CreateObject("MenuHelpRow", parent);
-  Ui::RectOf(*root).SetSizeDelta({kSmall - 2 * kMargin - 20, 150});
+  // Four lines of Japanese fit the row.
+  Ui::RectOf(*root).SetSizeDelta({kSmall - 2 * kMargin - 20, 196});
   UiImage* plate = Plate(root, "Plate", "UI/list_row", 30, kWhite);
   Ui::RectOf(*plate).Stretch();
   auto* row = root->AddComponent<ListViewItem>();
@@ -367,7 +368,7 @@ GameObject* BuildHelpRow(engine::Scene& scene, GameObject* parent) {
   }
   row->imgs_ = icons;
   row->name_ = Label(root, "Name", "", 30, kInk, TextAnchor::MiddleLeft,
-                     [](engine::RectTransform& r) { r.Stretch(136, 10, 24, 10); });
+                     [](engine::RectTransform& r) { r.Stretch(136, 8, 20, 8); });
   return root;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/TextFormat.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiFactory.h"
+#include "events/Event_Manager.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
 #include "ui/GemShopScreen.h"
@@ -115,6 +116,10 @@ void Open(UI_Manager& ui, const std::string& name) {
       else
         popup->OpenPopup(engine::FormatIndexed(Text("bonus_switch_popup_text01"), {"20"}), 1.5f, {-517, 733, 0});
     }
+  } else if (name == "happy-hour-odd" || name == "happy-hour-even") {
+    if (auto* events = Event_Manager::Existing())
+      events->ShowHappyHourNotice(name == "happy-hour-odd" ? Happy_Hour_Event::Hour_Odd_Number
+                                                           : Happy_Hour_Event::Hour_Even_Number);
   } else if (name == "reward" || name == "reward-plain") {
     OpenReward(ui, name == "reward");
   } else if (name.starts_with("reward-ad:") && name.size() == 11 && name[10] >= '1' && name[10] <= '3') {
