@@ -346,11 +346,7 @@ void RegisterDriverState() {
     if (!events) return nlohmann::json(nullptr);
     MainBoard* board = MainBoard::Current();
     UiHud* hud = board ? board->ui_hud_.Get() : nullptr;
-    nlohmann::json notices = nlohmann::json::array();
-    for (const HappyHourNotice& n : events->happy_hour_notices_)
-      notices.push_back({{"id", n.id}, {"delay_ms", n.delay_ms}, {"title", n.title}, {"text", n.text}});
-    return nlohmann::json{
-        {"kinds", events->happy_hour_value_}, {"alarm", hud && hud->ShowEventAlarm()}, {"notices", notices}};
+    return nlohmann::json{{"kinds", events->happy_hour_value_}, {"alarm", hud && hud->ShowEventAlarm()}};
   });
   DriverState::Add("prefs_on_disk", [] { return nlohmann::json(engine::PrefStore::Instance().OnDisk()); });
 }
@@ -382,7 +378,12 @@ void BuildGameScene(engine::Scene& scene, const PlatformChoice& platform) {
   AddPlatformServices(scene, platform);
   scene.CreateObject("SampleAdsManager")->AddComponent<SampleAdsManager>();
   scene.CreateObject("AdvertManager")->AddComponent<AdvertManager>();
-  scene.CreateObject("Notification_Manager")->AddComponent<Notification_Manager>();
+  scene.CreateObject("Notification_Manager")
+      ->AddComponent<Notification_Manager>()
+      ->SetHappyHourPushMessage([events = engine::Ref<Event_Manager>(events)] {
+        Event_Manager* e = events.Get();
+        return e ? e->HappyHourPushMessage() : std::vector<int32_t>();
+      });
   scene.CreateObject("AchievementsMgr")->AddComponent<AchievementsMgr>();
   scene.CreateObject("BadUserController")->AddComponent<BadUserController>();
   auto* manager = scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();

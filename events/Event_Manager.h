@@ -15,7 +15,6 @@
 #include "events/Buff_Type.h"
 #include "events/Coupon_Flag.h"
 #include "events/Exp_type.h"
-#include "events/HappyHourNotice.h"
 #include "events/Happy_Hour_Event.h"
 #include "events/RewardEventGem.h"
 #include "flow/SceneSingleton.h"
@@ -103,11 +102,9 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
   static constexpr double kHappyHourAlarmDelay = 3;
   // Both kinds off, with the end notice when one was on; the alarm goes out.
   void EndHappyHour();
-  // Schedules the 9, 12 and 19 o'clock notifications (ids from 4 up) and
-  // returns their ids. Until the local notifications take them, the schedule
-  // is kept in happy_hour_notices_.
+  // Schedules the 9, 12 and 19 o'clock local notifications (ids from 4 up)
+  // and returns their ids.
   std::vector<int32_t> HappyHourPushMessage();
-  std::vector<HappyHourNotice> happy_hour_notices_;
   static constexpr int32_t kHappyHourFirstNoticeId = 4;
   bool IsHappyHourRunning() const { return happy_hour_routine_.Running(); }
 

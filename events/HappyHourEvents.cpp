@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "events/Event_Manager.h"
 #include "flow/Nix.h"
+#include "services/Notification_Manager.h"
 #include "services/Time_Manager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NoticeAutoHidePopup.h"
@@ -97,18 +98,15 @@ std::vector<int32_t> Event_Manager::HappyHourPushMessage() {
   auto* texts = LocalizationManager::Instance();
   int32_t id = kHappyHourFirstNoticeId;
   std::vector<int32_t> ids;
-  happy_hour_notices_.clear();
   for (const auto& [hour, kind] : happyhour_map_) {
     if (hour != 9 && hour != 12 && hour != 19) continue;
     Clock::time_point at = today + std::chrono::hours(hour);
     if (now_hour >= hour) at += std::chrono::days(1);
-    HappyHourNotice notice;
-    notice.id = id;
-    notice.delay_ms = std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count();
+    const int64_t delay_ms = std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count();
     const bool odd = kind == Happy_Hour_Event::Hour_Odd_Number;
-    notice.title = texts->GetLocalizedValue(odd ? "notification_title_05" : "notification_title_04");
-    notice.text = texts->GetLocalizedValue(odd ? "notification_msg_05" : "notification_msg_04");
-    happy_hour_notices_.push_back(std::move(notice));
+    Notification_Manager::SendNotification(
+        id, delay_ms, texts->GetLocalizedValue(odd ? "notification_title_05" : "notification_title_04"),
+        texts->GetLocalizedValue(odd ? "notification_msg_05" : "notification_msg_04"));
     ids.push_back(id);
     ++id;
   }

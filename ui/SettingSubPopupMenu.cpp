@@ -1,6 +1,7 @@
 #include "ui/SettingSubPopupMenu.h"
 
 #include "data/Game_Data_Manager.h"
+#include "services/Notification_Manager.h"
 #include "services/SoundManager.h"
 #include "ui/MainMenu.h"
 
@@ -40,8 +41,14 @@ void SettingSubPopupMenu::OnClickSound() {
 
 void SettingSubPopupMenu::OnClickNotication() {
   Game_Local_Save_Data& settings = Game_Data_Manager::Instance()->local_save_data_;
-  settings.active_notication_ = !settings.active_notication_;
-  settings.SaveData();
+  const bool on = !settings.active_notication_;
+  // The manager keeps the option and cancels what is scheduled when it goes off.
+  if (auto* notices = Notification_Manager::Existing()) {
+    notices->SetNoticationOption(on);
+  } else {
+    settings.active_notication_ = on;
+    settings.SaveData();
+  }
   UpdateButton();
 }
 

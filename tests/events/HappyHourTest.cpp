@@ -5,6 +5,7 @@
 #include "board/Battery.h"
 #include "engine/ui/Text.h"
 #include "events/Event_Manager.h"
+#include "platform/LocalNotifications.h"
 #include "services/Time_Manager.h"
 #include "tests/board/BoardTestScene.h"
 #include "ui/NoticeAutoHidePopup.h"
@@ -85,10 +86,17 @@ TEST(HappyHourTest, TheKindFollowsTheClocksHourActsOnTheBatteryAndEndsAtAnHourWi
 }
 
 TEST(HappyHourTest, TheDailyNotificationsAreScheduledForTheirNextTime) {
+  struct Recorder : platform::LocalNotifications {
+    Recorder() { Install(this); }
+    ~Recorder() override { Uninstall(this); }
+    std::vector<platform::LocalNotification> scheduled;
+    void Schedule(const platform::LocalNotification& n) override { scheduled.push_back(n); }
+    void Cancel(int32_t) override {}
+  } recorder;
   HappyHourScene s(9h, 30min, 0s);
   const std::vector<int32_t> ids = s.events->HappyHourPushMessage();
   EXPECT_EQ(ids, (std::vector<int32_t>{4, 5, 6}));
-  ASSERT_EQ(s.events->happy_hour_notices_.size(), 3u);
+  ASSERT_EQ(recorder.scheduled.size(), 3u);
   struct Expected {
     int32_t id;
     int64_t delay_ms;
@@ -98,12 +106,14 @@ TEST(HappyHourTest, TheDailyNotificationsAreScheduledForTheirNextTime) {
                   {6, (9h + 30min) / 1ms, "Happy Hour: Fast Charging"}};
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const HappyHourNotice& n = s.events->happy_hour_notices_[i];
+    const platform::LocalNotification& n = recorder.scheduled[i];
     EXPECT_EQ(n.id, expected[i].id);
     // From 09:30 and the few frames the scene took to start.
     EXPECT_NEAR(n.delay_ms, expected[i].delay_ms, 1000) << "9 o'clock has passed: tomorrow; 12 and 19 today";
     EXPECT_EQ(n.title, expected[i].title);
     EXPECT_FALSE(n.text.empty());
+    EXPECT_EQ(std::vector<uint8_t>(n.accent, n.accent + 4), (std::vector<uint8_t>{255, 68, 68, 255}));
+    EXPECT_TRUE(n.sound && n.vibrate && n.lights);
   }
 }
 

@@ -3,11 +3,14 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "platform/LocalNotifications.h"
 #include "services/GameSvcMgr.h"
+#include "services/Notification_Manager.h"
 #include "tests/board/BoardTestScene.h"
 #include "ui/EtcSubPopupMenu.h"
 #include "ui/LocalizedText.h"
 #include "ui/MenuButtonType.h"
+#include "ui/SettingSubPopupMenu.h"
 
 namespace {
 
@@ -61,6 +64,45 @@ TEST(MenuSignInTest, TheSignInCaptionFollowsTheSignInState) {
   EXPECT_EQ(s.Caption(), "Sign In");
   s.etc->ShowPopup();
   EXPECT_EQ(s.Caption(), "Sign Out");
+}
+
+TEST(MenuSettingsTest, TheNotificationSwitchCancelsWhatIsScheduledAndIsKept) {
+  struct Recorder : platform::LocalNotifications {
+    Recorder() { Install(this); }
+    ~Recorder() override { Uninstall(this); }
+    std::vector<int32_t> scheduled, cancelled;
+    void Schedule(const platform::LocalNotification& n) override { scheduled.push_back(n.id); }
+    void Cancel(int32_t id) override { cancelled.push_back(id); }
+  } recorder;
+  BoardTestScene s;
+  auto* notices = s.scene->CreateObject("Notification_Manager")->AddComponent<Notification_Manager>();
+  notices->SetHappyHourPushMessage([&] { return s.events->HappyHourPushMessage(); });
+  engine::GameObject* popup = engine::Ui::CreateObject(&s.ui->gameObject(), "SubMenuSetting");
+  auto* setting = popup->AddComponent<SettingSubPopupMenu>();
+  setting->notice_on_button = engine::Ui::CreateObject(popup, "On");
+  setting->notice_off_button = engine::Ui::CreateObject(popup, "Off");
+  s.engine->Frame();
+  s.data->local_save_data_.active_notication_ = true;
+  notices->ActiveNotification();
+  ASSERT_EQ(recorder.scheduled, (std::vector<int32_t>{2, 3, 4, 5, 6})) << "the happy hours among them";
+  recorder.cancelled.clear();
+
+  setting->ShowPopup();
+  setting->OnClickNotication();
+  EXPECT_EQ(recorder.cancelled, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(setting->notice_off_button->ActiveSelf());
+  EXPECT_FALSE(setting->notice_on_button->ActiveSelf());
+  Game_Local_Save_Data stored;
+  stored.LoadData();
+  EXPECT_FALSE(stored.active_notication_) << "kept at once";
+  recorder.scheduled.clear();
+  notices->ActiveNotification();
+  EXPECT_TRUE(recorder.scheduled.empty()) << "off: nothing is scheduled";
+
+  setting->OnClickNotication();
+  EXPECT_TRUE(setting->notice_on_button->ActiveSelf());
+  stored.LoadData();
+  EXPECT_TRUE(stored.active_notication_);
 }
 
 }  // namespace
