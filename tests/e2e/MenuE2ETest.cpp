@@ -206,7 +206,23 @@ TEST_F(MenuE2ETest, EveryEntryOfEverySubMenuDoesWhatItSays) {
       {"Etc / Save, no",
        {kPanel + "Etc", Sub("Etc", "Save"), kNormal + "/No"},
        [](Game& g) { EXPECT_FALSE(g.Active(kNotice)); }},
+      {"Etc / Save, yes: signed out, the sign-in is asked and fails",
+       {kPanel + "Etc", Sub("Etc", "Save"), kNormal + "/Yes"},
+       [](Game& g) {
+         g.Advance(0.2);
+         EXPECT_FALSE(Menu(g)["signed_in"].get<bool>());
+         EXPECT_TRUE(g.Active(kNotice));
+         EXPECT_EQ(g.Text(kNotice + "/Text"), "Saving failed. Please try again later.");
+       }},
       {"Etc / Load", {kPanel + "Etc", Sub("Etc", "Load")}, normalTitled("Load Game")},
+      {"Etc / Load, yes: signed out, the sign-in is asked and fails",
+       {kPanel + "Etc", Sub("Etc", "Load"), kNormal + "/Yes"},
+       [](Game& g) {
+         g.Advance(0.2);
+         EXPECT_TRUE(g.Active(kNotice));
+         EXPECT_EQ(g.Text(kNotice + "/Text"), "Couldn't load your saved game. Please try again later.");
+         EXPECT_EQ(g.FlowState(), "InGame_Game") << "nothing reloaded";
+       }},
       {"Etc / Review", {kPanel + "Etc", Sub("Etc", "Review")}, normalTitled("Rate Zorvik")},
       {"Etc / Review, the page",
        {kPanel + "Etc", Sub("Etc", "Review"), kNormal + "/Yes"},
