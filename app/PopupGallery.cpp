@@ -2,13 +2,18 @@
 
 #include <string>
 
+#include "board/MainBoard.h"
+#include "data/Game_Data_Manager.h"
 #include "data/Game_Local_Save_Data.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/TextFormat.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiFactory.h"
 #include "events/Event_Manager.h"
+#include "flow/GameStateIngame.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
 #include "ui/GemShopScreen.h"
@@ -95,6 +100,11 @@ void OpenHelp(UI_Manager& ui) {
   board->AddHelpData(Text("tutorial_tip_title_06"), Text("tutorial_tip_text_06"), HelpViewType::discharge);
 }
 
+GameStateIngame* InGameFlow() {
+  auto* engine = engine::Engine::CurrentOrNull();
+  return engine ? engine->GetScene().FindObjectOfType<GameStateIngame>(true) : nullptr;
+}
+
 void Open(UI_Manager& ui, const std::string& name) {
   if (name.starts_with("normal:") && name.size() == 8 && name[7] >= '0' && name[7] <= '6') {
     OpenNormal(ui, name[7] - '0');
@@ -130,6 +140,13 @@ void Open(UI_Manager& ui, const std::string& name) {
     OpenLevelUp(ui, name == "levelup");
   } else if (name == "reassemble") {
     if (ReassemblePopup* popup = ui.popup_reassemble_.Get()) popup->OpenPopup();
+  } else if (name.starts_with("epilogue:") && name.size() == 10 && name[9] >= '1' && name[9] <= '3') {
+    // Whichever epilogue a reassemble would draw, without the reassemble.
+    auto* flow = InGameFlow();
+    if (!flow) return;
+    if (MainBoard* board = MainBoard::Current()) board->ClearBoard();
+    Game_Data_Manager::Instance()->local_save_data_.epilogue_type_ = name[9] - '1';
+    flow->ChangeState(Game_State::InGame_Epilogue_Cartoon);
   } else if (name == "help") {
     OpenHelp(ui);
   } else if (name == "gemshop") {

@@ -11,6 +11,7 @@ class UI_Manager;
 // Names: normal:0 … normal:6 (by button type), exit, warning, notice,
 // notice-buff, reward, reward-plain, reward-ad:1 … reward-ad:3 (an
 // advertisement result over the reward popup), levelup, levelup-0, reassemble,
-// help, gemshop, happy-hour-odd, happy-hour-even (the happy hour's start notices). Only built when ZORVIK_DEV_POPUPS is
-// set; players never see it.
+// help, gemshop, happy-hour-odd, happy-hour-even (the happy hour's start notices),
+// epilogue:1 … epilogue:3 (an epilogue over a cleared board, as after a
+// reassemble). Only built when ZORVIK_DEV_POPUPS is set; players never see it.
 void BuildPopupGallery(engine::GameObject* canvas, UI_Manager& ui);

@@ -211,21 +211,36 @@ class Tour {
     Advance(4);
   }
 
-  // A reassemble from the menu: the epilogue's pages, then its second picture.
+  // A reassemble from the menu: the epilogue it draws, page by page, then its
+  // second picture; then the other two epilogues through the gallery.
   void Epilogue() {
     Tap(kHud + "Menu");
     Tap("Canvas/UI/IngameUI/MenuPanel/Reassemble");
     Shot("menu-reassemble", "PopupCanvas/ReassemblePopup");
     Tap("PopupCanvas/ReassemblePopup/Ok");
+    const int drawn = Ask({{"cmd", "state"}})["settings"].value("epilogue_type_", 0) + 1;
+    EpiloguePages(drawn, true);
+    for (int type = 1; type <= 3; ++type) {
+      if (type == drawn) continue;
+      for (int i = 0; i < 60 && State() != "InGame_Game"; ++i) Advance(0.25);
+      Ask({{"cmd", "type"}, {"path", "PopupCanvas/DevPopups"}, {"text", "epilogue:" + std::to_string(type)}});
+      EpiloguePages(type, false);
+    }
+    for (int i = 0; i < 60 && State() != "InGame_Game"; ++i) Advance(0.25);
+  }
+
+  // The two pages of epilogue `type` (1 to 3), turned by taps, and the picture after them.
+  void EpiloguePages(int type, bool upgrade_shot) {
     if (State() != "InGame_Epilogue_Cartoon") throw std::runtime_error("no epilogue: " + State());
+    const std::string name = "epilogue-" + std::to_string(type);
     Advance(2.5);
-    Shot("epilogue");
+    Shot(name);
     Ask({{"cmd", "tap"}, {"x", width_ / 2}, {"y", height_ / 2}});
     Advance(2.5);
-    Shot("epilogue-2");
+    Shot(name + "-2");
     Ask({{"cmd", "tap"}, {"x", width_ / 2}, {"y", height_ / 2}});
     Advance(2.5);
-    Shot("epilogue-upgrade");
+    if (upgrade_shot) Shot("epilogue-upgrade");
   }
 
   // The banners and hint cards put away, as a player does.
