@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "platform/LocalNotifications.h"
@@ -9,6 +10,7 @@
 #include "tests/board/BoardTestScene.h"
 #include "ui/EtcSubPopupMenu.h"
 #include "ui/LocalizedText.h"
+#include "ui/MainMenu.h"
 #include "ui/MenuButtonType.h"
 #include "ui/SettingSubPopupMenu.h"
 
@@ -103,6 +105,36 @@ TEST(MenuSettingsTest, TheNotificationSwitchCancelsWhatIsScheduledAndIsKept) {
   EXPECT_TRUE(setting->notice_on_button->ActiveSelf());
   stored.LoadData();
   EXPECT_TRUE(stored.active_notication_);
+}
+
+TEST(MenuCouponTest, ClosingTheCouponEntryEmptiesItsCodeButOpeningAnotherSubMenuDoesNot) {
+  BoardTestScene s;
+  engine::GameObject* root = engine::Ui::CreateObject(&s.ui->gameObject(), "Menu");
+  auto* menu = root->AddComponent<MainMenu>();
+  auto sub = [&](const char* name, SubMenuPopup type) {
+    engine::GameObject* object = engine::Ui::CreateObject(root, name);
+    auto* popup = object->AddComponent<SubPopupMenu>();
+    popup->popup_menu_type_ = type;
+    menu->sub_popups_.push_back(popup);
+    return popup;
+  };
+  SubPopupMenu* etc = sub("Etc", SubMenuPopup::SubMenuPopup_Etc);
+  SubPopupMenu* coupon = sub("Coupon", SubMenuPopup::SubMenuPopup_Coupon);
+  engine::InputField* code = engine::Ui::CreateInputField(engine::Ui::CreateObject(&coupon->gameObject(), "Entry"), "Code");
+  s.engine->Frame();
+
+  menu->ShowSubMenu(SubMenuPopup::SubMenuPopup_Coupon);
+  code->SetText("ABC123");
+  menu->ShowSubMenu(SubMenuPopup::SubMenuPopup_Etc);
+  EXPECT_TRUE(etc->IsShown());
+  EXPECT_FALSE(coupon->IsShown());
+  EXPECT_EQ(code->GetText(), "ABC123") << "another sub-menu keeps what was typed";
+  menu->ShowSubMenu(SubMenuPopup::SubMenuPopup_Coupon);
+  EXPECT_TRUE(menu->CloseTopPopup());
+  EXPECT_FALSE(coupon->IsShown());
+  EXPECT_EQ(code->GetText(), "") << "closing it (here with the back key) empties it";
+  menu->CloseSubMenu(SubMenuPopup::SubMenuPopup_Lang);  // not registered: ignored
+  EXPECT_FALSE(etc->IsShown());
 }
 
 }  // namespace
