@@ -210,7 +210,7 @@ void MenuButtonType::OnClickETC() {
         if (service->IsLogin())
           service->Logout();
         else
-          service->Login([](bool) {});
+          service->Login();
       }
       break;
     case Sub::Save:

@@ -34,6 +34,17 @@ int ShownRows(Game& game, const std::string& list, const std::string& row) {
   return rows;
 }
 
+// Advances until `done` holds for the state: the games service answers on a
+// later frame (a bound against a hang, not a measure).
+template <class Done>
+bool AnswerCame(Game& game, Done done) {
+  for (int step = 0; step < 600; ++step) {
+    if (done(game.State())) return true;
+    game.Advance(0.05);
+  }
+  return done(game.State());
+}
+
 std::string Sub(const std::string& popup, const std::string& button) {
   return "PopupCanvas/SubMenu" + popup + "/Panel/" + button;
 }
@@ -43,7 +54,10 @@ class MenuE2ETest : public ::testing::Test {
   void SetUp() override {
     // A stand-in for the desktop's opener: it writes down how it was started.
     fs::create_directories(bin_);
-    std::ofstream(bin_ / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << opened_.string() << "\"\n";
+    // It runs beside the game: the record is written whole, then renamed.
+    std::ofstream(bin_ / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << opened_.string()
+                                     << ".part\" && /bin/mv \"" << opened_.string() << ".part\" \"" << opened_.string()
+                                     << "\"\n";
     fs::permissions(bin_ / "xdg-open", fs::perms::owner_all);
   }
 
@@ -195,38 +209,61 @@ TEST_F(MenuE2ETest, EveryEntryOfEverySubMenuDoesWhatItSays) {
        }},
       {"Setting / Close", {kPanel + "Setting", Sub("Setting", "Close")}, subMenus({})},
       {"Etc / None", {kPanel + "Etc"}, subMenus({"etc"})},
-      {"Etc / Login",
+      {"Etc / Login while signed in: signs out",
        {kPanel + "Etc", Sub("Etc", "Login")},
        [](Game& g) {
-         g.Advance(0.5);
-         const bool in = Menu(g)["signed_in"];
-         EXPECT_EQ(g.Text(Sub("Etc", "Login/Text")), in ? "Sign Out" : "Sign In") << "the caption follows";
+         g.Advance(0.2);
+         EXPECT_FALSE(Menu(g)["signed_in"].get<bool>());
+         EXPECT_EQ(g.Text(Sub("Etc", "Login/Text")), "Sign In") << "the caption follows";
+       }},
+      {"Etc / Login while signed out: signs in to the embedded service",
+       {kPanel + "Etc", Sub("Etc", "Login")},
+       [](Game& g) {
+         EXPECT_TRUE(AnswerCame(g, [](const json& s) { return s["account"]["signed_in"].get<bool>(); }));
+         g.Advance(0.1);
+         EXPECT_EQ(g.State()["account"]["service"], "embedded");
+         EXPECT_EQ(g.Text(Sub("Etc", "Login/Text")), "Sign Out") << "the caption follows";
        }},
       {"Etc / Save", {kPanel + "Etc", Sub("Etc", "Save")}, normalTitled("Save Game")},
       {"Etc / Save, no",
        {kPanel + "Etc", Sub("Etc", "Save"), kNormal + "/No"},
        [](Game& g) { EXPECT_FALSE(g.Active(kNotice)); }},
-      {"Etc / Save, yes: signed out, the sign-in is asked and fails",
+      {"Etc / Save, yes: both texts go to the cloud",
        {kPanel + "Etc", Sub("Etc", "Save"), kNormal + "/Yes"},
        [](Game& g) {
-         g.Advance(0.2);
-         EXPECT_FALSE(Menu(g)["signed_in"].get<bool>());
+         EXPECT_TRUE(AnswerCame(g, [](const json& s) { return !s["account"]["cloud_saving"].get<bool>(); }));
+         EXPECT_FALSE(g.State()["account"]["cloud_save_failed"].get<bool>());
          EXPECT_TRUE(g.Active(kNotice));
-         EXPECT_EQ(g.Text(kNotice + "/Text"), "Saving failed. Please try again later.");
+         EXPECT_EQ(g.Text(kNotice + "/Text"), "Your game has been saved.");
+         g.Advance(3.5);  // the notice goes, so that the next case's is its own
+       }},
+      {"Etc / Save, yes while signed out: signs in first, then saves",
+       {kPanel + "Etc", Sub("Etc", "Login"), Sub("Etc", "Save"), kNormal + "/Yes"},
+       [](Game& g) {
+         EXPECT_TRUE(AnswerCame(g, [](const json& s) {
+           return s["account"]["signed_in"].get<bool>() && !s["account"]["cloud_saving"].get<bool>();
+         }));
+         EXPECT_FALSE(g.State()["account"]["cloud_save_failed"].get<bool>());
+         EXPECT_TRUE(g.Active(kNotice));
+         EXPECT_EQ(g.Text(kNotice + "/Text"), "Your game has been saved.");
        }},
       {"Etc / Load", {kPanel + "Etc", Sub("Etc", "Load")}, normalTitled("Load Game")},
-      {"Etc / Load, yes: signed out, the sign-in is asked and fails",
+      {"Etc / Load, yes: the game loads again",
        {kPanel + "Etc", Sub("Etc", "Load"), kNormal + "/Yes"},
        [](Game& g) {
-         g.Advance(0.2);
-         EXPECT_TRUE(g.Active(kNotice));
-         EXPECT_EQ(g.Text(kNotice + "/Text"), "Couldn't load your saved game. Please try again later.");
-         EXPECT_EQ(g.FlowState(), "InGame_Game") << "nothing reloaded";
+         const int64_t gold = g.State()["progress"]["gold_"].get<int64_t>();
+         g.Advance(0.1);
+         EXPECT_NE(g.FlowState(), "InGame_Game") << "the board was left for the loading";
+         EXPECT_TRUE(AnswerCame(g, [](const json& s) { return s["game_state"] == "InGame_Game"; }));
+         EXPECT_TRUE(g.State()["account"]["signed_in"].get<bool>());
+         EXPECT_GE(g.State()["progress"]["gold_"].get<int64_t>(), gold) << "the same account's progress";
+         g.CloseBanners();
        }},
       {"Etc / Review", {kPanel + "Etc", Sub("Etc", "Review")}, normalTitled("Rate Zorvik")},
       {"Etc / Review, the page",
        {kPanel + "Etc", Sub("Etc", "Review"), kNormal + "/Yes"},
-       [this](Game&) {
+       [this](Game& g) {
+         for (int step = 0; step < 600 && !fs::exists(opened_); ++step) g.Advance(0.05);
          std::ifstream file(opened_);
          std::string count, url;
          std::getline(file, count);
@@ -269,6 +306,33 @@ TEST_F(MenuE2ETest, EveryEntryOfEverySubMenuDoesWhatItSays) {
     TapOn(game, kNormal + "/Yes");
     noticeSays(text)(game);
     EXPECT_EQ(game.FlowState(), "InGame_Game");
+    ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
+  }
+}
+
+// No games service answers (nothing listens at its address): the menu's save
+// and load ask for a sign-in, it fails, and they say so; nothing reloads.
+TEST_F(MenuE2ETest, WithTheGamesServiceDownTheMenusSaveAndLoadSaySoAndChangeNothing) {
+  Game::Options options = Options();
+  options.settings["games_service_url"] = "http://127.0.0.1:9";
+  options.settings["games_service_timeout_seconds"] = 2;
+  Game game(dir_.path(), "en", options);
+  game.Advance(3.4);
+  for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) game.Tap("Canvas/Intro/Prolog/Next");
+  ASSERT_TRUE(AnswerCame(game, [](const json& s) { return s["game_state"] == "InGame_Game"; }));
+  game.CloseTutorial();
+  game.CloseBanners();
+  ASSERT_FALSE(game.State()["account"]["signed_in"].get<bool>());
+  for (auto [entry, text] : {std::pair{"Save", "Saving failed. Please try again later."},
+                             std::pair{"Load", "Couldn't load your saved game. Please try again later."}}) {
+    SCOPED_TRACE(entry);
+    TapOn(game, kHandle);
+    TapOn(game, kPanel + "Etc");
+    TapOn(game, Sub("Etc", entry));
+    TapOn(game, kNormal + "/Yes");
+    EXPECT_TRUE(AnswerCame(game, [&](const json&) { return game.Text(kNotice + "/Text") == text; }));
+    EXPECT_EQ(game.FlowState(), "InGame_Game");
+    EXPECT_FALSE(game.State()["account"]["signed_in"].get<bool>());
     ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
   }
 }

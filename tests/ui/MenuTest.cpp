@@ -8,6 +8,7 @@
 #include "services/GameSvcMgr.h"
 #include "services/Notification_Manager.h"
 #include "tests/board/BoardTestScene.h"
+#include "tests/support/TestGamesService.h"
 #include "ui/EtcSubPopupMenu.h"
 #include "ui/LocalizedText.h"
 #include "ui/MainMenu.h"
@@ -33,11 +34,12 @@ struct SignInScene : BoardTestScene {
     login->menu_sub_value_ = SubMenu_Button_Value::Login;
     popup->SetActive(false);
     engine->Frame();
-    service->UseTestAccount(GameSvcMgr::TestAccount{.id = "player-1", .sign_in_seconds = 1});
+    cloud = UseTestService(*service, {.id = "player-1", .sign_in_seconds = 1});
   }
   std::string Caption() { return caption->gameObject().GetComponent<engine::Text>()->GetText(); }
   using GameObject = engine::GameObject;
   GameSvcMgr* service = nullptr;
+  TestGamesService* cloud = nullptr;
   EtcSubPopupMenu* etc = nullptr;
   LocalizedText* caption = nullptr;
   MenuButtonType* login = nullptr;
@@ -49,7 +51,7 @@ TEST(MenuSignInTest, TheSignInCaptionFollowsTheSignInState) {
   s.engine->Frame();
   EXPECT_EQ(s.Caption(), "Sign In");
   s.login->OnClick();
-  EXPECT_EQ(s.service->sign_in_requests_, 1);
+  EXPECT_EQ(s.cloud->sign_in_requests_, 1);
   EXPECT_EQ(s.Caption(), "Sign In") << "still asking";
   s.Run(1.1);
   EXPECT_TRUE(s.service->IsLogin());
