@@ -23,6 +23,7 @@ struct EngineConfig {
   int targetFrameRate = 30;
   double physicsStep = 0.02;
   uint64_t seed = 1;
+  bool observed = true;
 };
 
 // The runtime: one scene, the clocks, the random generator, the routines and
@@ -67,6 +68,14 @@ class Engine {
   int QualityLevel() const { return qualityLevel_; }
   void SetQualityLevel(int level) { qualityLevel_ = level; }
 
+  // Whether anybody looks: a renderer draws the frames, or a driver reads the
+  // tree. While nobody does, the loop leaves out what only the eyes need:
+  // components marked visual-only get no steps (they hear how long they
+  // missed when somebody looks again) and visual tweens keep their time but
+  // set nothing until they end. What the game keeps is the same either way.
+  void SetObserved(bool observed);
+  bool Observed() const { return observed_; }
+
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
   // Tells every component the application quits, then stops the loop.
@@ -100,6 +109,8 @@ class Engine {
   bool paused_ = false;
   bool quit_ = false;
   int qualityLevel_ = 1;
+  bool observed_ = true;
+  double unobservedSince_ = 0;
   Engine* previous_ = nullptr;
 };
 

@@ -119,6 +119,14 @@ bool X11Client::Drag(const std::string& title, int x, int y, int dx, int dy) {
   return true;
 }
 
+bool X11Client::Hide(const std::string& title) {
+  Display* d = state_->display;
+  if (!d || !FindWindow(title)) return false;
+  XUnmapWindow(d, state_->window);
+  XSync(d, False);
+  return true;
+}
+
 bool X11Client::Escape(const std::string& title) {
   Display* d = state_->display;
   int event = 0, error = 0, major = 0, minor = 0;
@@ -128,6 +136,14 @@ bool X11Client::Escape(const std::string& title) {
   const KeyCode code = XKeysymToKeycode(d, XK_Escape);
   XTestFakeKeyEvent(d, code, True, CurrentTime);
   XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
+  return true;
+}
+
+bool X11Client::Show(const std::string& title) {
+  Display* d = state_->display;
+  if (!d || !FindWindow(title)) return false;
+  XMapWindow(d, state_->window);
   XSync(d, False);
   return true;
 }

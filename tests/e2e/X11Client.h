@@ -35,6 +35,10 @@ class X11Client {
   bool Drag(const std::string& title, int x, int y, int dx, int dy);
   // The Escape key pressed and released (the game's back key).
   bool Escape(const std::string& title);
+  // Unmaps or maps the window again (it is hidden as a minimised one is,
+  // with no window manager to iconify it).
+  bool Hide(const std::string& title);
+  bool Show(const std::string& title);
   // The colour the window shows at (x, y) as 0xRRGGBB, or -1.
   long Pixel(const std::string& title, int x, int y);
 
