@@ -142,10 +142,9 @@ void BuildTopBar(GameObject* root, UiHud& hud) {
                             Call(&hud, [](UiHud& h) { h.OnClickGemShop(); }));
   hud.text_point_ = gem.text;
   hud.inapp_purchasing_btn_ = &gem.plus->gameObject();
-  // The menu comes with the main menu; until then its button says no.
+  // The main menu's handle; the menu puts itself on it.
   engine::Button* menu = IconButton(root, "Menu", "UI/icon_menu", 104, {kTouch, kTouch}, nullptr);
   TopLeft(menu, 1080 - kMargin - 57 - kTouch / 2, kTopRow - 11);
-  menu->gameObject().GetComponent<DisabledFeedback>()->refuse_always_ = true;
 
   // Row two: the level ring and title, the TP gauge, the board's button.
   UiImage* levelPlate = Plate(root, "Level", "UI/hud_plate", 30, kMargin, kSecondRow, {384, kSecondRowHeight});

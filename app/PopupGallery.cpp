@@ -7,13 +7,17 @@
 #include "board/MainBoard.h"
 #include "board/Module.h"
 #include "board/Repairer.h"
+#include "data/Game_Data_Manager.h"
 #include "data/Game_Local_Save_Data.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Scene.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/TextFormat.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiFactory.h"
+#include "events/Event_Manager.h"
+#include "flow/GameStateIngame.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
 #include "ui/BoardInfoPopup.h"
@@ -165,6 +169,11 @@ void OpenBoardPart(UI_Manager& ui, const std::string& name) {
   }
 }
 
+GameStateIngame* InGameFlow() {
+  auto* engine = engine::Engine::CurrentOrNull();
+  return engine ? engine->GetScene().FindObjectOfType<GameStateIngame>(true) : nullptr;
+}
+
 void Open(UI_Manager& ui, const std::string& name) {
   if (name.starts_with("normal:") && name.size() == 8 && name[7] >= '0' && name[7] <= '6') {
     OpenNormal(ui, name[7] - '0');
@@ -196,6 +205,10 @@ void Open(UI_Manager& ui, const std::string& name) {
       else
         popup->OpenPopup(engine::FormatIndexed(Text("bonus_switch_popup_text01"), {"20"}), 1.5f, {-517, 733, 0});
     }
+  } else if (name == "happy-hour-odd" || name == "happy-hour-even") {
+    if (auto* events = Event_Manager::Existing())
+      events->ShowHappyHourNotice(name == "happy-hour-odd" ? Happy_Hour_Event::Hour_Odd_Number
+                                                           : Happy_Hour_Event::Hour_Even_Number);
   } else if (name == "reward" || name == "reward-plain") {
     OpenReward(ui, name == "reward");
   } else if (name.starts_with("reward-ad:") && name.size() == 11 && name[10] >= '1' && name[10] <= '3') {
@@ -206,6 +219,13 @@ void Open(UI_Manager& ui, const std::string& name) {
     OpenLevelUp(ui, name == "levelup");
   } else if (name == "reassemble") {
     if (ReassemblePopup* popup = ui.popup_reassemble_.Get()) popup->OpenPopup();
+  } else if (name.starts_with("epilogue:") && name.size() == 10 && name[9] >= '1' && name[9] <= '3') {
+    // Whichever epilogue a reassemble would draw, without the reassemble.
+    auto* flow = InGameFlow();
+    if (!flow) return;
+    if (MainBoard* board = MainBoard::Current()) board->ClearBoard();
+    Game_Data_Manager::Instance()->local_save_data_.epilogue_type_ = name[9] - '1';
+    flow->ChangeState(Game_State::InGame_Epilogue_Cartoon);
   } else if (name == "help") {
     OpenHelp(ui);
   } else if (name == "gemshop") {

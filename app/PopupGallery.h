@@ -13,7 +13,9 @@ class UI_Manager;
 // warning-clear, notice, notice-buff, notice:crack, notice:missing,
 // notice:happy-odd, notice:happy-even, reward, reward-plain, reward-ad:1 …
 // reward-ad:3 (an advertisement result over the reward popup), levelup,
-// levelup-0, reassemble, help, gemshop, and on a board being played board,
-// board-info (over the board popup), battery, module, module-empty. Only built when ZORVIK_DEV_POPUPS is set;
-// players never see it.
+// levelup-0, reassemble, help, gemshop, happy-hour-odd, happy-hour-even (the
+// happy hour's start notices), epilogue:1 … epilogue:3 (an epilogue over a
+// cleared board, as after a reassemble), and on a board being played board,
+// board-info (over the board popup), battery, module, module-empty. Only built
+// when ZORVIK_DEV_POPUPS is set; players never see it.
 void BuildPopupGallery(engine::GameObject* canvas, UI_Manager& ui);

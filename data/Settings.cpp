@@ -163,6 +163,14 @@ const std::vector<Descriptor>& Descriptors() {
                                  }));
          return ok ? std::string() : std::string("15 upper-case letters and digits, or empty");
        }},
+      {"review_url", &Settings::review_url, false,
+       "Page the menu's review entry opens: an http://, https:// or market:// address; empty: the entry opens nothing.",
+       [](const Settings& s) {
+         const std::string& v = s.review_url;
+         return v.empty() || v.starts_with("http://") || v.starts_with("https://") || v.starts_with("market://")
+                    ? std::string()
+                    : std::string("an http://, https:// or market:// address");
+       }},
       {"pref_private_key", &Settings::pref_private_key, true,
        "Private key mixed into every preference digest (19 printable ASCII characters).",
        PrintableOfLength(&Settings::pref_private_key, 19)},

@@ -72,6 +72,9 @@ struct Settings {
   // means no code is accepted.
   std::string coupon_code;
 
+  // The page the menu's review entry opens (the store page on a phone).
+  std::string review_url = "https://zorvik.example/";
+
   // Preference digest keys: 19 and 5 x 8 printable ASCII characters.
   std::string pref_private_key;
   std::string pref_check_key_1;

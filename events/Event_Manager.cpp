@@ -98,11 +98,12 @@ void Event_Manager::SetEventData(int32_t generation) {
 void Event_Manager::StartCheckEvent() {
   if (check_routine_) StopCoroutine(check_routine_);
   if (bonus_routine_) StopCoroutine(bonus_routine_);
+  if (happy_hour_routine_) StopCoroutine(happy_hour_routine_);
   if (!timed_events_) return;
   calm_until_ = HelpTip::WasShown(HelpViewType::breakdown) ? 0 : engine().GameTime() + kFirstBreakdownCalmSeconds;
   check_routine_ = StartCoroutine(CheckEvent());
   bonus_routine_ = StartCoroutine(UpdateBonusSwitch());
-  // The happy hour's routine comes with the happy hours.
+  if (happy_hours_) happy_hour_routine_ = StartCoroutine(UpdateHappyHour());
 }
 
 // ---- breakdowns ----

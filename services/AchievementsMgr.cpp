@@ -343,8 +343,14 @@ engine::Routine AchievementsMgr::UpdateAllScore() {
   if (auto* time = Time_Manager::Existing()) last_update_leaderboard_ = time->GetRealTime();
 }
 
-void AchievementsMgr::ShowAhievementsBoard() { ShowScreen(false); }
-void AchievementsMgr::ShowLeaderboardUI() { ShowScreen(true); }
+void AchievementsMgr::ShowAhievementsBoard() {
+  ++board_shows_;
+  ShowScreen(false);
+}
+void AchievementsMgr::ShowLeaderboardUI() {
+  ++leaderboard_shows_;
+  ShowScreen(true);
+}
 
 void AchievementsMgr::ShowScreen(bool leaderboard) {
   if (!Nix::IsConnectedNetwork()) {

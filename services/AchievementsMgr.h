@@ -55,6 +55,9 @@ class AchievementsMgr : public SceneSingleton<AchievementsMgr> {
   int load_count_ = 0;
   int achievement_reports_ = 0;
   int score_reports_ = 0;
+  // How often the achievement and leaderboard screens were asked for.
+  int board_shows_ = 0;
+  int leaderboard_shows_ = 0;
 
  protected:
   void FixedUpdate() override;

@@ -492,6 +492,11 @@ TEST_F(EventsE2ETest, TheSameSeedPlaysTheSameGame) {
     Game::Options options;
     options.seed = seed;
     Game game(dir, "en", options);
+    // Both runs on the same clock: the happy hour's kind follows the hour, and
+    // twenty minutes begun at different times may cross a full hour at
+    // different moments.
+    constexpr double kMonday1005 = 1799057100;  // 2027-01-04 10:05 UTC
+    game.Ok({{"cmd", "clock"}, {"offset", kMonday1005 - game.State()["device_time"].get<double>()}});
     Play(game);
     json story = json::array();
     std::set<std::string> seen;

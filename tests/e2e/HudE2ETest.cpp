@@ -146,7 +146,8 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) player.Tap("Canvas/Intro/Prolog/Next");
   ASSERT_EQ(game.AdvanceWhile("InGame_Loading", 12), "InGame_Game");
   game.TakeFirstGift();
-  game.Advance(0.2);  // the banners slide in
+  game.CloseTutorial();
+  game.Advance(0.5);  // the banners slide in
   player.CheckHud("play begins");
 
   // The hint cards, then the banners that waited for them (they show where
@@ -300,9 +301,13 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   EXPECT_TRUE(game.State()["board"]["phone_state"].get<int>() & 64) << "in debt";
   player.CheckHud("the loan");
 
-  // A refused press: the menu is not there yet; it shakes and nothing opens.
+  // The menu's handle opens the menu over the HUD; the back key closes it again.
   EXPECT_EQ(player.Tap(kHud + "Menu"), kHud + "Menu");
   EXPECT_FALSE(player.Shown("PopupCanvas/NormalPopup"));
+  EXPECT_TRUE(player.Shown("Canvas/UI/IngameUI/MenuPanel"));
+  game.Back();
+  game.Advance(0.4);  // the slide
+  EXPECT_FALSE(player.Shown("Canvas/UI/IngameUI/MenuPanel"));
 
   // The bonus switch caught: its notice shows for a moment, the buffs list on the HUD.
   ASSERT_TRUE(player.PlayUntil([&] { return game.State()["board"]["bonus_switch"]["visible"].get<bool>(); }, 60));

@@ -373,6 +373,7 @@ TEST(UiHudTest, ARefusedPressShakesAndSettlesWhereItWas) {
   const engine::Vec3 rest = menu.transform().localPosition;
   auto* feedback = menu.GetComponent<DisabledFeedback>();
   ASSERT_TRUE(feedback);
+  feedback->refuse_always_ = true;  // the menu's own handle comes with the main menu, not built here
   EXPECT_EQ(s.Tap("Menu"), &menu);
   EXPECT_EQ(feedback->RefusedCount(), 1);
   float widest = 0;
