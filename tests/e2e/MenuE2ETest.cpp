@@ -320,6 +320,7 @@ TEST_F(MenuE2ETest, WithTheGamesServiceDownTheMenusSaveAndLoadSaySoAndChangeNoth
   game.Advance(3.4);
   for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) game.Tap("Canvas/Intro/Prolog/Next");
   ASSERT_TRUE(AnswerCame(game, [](const json& s) { return s["game_state"] == "InGame_Game"; }));
+  game.TakeFirstGift();
   game.CloseTutorial();
   game.CloseBanners();
   ASSERT_FALSE(game.State()["account"]["signed_in"].get<bool>());

@@ -54,6 +54,7 @@ TEST(StoryE2ETest, TheStoryAndTheTutorialShowOnTheFirstStartOnlyAndPageAsTheySay
     for (int i = 0; i < 60 && game.FlowState() != "InGame_Game"; ++i) game.Advance(0.25);
     ASSERT_EQ(game.FlowState(), "InGame_Game");
     game.Advance(0.5);
+    game.TakeFirstGift();  // its popup stands over the tutorial
     ASSERT_TRUE(game.Active("PopupCanvas/TutorialWindow")) << "the first game opens the tutorial";
     EXPECT_EQ(ShownPage(game, kTutorial, 3), "1");
     TapOn(game, kTutorial + "Before");
