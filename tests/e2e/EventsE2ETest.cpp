@@ -300,7 +300,8 @@ TEST_F(EventsE2ETest, ATappedBrokenModuleOffersItsRepairAndEachAnswerDoesWhatItS
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path dir = dir_ / c.name;
-    WriteSave(dir / "data", {{"gem_", c.gems}});
+    // The first start's gift is long paid: the gems are what the case says.
+    WriteSave(dir / "data", {{"gem_", c.gems}, {"reward_first_gem_", true}, {"reward_event_value_", 4}});
     Game::Options options;
     options.settings = {{"ad_simulation", c.ads}, {"development_build", "no"}};
     Game game(dir, "en", options);

@@ -79,7 +79,8 @@ class MenuE2ETest : public ::testing::Test {
   // Back to the board: every popup and the menu closed with the back key.
   static void CloseEverything(Game& game) {
     for (int i = 0; i < 8 && (Menu(game)["opened"].get<bool>() || game.Active(kNormal) ||
-                              game.Active("PopupCanvas/ReassemblePopup"));
+                              game.Active("PopupCanvas/ReassemblePopup") ||
+                              game.Active("PopupCanvas/ServiceBoardPopup"));
          ++i) {
       if (game.Active("PopupCanvas/ReassemblePopup")) {
         TapOn(game, "PopupCanvas/ReassemblePopup/Close");
