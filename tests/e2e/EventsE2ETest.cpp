@@ -360,10 +360,10 @@ TEST_F(EventsE2ETest, ATappedBrokenModuleOffersItsRepairAndEachAnswerDoesWhatItS
       EXPECT_EQ(after["gem"].get<int64_t>(), gems) << "no gems taken";
       EXPECT_EQ(after["gold"].get<int64_t>(), gold);
       EXPECT_TRUE(still_broken());
-      EXPECT_EQ(game.Text("PopupCanvas/NormalPopup/Title"), "Gem Shop");
+      EXPECT_EQ(game.Text("PopupCanvas/ServiceBoardPopup/Title"), "Gem Shop");
       game.Advance(0.3);
-      const auto [ox, oy] = game.Centre("PopupCanvas/NormalPopup/Ok");
-      game.TapAt(ox, oy);
+      const auto [ox, oy] = game.Centre("PopupCanvas/ServiceBoardPopup/Close");
+      EXPECT_EQ(game.TapAt(ox, oy)["hit"], "PopupCanvas/ServiceBoardPopup/Close");
       // Asked again, the player watches an advertisement instead.
       game.TapAt(mx, my);
       game.Advance(0.3);
