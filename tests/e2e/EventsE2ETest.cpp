@@ -392,12 +392,12 @@ TEST_F(EventsE2ETest, ATappedBrokenModuleOffersItsRepairAndEachAnswerDoesWhatItS
 
 TEST_F(EventsE2ETest, TheSwitchCaughtRaisesTheComboAndItsBuffsMissedItFalls) {
   Game game(dir_, "en");
-  Play(game);
+  // The first switch counts from play's beginning, before the gift, tutorial and cards were put away.
+  double went = Play(game)["time"];
   CloseHelpCards(game);
   const json cpu = *ModuleOf(game.State()["board"], "cpu");
   const json ram = *ModuleOf(game.State()["board"], "ram");
   // Plays on until the switch shows; how long it stayed away since it last went.
-  double went = game.State()["time"];
   auto next_switch = [&](double& hidden_for) {
     json bonus;
     for (int i = 0; i < 400; ++i) {
@@ -447,7 +447,7 @@ TEST_F(EventsE2ETest, TheSwitchCaughtRaisesTheComboAndItsBuffsMissedItFalls) {
     double hidden = 0;
     json bonus = next_switch(hidden);
     ASSERT_TRUE(bonus["visible"].get<bool>());
-    // 30 s of play between two switches (the first: since play began, a little before we looked).
+    // 30 s of play between two switches (the first: since play began, that is the gift taken).
     EXPECT_NEAR(hidden, 30, step == 1 ? 1.4 : 1.1);
     CloseHelpCards(game);
     if (step == 1) game.Screenshot(shots_ / "bonus-switch.png");
