@@ -206,8 +206,8 @@ class AutoPlayer {
     if (Active() == before) Wait(kTick);  // nothing took a tap: time goes on all the same
   }
 
-  // The first game's tutorial, as a player goes past it: its pages, then yes
-  // to closing it. Whether it was there.
+  // The first game's tutorial, as a player goes past it: the gift's OK, its
+  // pages, then yes to closing it. Whether it was there.
   bool CloseTutorial() {
     const std::string window = "PopupCanvas/TutorialWindow", question = "PopupCanvas/NormalPopup";
     auto shown = [&](const std::string& path) {
@@ -216,7 +216,11 @@ class AutoPlayer {
       return it != nodes.end() && it->second.value("active", false);
     };
     if (!shown(window)) return false;
-    TapObject(shown(question) ? question + "/Yes" : window + "/Card/Next");
+    // The first start's gift pops up over the tutorial: its OK first.
+    if (shown(question + "/Ok"))
+      TapObject(question + "/Ok");
+    else
+      TapObject(shown(question) ? question + "/Yes" : window + "/Card/Next");
     return true;
   }
 
