@@ -76,10 +76,10 @@ inline json ToPlay(Game& game, bool story = true) {
     for (int page = 0; page < 3; ++page) game.Tap("Canvas/Intro/Prolog/Next");
   }
   for (int i = 0; i < 60 && game.FlowState() != "InGame_Game"; ++i) game.Advance(0.25);
-  game.TakeFirstGift();
   json state = game.State();
   EXPECT_EQ(state["game_state"], "InGame_Game");
-  // Past the first game's tutorial; the state answered is the one play began with.
+  // Past the first start's gift and the tutorial; the state answered is the one play began with.
+  game.TakeFirstGift();
   game.CloseTutorial();
   return state;
 }
