@@ -51,6 +51,7 @@
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/MainMenu.h"
+#include "ui/NormalPopup.h"
 #include "ui/Prolog.h"
 #include "ui/UI_Manager.h"
 
@@ -314,6 +315,11 @@ void RegisterDriverState() {
   });
   DriverState::Add("settings", [] { return LocalSettings(); });
   DriverState::Add("prefs_on_disk", [] { return nlohmann::json(engine::PrefStore::Instance().OnDisk()); });
+  DriverState::Add("prefs_failing", [] {
+    auto& prefs = engine::PrefStore::Instance();
+    return nlohmann::json{
+        {"failing", prefs.WriteFailing()}, {"unsaved", prefs.Unsaved()}, {"error", prefs.WriteError()}};
+  });
 }
 
 }  // namespace
@@ -363,4 +369,20 @@ void BuildGameScene(engine::Scene& scene) {
   LifecycleDriver::Register();
 }
 
-void BuildGameScene(App& app) { BuildGameScene(app.GetEngine().GetScene()); }
+void BuildGameScene(App& app) {
+  BuildGameScene(app.GetEngine().GetScene());
+  // A window closed while the progress cannot be saved: the exit question,
+  // saying so; yes quits all the same.
+  App::SetQuitQuestion([&app] {
+    auto* ui = UI_Manager::Existing();
+    NormalPopup* popup = ui ? ui->popup_normal.Get() : nullptr;
+    auto* texts = LocalizationManager::Existing();
+    if (!popup || !texts) return false;
+    popup->ad_onclicked_ = [&app](bool ok) {
+      if (ok) app.GetEngine().Quit();
+    };
+    popup->OpenPopup(texts->GetLocalizedValue("popup_exit_game"), texts->GetLocalizedValue("save_msg_quit_unsaved"),
+                     Popup_Button_Type::Button_Two_No_Blue, "popup_yes", "popup_no", "");
+    return true;
+  });
+}

@@ -130,6 +130,9 @@ void PrefStore::Open(std::filesystem::path file) {
   waiting_ = false;
   writeFailing_ = false;
   lastWriteOk_ = true;
+  unwritable_ = false;
+  writeError_.clear();
+  retryDelay_ = 0;
   Load();
 }
 
@@ -210,7 +213,9 @@ void PrefStore::Attach(Engine& engine) {
   engine_ = &engine;
   hook_ = engine.AddHook(Phase::EndOfFrame, [this, token] {
     if (waiting_) TakeWriterResult();
-    if (dirty_) CommitInBackground();
+    // After a failure the next try waits its turn: a full disk is not asked
+    // sixty times a second.
+    if (dirty_ && (!writeFailing_ || (engine_ && engine_->GetClocks().GameTime() >= retryAt_))) CommitInBackground();
   });
 }
 
@@ -309,8 +314,20 @@ void PrefStore::DeleteAll() {
   dirty_ = true;
 }
 
+void PrefStore::MarkUnwritable(std::string why) {
+  unwritable_ = true;
+  writeFailing_ = true;
+  writeError_ = std::move(why);
+}
+
+bool PrefStore::Unsaved() {
+  if (waiting_) TakeWriterResult();
+  if (unwritable_) return true;
+  return writeFailing_ && (dirty_ || !lastWriteOk_);
+}
+
 void PrefStore::CommitInBackground() {
-  if (!dirty_) return;
+  if (!dirty_ || unwritable_) return;
   dirty_ = false;
   if (!IsOpen()) return;  // a store without a file (tests, tools) lives in memory only
   // The copy is what this frame committed, whatever later frames change.
@@ -348,12 +365,17 @@ void PrefStore::TakeWriterResult() {
   if (result->ok) {
     if (writeFailing_) Log::Info("Preferences saved again to " + file_.string());
     writeFailing_ = false;
+    writeError_.clear();
+    retryDelay_ = 0;
     lastWriteOk_ = true;
     return;
   }
   // Say it once per run of failures, not every frame.
   if (!writeFailing_) Log::Warning("Preferences not saved: " + result->error);
   writeFailing_ = true;
+  writeError_ = result->error;
+  retryDelay_ = retryDelay_ <= 0 ? 1 : std::min(retryDelay_ * 2, kMostRetrySeconds);
+  retryAt_ = (engine_ ? engine_->GetClocks().GameTime() : 0) + retryDelay_;
   // Only the latest snapshot matters; a newer one still on its way replaces it.
   if (result->serial != posted_) return;
   lastWriteOk_ = false;

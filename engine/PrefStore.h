@@ -93,6 +93,19 @@ class PrefStore {
   // benches see commits happen.
   uint64_t CommitCount() const { return commits_; }
 
+  // The latest write failed (or the store cannot write at all) and no write
+  // has landed since; why, in one line. The frame's commit retries a failed
+  // write after 1 s of game time, then 2, 4, ... up to kMostRetrySeconds.
+  bool WriteFailing() const { return writeFailing_; }
+  const std::string& WriteError() const { return writeError_; }
+  static constexpr double kMostRetrySeconds = 60;
+  // No file can be written (the data directory could not be made): the
+  // store keeps its values in memory and reports itself failing with `why`.
+  void MarkUnwritable(std::string why);
+  // Changes made that are not on disk and no write is under way that could
+  // still put them there: what a quit would lose.
+  bool Unsaved();
+
   // The file calls the writer makes (tests watch them); the system's by
   // default. Waits for the writer first.
   void UseFiles(PrefStoreFiles& files);
@@ -127,6 +140,10 @@ class PrefStore {
   bool waiting_ = false;  // the writer owes the outcome of a snapshot
   bool writeFailing_ = false;
   bool lastWriteOk_ = true;
+  bool unwritable_ = false;
+  std::string writeError_;
+  double retryAt_ = 0;     // game time of the next try after a failure
+  double retryDelay_ = 0;  // seconds until the try after that
 };
 
 }  // namespace engine

@@ -114,6 +114,8 @@ TEST_F(ExitSavesTest, EveryDriverExitKeepsFiftySecondsOfPlay) {
       {"end of input", [](ChildProcess& c) { c.CloseInput(); }},
       {"SIGTERM", [](ChildProcess& c) { c.Signal(SIGTERM); }},
       {"SIGINT", [](ChildProcess& c) { c.Signal(SIGINT); }},
+      // A closed terminal or session.
+      {"SIGHUP", [](ChildProcess& c) { c.Signal(SIGHUP); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);

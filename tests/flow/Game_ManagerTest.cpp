@@ -149,7 +149,8 @@ TEST(PlayTimeTest, WithServerTimeTheLastSeenTimeOnlyMovesForward) {
   const Case cases[] = {
       {"never seen", [](double) { return -1.0; }, true},
       {"an hour ago", [](double now) { return now - 3600; }, true},
-      {"an hour ahead (the clock went back)", [](double now) { return now + 3600; }, false},
+      // Ahead of the server's time: a clock that lied stored it; pulled back.
+      {"an hour ahead", [](double now) { return now + 3600; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

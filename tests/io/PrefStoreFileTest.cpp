@@ -152,16 +152,20 @@ TEST_F(PrefStoreFileTest, OnlyARegularFileOfAtMostTheLimitIsRead) {
     } else {
       EXPECT_EQ(WarningsAbout(file), 0);
     }
-    // The next commit puts a regular file in its place (a kept link is replaced, not followed).
+    // The next commit puts a regular file where a bad one was set aside, and
+    // writes through a link that was kept to what it names (even nothing yet).
+    const bool kept_link = fs::is_symlink(fs::symlink_status(file));
     store.SetInt("gold", 8);
     ASSERT_TRUE(store.Commit());
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(file)), kept_link) << "a link stays a link";
+    if (kept_link) {
+      EXPECT_EQ(ReadFile(fs::read_symlink(file)), PrefStore::Encode({{"gold", int32_t{8}}}));
+    } else {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    }
     PrefStore reopened;
     reopened.Open(file);
     EXPECT_EQ(reopened.GetInt("gold"), 8);
-    if (fs::exists(dir / "real")) {
-      EXPECT_EQ(ReadFile(dir / "real"), good) << "written through the link";
-    }
   }
 }
 

@@ -226,7 +226,7 @@ TEST_F(PrefStoreWriteTest, FramesGoOnWhileTheDiskWritesAndOnlyTheNewestWaitingFr
   EXPECT_TRUE(store.OnDisk());
 }
 
-TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainByTheNextFrame) {
+TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainAfterABackOffOfGameTime) {
   RecordingFiles files;
   engine::Engine engine;
   PrefStore store;
@@ -239,15 +239,31 @@ TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainByTheNextFrame) {
   engine.Frame();
   EXPECT_FALSE(store.Flush());
   EXPECT_EQ(NotSavedWarnings(), 1);
-  EXPECT_TRUE(store.Dirty()) << "kept for the next frame";
+  EXPECT_TRUE(store.Dirty()) << "kept for a later frame";
+  EXPECT_TRUE(store.WriteFailing());
+  EXPECT_NE(store.WriteError().find("cannot replace"), std::string::npos) << store.WriteError();
+  EXPECT_TRUE(store.Unsaved());
+  // Not the very next frame: the first try again waits a second of game time.
+  const std::size_t calls = files.calls.size();
   engine.Frame();
+  store.Flush();
+  EXPECT_EQ(files.calls.size(), calls) << "no try before its time";
+  engine.RunFor(1.0);
   EXPECT_FALSE(store.Flush());
+  EXPECT_GT(files.calls.size(), calls) << "tried again after a second";
   EXPECT_EQ(NotSavedWarnings(), 1) << "said once per run of failures";
   EXPECT_FALSE(store.OnDisk()) << "a failed write is not on disk";
+  // The next wait is twice as long.
+  const std::size_t second = files.calls.size();
+  engine.RunFor(1.5);
+  store.Flush();
+  EXPECT_EQ(files.calls.size(), second) << "two seconds this time";
 
   files.fail.clear();
-  engine.Frame();
+  engine.RunFor(0.6);
   EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.WriteFailing());
+  EXPECT_FALSE(store.Unsaved());
   EXPECT_FALSE(store.Dirty());
   EXPECT_TRUE(store.OnDisk());
   EXPECT_EQ(Gold(file), 1);
