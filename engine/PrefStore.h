@@ -110,17 +110,28 @@ class PrefStore {
   // default. Waits for the writer first.
   void UseFiles(PrefStoreFiles& files);
 
+  // How the last Open found the file: read as it was, or (after a damaged
+  // file was set aside) from the backup, or the entries that could still be
+  // read from damaged copies.
+  enum class Loaded { AsWritten, FromBackup, Salvaged };
+  Loaded LoadedAs() const { return loaded_; }
+  // The previous good file, kept beside the file by every write.
+  std::filesystem::path BackupFile() const;
+
   // The on-disk form, exposed for tests and tools.
   using Value = std::variant<int32_t, float, std::string>;
   using Map = std::map<std::string, Value, std::less<>>;
   static std::string Encode(const Map& values);
   // Nothing when the text is not a whole, intact store file.
   static std::optional<Map> Decode(std::string_view text);
+  // What can still be read of a damaged file: every entry of its body that
+  // is whole, whatever its checksum, other entries or stray bytes say.
+  static Map Salvage(std::string_view text);
 
  private:
   struct AttachToken;
   void Load();
-  void SetAside(const std::string& why);
+  void SetAside(const std::filesystem::path& file, const std::string& why);
   void Set(std::string_view key, Value value);
   void EngineGone();
   // Takes in what the writer reports; a failed latest write makes the store
@@ -141,6 +152,7 @@ class PrefStore {
   bool writeFailing_ = false;
   bool lastWriteOk_ = true;
   bool unwritable_ = false;
+  Loaded loaded_ = Loaded::AsWritten;
   std::string writeError_;
   double retryAt_ = 0;     // game time of the next try after a failure
   double retryDelay_ = 0;  // seconds until the try after that

@@ -116,8 +116,14 @@ PrefStoreWriter::Result PrefStoreWriter::WriteFile(const std::filesystem::path& 
   // Some file systems report a failed write only on close.
   const int closed = files.Close(fd);
   if (result.error.empty() && closed) result.error = Failure("cannot close", temp, closed);
-  if (result.error.empty())
+  if (result.error.empty()) {
+    // The file being replaced was written whole by this store: it becomes
+    // the backup a damaged file falls back to. None yet is no failure.
+    std::filesystem::path backup = target;
+    backup += ".backup";
+    files.Rename(target, backup);
     if (int error = files.Rename(temp, target)) result.error = Failure("cannot replace", target, error);
+  }
   if (!result.error.empty()) {
     files.Remove(temp);
     result.ok = false;

@@ -103,16 +103,19 @@ TEST_F(PrefStoreWriteTest, TheNewFileIsOnDiskBeforeItReplacesTheOldAndTheReplace
   store.SetInt("gold", 1);
   ASSERT_TRUE(store.Commit());
   const std::string folder = dir.path().filename().string();
-  const std::vector<std::string> expected = {"create prefs.tmp", "write prefs.tmp",        "sync prefs.tmp",
-                                             "close prefs.tmp",  "rename prefs.tmp prefs", "syncdir " + folder};
+  // The file before (none yet the first time) is kept as the backup.
+  const std::vector<std::string> expected = {"create prefs.tmp", "write prefs.tmp",           "sync prefs.tmp",
+                                             "close prefs.tmp",  "rename prefs prefs.backup", "rename prefs.tmp prefs",
+                                             "syncdir " + folder};
   EXPECT_EQ(files.calls, expected);
   EXPECT_EQ(Gold(file), 1);
 
-  // Every later commit the same way.
+  // Every later commit the same way; the backup holds the commit before.
   files.calls.clear();
   store.SetInt("gold", 2);
   ASSERT_TRUE(store.Commit());
   EXPECT_EQ(files.calls, expected);
+  EXPECT_EQ(Gold(dir / "prefs.backup"), 1);
   EXPECT_EQ(NotSavedWarnings(), 0);
 }
 
