@@ -5,12 +5,19 @@
 #include "ui/NoticeAutoHidePopup.h"
 
 void SaveFailureNotice::Update() {
-  const bool failing = engine::PrefStore::Instance().WriteFailing();
-  if (failing == shown_failing_) return;
+  auto& prefs = engine::PrefStore::Instance();
+  const bool failing = prefs.WriteFailing();
+  const bool restored = !told_restored_ && prefs.LoadedAs() != engine::PrefStore::Loaded::AsWritten;
+  if (failing == shown_failing_ && !restored) return;
   NoticeAutoHidePopup* notice = notice_.Get();
   auto* texts = LocalizationManager::Existing();
   // Said once the texts are there; until then the change waits.
   if (!notice || !texts || !texts->Is_Ready()) return;
+  if (restored && failing == shown_failing_) {
+    told_restored_ = true;
+    notice->OpenPopup(texts->GetLocalizedValue("save_msg_restored"), kShowSeconds, {0, 0, 0});
+    return;
+  }
   shown_failing_ = failing;
   notice->OpenPopup(texts->GetLocalizedValue(failing ? "save_msg_local_fail" : "save_msg_local_again"), kShowSeconds,
                     {0, 0, 0});

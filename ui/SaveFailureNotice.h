@@ -7,7 +7,8 @@ class NoticeAutoHidePopup;
 
 // Tells the player when the progress stops reaching the device's storage
 // (a full disk, a read-only or missing data directory) and again when it
-// reaches it once more, with the game's auto-hiding notice. Watches the
+// reaches it once more, and once when a damaged save was read from its
+// backup or from what was whole in it, with the game's auto-hiding notice. Watches the
 // preference store each frame; the store retries on its own.
 class SaveFailureNotice : public engine::Component {
  public:
@@ -19,4 +20,5 @@ class SaveFailureNotice : public engine::Component {
 
  private:
   bool shown_failing_ = false;
+  bool told_restored_ = false;
 };

@@ -1,0 +1,159 @@
+// Saving made to fail under the real binary: a data directory that became
+// read-only, a full disk (a file-size limit on the running game), and a
+// directory where the temporary file goes. The game says so on screen, goes
+// on, says so again once the disk takes writes, and loses nothing; a quit
+// while saving fails says so and ends with a non-zero status.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/e2e/GameProcess.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kNotice = "PopupCanvas/NoticeAutoHidePopup";
+
+// A way for the disk to refuse the game's writes, and to take them again.
+struct Fault {
+  const char* name;
+  // Empty when it can be made here, else why not (one line).
+  std::function<std::string()> unavailable;
+  std::function<void(Game&, const fs::path& data)> make;
+  std::function<void(Game&, const fs::path& data)> mend;
+};
+
+// The soft limit only: any user may lower and raise it again below the hard one.
+bool SetFileSizeLimit(Game& game, rlim_t bytes) {
+  rlimit limit{};
+  if (::prlimit(game.Process().Pid(), RLIMIT_FSIZE, nullptr, &limit) != 0) return false;
+  limit.rlim_cur = std::min(bytes, limit.rlim_max);
+  return ::prlimit(game.Process().Pid(), RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
+
+// Plays on until the store reports its state as `failing`, for at most `seconds`.
+bool PlayUntilFailing(Game& game, bool failing, int seconds) {
+  for (int i = 0; i < seconds; ++i) {
+    if (game.State()["prefs_failing"]["failing"].get<bool>() == failing) return true;
+    game.Advance(1);
+  }
+  return game.State()["prefs_failing"]["failing"].get<bool>() == failing;
+}
+
+const Fault kFaults[] = {
+    {"read-only data directory",
+     [] { return ::geteuid() == 0 ? std::string("root writes into read-only directories") : std::string(); },
+     [](Game&, const fs::path& data) { fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec); },
+     [](Game&, const fs::path& data) { fs::permissions(data, fs::perms::owner_all); }},
+    // What a full disk does to a write (EFBIG instead of ENOSPC): a limit
+    // any user may set on the running game, and lift again.
+    {"full disk (file-size limit)", [] { return std::string(); },
+     [](Game& game, const fs::path&) { ASSERT_TRUE(SetFileSizeLimit(game, 64)); },
+     [](Game& game, const fs::path&) { ASSERT_TRUE(SetFileSizeLimit(game, RLIM_INFINITY)); }},
+    {"a directory where the temporary file goes", [] { return std::string(); },
+     [](Game&, const fs::path& data) { fs::create_directory(data / "preferences.tmp"); },
+     [](Game&, const fs::path& data) { fs::remove(data / "preferences.tmp"); }},
+};
+
+void IntoPlay(Game& game) {
+  game.Advance(3.4);
+  for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) game.Tap("Canvas/Intro/Prolog/Next");
+  ASSERT_EQ(game.AdvanceWhile("InGame_Loading", 12), "InGame_Game");
+}
+
+int64_t Gold(Game& game) { return game.State()["board"]["gold"].get<int64_t>(); }
+
+class SaveFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zorvik-fault-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_ / "data", fs::perms::owner_all, ec);
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(SaveFaultTest, AFailingDiskIsShownRetriedAndLosesNothingOnceItWorksAgain) {
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.name);
+    if (std::string why = fault.unavailable(); !why.empty()) {
+      std::printf("skipping \"%s\": %s\n", fault.name, why.c_str());
+      continue;
+    }
+    fs::remove_all(dir_);
+    const fs::path data = dir_ / "data";
+    int64_t kept = 0;
+    {
+      Game game(dir_, "en");
+      ASSERT_NO_FATAL_FAILURE(IntoPlay(game));
+      game.Advance(65);  // a save lands
+      ASSERT_FALSE(game.State()["prefs_failing"]["failing"].get<bool>());
+
+      fault.make(game, data);
+      ASSERT_TRUE(PlayUntilFailing(game, true, 62)) << "the next save fails";
+      EXPECT_TRUE(game.Active(kNotice));
+      EXPECT_NE(game.Text(kNotice + std::string("/Text")).find("can't be saved"), std::string::npos)
+          << game.Text(kNotice + std::string("/Text"));
+      game.Advance(30);  // play goes on, retried now and then
+
+      fault.mend(game, data);
+      // The longest wait between two tries is a minute.
+      ASSERT_TRUE(PlayUntilFailing(game, false, 70));
+      EXPECT_TRUE(game.Active(kNotice));
+      EXPECT_NE(game.Text(kNotice + std::string("/Text")).find("works again"), std::string::npos);
+      kept = Gold(game);
+      EXPECT_EQ(game.Finish(), 0);
+    }
+    Game again(dir_, "en");
+    again.Advance(0.1);
+    const json progress = again.State()["progress"];
+    ASSERT_TRUE(progress.is_object());
+    EXPECT_GE(progress["gold_"].get<int64_t>(), kept) << "nothing lost";
+    EXPECT_EQ(again.Finish(), 0);
+  }
+}
+
+TEST_F(SaveFaultTest, QuittingWhileSavingFailsSaysSoAndFails) {
+  Game game(dir_, "en");
+  ASSERT_NO_FATAL_FAILURE(IntoPlay(game));
+  game.Advance(65);
+  fs::create_directory(dir_ / "data" / "preferences.tmp");
+  ASSERT_TRUE(PlayUntilFailing(game, true, 62));
+  const json quit = game.Ok({{"cmd", "quit"}});
+  EXPECT_EQ(quit["saved"], false);
+  EXPECT_EQ(game.Process().Wait().value_or(-1), 3);
+  std::ifstream err(dir_ / "stderr.txt");
+  const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("zorvik: the latest progress was not saved"), std::string::npos) << text;
+}
+
+TEST_F(SaveFaultTest, ADataDirectoryThatCannotBeMadeIsSaidAtStart) {
+  // A file where the data directory should be.
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "data") << "x";
+  Game game(dir_, "en");
+  game.Advance(3.4);
+  EXPECT_TRUE(game.State()["prefs_failing"]["failing"].get<bool>());
+  EXPECT_TRUE(game.Active(kNotice));
+  game.Ok({{"cmd", "quit"}});
+  EXPECT_EQ(game.Process().Wait().value_or(-1), 3);
+  std::ifstream err(dir_ / "stderr.txt");
+  const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("cannot be created; progress will not be saved"), std::string::npos) << text;
+}
