@@ -179,6 +179,9 @@ TEST_F(PrefStoreFileTest, AStoreTooLargeToReadBackIsNeverWritten) {
   EXPECT_FALSE(store.Commit());
   EXPECT_TRUE(engine::Log::Contains("Preferences not saved: they would take"));
   EXPECT_FALSE(fs::exists(dir / "prefs.tmp"));
+  // A refused save is a failed save: shown, and a quit would say so.
+  EXPECT_TRUE(store.WriteFailing());
+  EXPECT_TRUE(store.Unsaved());
   {
     PrefStore reopened;
     reopened.Open(file);
@@ -190,6 +193,8 @@ TEST_F(PrefStoreFileTest, AStoreTooLargeToReadBackIsNeverWritten) {
   store.DeleteKey("huge");
   store.SetInt("gold", 2);
   EXPECT_TRUE(store.Commit());
+  EXPECT_FALSE(store.WriteFailing());
+  EXPECT_FALSE(store.Unsaved());
   PrefStore reopened;
   reopened.Open(file);
   EXPECT_EQ(reopened.GetInt("gold"), 2);
