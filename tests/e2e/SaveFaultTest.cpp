@@ -41,6 +41,16 @@ bool SetFileSizeLimit(Game& game, rlim_t bytes) {
   return ::prlimit(game.Process().Pid(), RLIMIT_FSIZE, &limit, nullptr) == 0;
 }
 
+// A directory where the temporary file goes, made between two writes.
+void BlockTheTemporaryFile(Game& game, const fs::path& data) {
+  for (int i = 0; i < 200; ++i) {
+    std::error_code ec;
+    if (game.State().value("prefs_on_disk", false) && fs::create_directory(data / "preferences.tmp", ec)) return;
+    game.Advance(0.05);
+  }
+  FAIL() << "no moment between two writes";
+}
+
 // Plays on until the store reports its state as `failing`, for at most `seconds`.
 bool PlayUntilFailing(Game& game, bool failing, int seconds) {
   for (int i = 0; i < seconds; ++i) {
@@ -61,7 +71,7 @@ const Fault kFaults[] = {
      [](Game& game, const fs::path&) { ASSERT_TRUE(SetFileSizeLimit(game, 64)); },
      [](Game& game, const fs::path&) { ASSERT_TRUE(SetFileSizeLimit(game, RLIM_INFINITY)); }},
     {"a directory where the temporary file goes", [] { return std::string(); },
-     [](Game&, const fs::path& data) { fs::create_directory(data / "preferences.tmp"); },
+     [](Game& game, const fs::path& data) { BlockTheTemporaryFile(game, data); },
      [](Game&, const fs::path& data) { fs::remove(data / "preferences.tmp"); }},
 };
 
@@ -133,7 +143,7 @@ TEST_F(SaveFaultTest, QuittingWhileSavingFailsSaysSoAndFails) {
   Game game(dir_, "en");
   ASSERT_NO_FATAL_FAILURE(IntoPlay(game));
   game.Advance(65);
-  fs::create_directory(dir_ / "data" / "preferences.tmp");
+  ASSERT_NO_FATAL_FAILURE(BlockTheTemporaryFile(game, dir_ / "data"));
   ASSERT_TRUE(PlayUntilFailing(game, true, 62));
   const json quit = game.Ok({{"cmd", "quit"}});
   EXPECT_EQ(quit["saved"], false);
