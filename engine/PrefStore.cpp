@@ -235,10 +235,11 @@ void PrefStore::Load() {
   values_ = Salvage(main.text);
   for (auto& [key, value] : Salvage(backup.text)) values_.emplace(key, std::move(value));
   if (!backup.missing) SetAside(BackupFile(), backup.why);
+  if (values_.empty()) return;  // nothing to keep: as on a new device
   loaded_ = Loaded::Salvaged;
   Log::Warning("Preferences salvaged from damaged copies: " + std::to_string(values_.size()) + " entries kept");
   // What was read goes to disk at the next commit.
-  dirty_ = !values_.empty();
+  dirty_ = true;
 }
 
 void PrefStore::SetAside(const std::filesystem::path& file, const std::string& why) {

@@ -23,13 +23,16 @@ class PrefStoreWriter;
 // thread, so the values set during one frame reach the disk together or not
 // at all, and the frame never waits for the disk.
 //
-// The file is written to a temporary beside it, fsynced and renamed over the
-// old one, then the directory is fsynced: a kill at any moment leaves either
-// the previous or a newer whole file. A snapshot still waiting when a newer
-// one comes is dropped for it. The file carries a magic line and a checksum;
-// a truncated, corrupt or foreign file, anything but a regular file, or a file
-// larger than kMaxFileBytes is renamed aside with a warning and the store
-// starts empty. Main thread only (the writer thread is the store's own).
+// The file is written to a temporary beside it and fsynced, the old one
+// becomes the backup, the temporary is renamed into place, then the directory
+// is fsynced: a kill at any moment leaves the previous or a newer whole file.
+// A snapshot still waiting when a newer one comes is dropped for it. The file
+// carries a magic line and a checksum; a truncated, corrupt or foreign file,
+// anything but a regular file, or a file larger than kMaxFileBytes is renamed
+// aside with a warning and the backup is read instead; when that is damaged
+// too, every entry still whole in either is kept. A failed write is tried
+// again after a back-off of game time. Main thread only (the writer thread is
+// the store's own).
 class PrefStore {
  public:
   // Larger preference files are not read (and never written).
