@@ -139,6 +139,8 @@ void PrefStore::Open(std::filesystem::path file) {
 void PrefStore::Close() {
   Commit();
   file_.clear();
+  unwritable_ = writeFailing_ = false;
+  writeError_.clear();
 }
 
 namespace {

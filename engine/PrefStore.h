@@ -49,7 +49,8 @@ class PrefStore {
   // Loads `file` (a missing file, or a dangling link, is an empty store).
   // Commits pending changes to the previously open file first.
   void Open(std::filesystem::path file);
-  // Forgets the file; values stay in memory, later changes are not written.
+  // Forgets the file and any failure to write it; values stay in memory,
+  // later changes are not written.
   void Close();
   const std::filesystem::path& File() const { return file_; }
   bool IsOpen() const { return !file_.empty(); }

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/ScreenSleep.h"
 #include "engine/input/Input.h"
 #include "events/BonusSwitch.h"
@@ -118,7 +119,9 @@ void Game_Manager::OnExitGame() {
     if (Game_Manager* manager = self.Get()) manager->OnClickExitGame(ok);
   };
   auto* texts = LocalizationManager::Instance();
-  popup->OpenPopup(texts->GetLocalizedValue("popup_exit_game"), texts->GetLocalizedValue("popup_exit_game_notice"),
+  // Progress the disk would not take is lost by quitting: the question says so.
+  const char* notice = engine::PrefStore::Instance().Unsaved() ? "save_msg_quit_unsaved" : "popup_exit_game_notice";
+  popup->OpenPopup(texts->GetLocalizedValue("popup_exit_game"), texts->GetLocalizedValue(notice),
                    Popup_Button_Type::Button_Two_No_Blue, "popup_yes", "popup_no", "");
 }
 

@@ -52,6 +52,16 @@ TEST(BackKeyTest, ClosesPopupsOneByOneThenAsksToQuit) {
   EXPECT_FALSE(s.engine->QuitRequested());
 }
 
+TEST(BackKeyTest, TheExitQuestionSaysWhenTheProgressCannotBeSaved) {
+  FlowTestScene s;
+  s.StartGame();
+  engine::PrefStore::Instance().MarkUnwritable("no data directory");
+  PressBack(s);
+  ASSERT_TRUE(s.normal->IsShown());
+  EXPECT_EQ(s.normal->text_content_->GetText(), s.texts->GetLocalizedValue("save_msg_quit_unsaved"));
+  engine::PrefStore::Instance().Close();
+}
+
 TEST(BackKeyTest, TheExitQuestionSavesAndQuitsOnlyOnYes) {
   FlowTestScene s;
   s.StartGame();
