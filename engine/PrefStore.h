@@ -106,6 +106,7 @@ class PrefStore {
   // No file can be written (the data directory could not be made): the
   // store keeps its values in memory and reports itself failing with `why`.
   void MarkUnwritable(std::string why);
+  bool Unwritable() const { return unwritable_; }
   // Changes made that are not on disk and no write is under way that could
   // still put them there: what a quit would lose.
   bool Unsaved();

@@ -19,6 +19,9 @@ void SaveFailureNotice::Update() {
     return;
   }
   shown_failing_ = failing;
-  notice->OpenPopup(texts->GetLocalizedValue(failing ? "save_msg_local_fail" : "save_msg_local_again"), kShowSeconds,
-                    {0, 0, 0});
+  // Without a data directory nothing is retried: the notice must not promise it.
+  const char* key = !failing             ? "save_msg_local_again"
+                    : prefs.Unwritable() ? "save_msg_no_folder"
+                                         : "save_msg_local_fail";
+  notice->OpenPopup(texts->GetLocalizedValue(key), kShowSeconds, {0, 0, 0});
 }

@@ -161,6 +161,9 @@ TEST_F(SaveFaultTest, ADataDirectoryThatCannotBeMadeIsSaidAtStart) {
   game.Advance(3.4);
   EXPECT_TRUE(game.State()["prefs_failing"]["failing"].get<bool>());
   EXPECT_TRUE(game.Active(kNotice));
+  // Not the notice of a failing disk: nothing will be tried again.
+  EXPECT_NE(game.Text(kNotice + std::string("/Text")).find("data folder can't be created"), std::string::npos)
+      << game.Text(kNotice + std::string("/Text"));
   game.Ok({{"cmd", "quit"}});
   EXPECT_EQ(game.Process().Wait().value_or(-1), 3);
   std::ifstream err(dir_ / "stderr.txt");
