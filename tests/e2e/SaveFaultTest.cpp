@@ -2,7 +2,8 @@
 // read-only, a full disk (a file-size limit on the running game), and a
 // directory where the temporary file goes. The game says so on screen, goes
 // on, says so again once the disk takes writes, and loses nothing; a quit
-// while saving fails says so and ends with a non-zero status.
+// while saving fails says so and ends with a non-zero status; a damaged file
+// is read from its backup, with a notice.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -169,4 +170,40 @@ TEST_F(SaveFaultTest, ADataDirectoryThatCannotBeMadeIsSaidAtStart) {
   std::ifstream err(dir_ / "stderr.txt");
   const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("cannot be created; progress will not be saved"), std::string::npos) << text;
+}
+
+// One flipped bit in the saved file: the next start reads the copy kept
+// before it, says so on screen, and plays on from there.
+TEST_F(SaveFaultTest, ADamagedSaveIsReadFromItsBackupWithANotice) {
+  const fs::path file = dir_ / "data" / "preferences";
+  json saved;
+  {
+    Game game(dir_, "en");
+    ASSERT_NO_FATAL_FAILURE(IntoPlay(game));
+    game.Advance(65);  // a save lands; the quit's save keeps it as the backup
+    saved = game.State()["progress"];
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(game.Finish(), 0);
+  }
+  ASSERT_TRUE(fs::exists(dir_ / "data" / "preferences.backup"));
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 2u);
+  bytes[bytes.size() / 2] ^= 0x01;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+  Game again(dir_, "en");
+  again.Advance(3.4);
+  EXPECT_TRUE(again.Active(kNotice));
+  EXPECT_NE(again.Text(kNotice + std::string("/Text")).find("last good copy"), std::string::npos)
+      << again.Text(kNotice + std::string("/Text"));
+  const json progress = again.State()["progress"];
+  ASSERT_TRUE(progress.is_object()) << "not a new game";
+  EXPECT_GE(progress["gold_"].get<int64_t>(), saved["gold_"].get<int64_t>());
+  EXPECT_GE(progress["play_time_"].get<int64_t>(), saved["play_time_"].get<int64_t>());
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "preferences.corrupt")) << "the damaged file is kept beside";
+  EXPECT_EQ(again.Finish(), 0);
 }
