@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,11 +61,13 @@ void KillAtRandomMoments(int runs, bool full_disk) {
     game.Advance(std::uniform_real_distribution<double>(60, 130)(random));
     // What counts as saved is what the disk holds: a save the writer thread
     // is still writing may be lost by the kill, as it would on a device.
+    // One frame commits what play changed; then no frame runs (nothing new
+    // to write) until the write lands, which on a busy disk takes seconds
+    // of real time, however few frames.
+    game.Advance(1.0 / 30);
     json state = game.State();
-    for (int wait = 0; wait < 1000 && !state.value("prefs_on_disk", false); ++wait) {
-      game.Advance(1.0 / 30);
-      state = game.State();
-    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!state.value("prefs_on_disk", false) && std::chrono::steady_clock::now() < deadline) state = game.State();
     ASSERT_TRUE(state.value("prefs_on_disk", false)) << "the store's writes land";
     if (state["progress"].is_object()) last_saved = state["progress"]["gold_"].get<int64_t>();
     if (full_disk) {
