@@ -6,6 +6,7 @@
 // fixed date and the game's time source is a world clock of our own, so a
 // run depends on nothing but its seed.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -44,7 +45,8 @@ class PlayedGame {
     // advance: it answers with the start, not with 1970.
     world_.Set(options.start_time);
     const fs::path config = options.dir / "settings.json";
-    std::ofstream(config) << nlohmann::json{{"time_server_url", world_.Url()}};
+    // A release phone's advertisements: a video runs its countdown before it pays.
+    std::ofstream(config) << nlohmann::json{{"time_server_url", world_.Url()}, {"development_build", "no"}};
     ::setenv("XDG_CONFIG_HOME", (options.dir / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (options.dir / "share").c_str(), 1);
     // Plain game objects outlive an app; a new run starts from fresh ones.
@@ -139,7 +141,8 @@ class PlayedGame {
   void Away(double seconds) {
     Ask({{"cmd", "pause"}});
     Advance(1.0 / 30);
-    Ask({{"cmd", "clock"}, {"offset", seconds}});
+    // Time really away (a clock moved alone pays nothing), a day per request at most.
+    for (double left = seconds; left > 0; left -= 86400) Ask({{"cmd", "sleep"}, {"seconds", std::min(left, 86400.0)}});
     world_.Set(DeviceSeconds());
     Ask({{"cmd", "resume"}});
   }
