@@ -92,6 +92,9 @@ const std::vector<Descriptor>& Descriptors() {
        "House ads: seconds a rewarded video runs before it pays (0 to 600).", nullptr, Range{0, 600}},
       {"ad_close_after_seconds", &Settings::ad_close_after_seconds, false,
        "House ads: seconds before a rewarded video's close button appears (0 to 600).", nullptr, Range{0, 600}},
+      {"ad_interstitial_seconds", &Settings::ad_interstitial_seconds, false,
+       "House ads: seconds an interstitial's picture shows before it closes itself (0 to 600).", nullptr,
+       Range{0, 600}},
       {"ad_failure", &Settings::ad_failure, false,
        "House ads: what a load that finds nothing reports: \"no_fill\", \"network_error\", \"internal_error\" or "
        "\"invalid_request\".",

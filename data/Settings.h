@@ -36,6 +36,7 @@ struct Settings {
   double ad_load_seconds = 1.0;        // game time a load takes
   double ad_countdown_seconds = 15;    // a rewarded video pays when this has run out
   double ad_close_after_seconds = 5;   // its close button appears after this
+  double ad_interstitial_seconds = 5;  // an interstitial's picture shows this long
   std::string ad_failure = "no_fill";  // what a load that finds nothing reports
   std::string ad_viewer = "player";    // who closes a video: "player", "watched", "skipped"
   // The older name of the viewer: "watched", "skipped", or "failed" (nothing

@@ -42,6 +42,8 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
   // False: StartCheckEvent starts no timed event (a development run's switch,
   // for tests that count every coin of an undisturbed board).
   bool timed_events_ = true;
+  double calm_until_ = 0;    // game time before which the timed checks break nothing
+  bool calm_check_ = false;  // the check running now is one of those
 
   Event_Manager();
 
@@ -103,6 +105,9 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
   }
   ::RewardEventGem last_reward_event_ = ::RewardEventGem::none;
   int32_t last_reward_gem_ = 0;
+
+  // A player who has never had a breakdown gets none in the first minute of play.
+  static constexpr double kFirstBreakdownCalmSeconds = 60;
 
   // The breakdown checks so far and the game time of the last one (the driver reports them).
   int32_t check_count_ = 0;

@@ -101,9 +101,24 @@ class Tour {
     return {x0, y0, x1 - x0, y1 - y0};
   }
 
-  // The frame as the driver's screenshot draws it, cut to `box` when given.
+  // Until the opening motion of what `path` shows has ended: its box stays
+  // the same over a tenth of a second (a popup fades in as it grows).
+  void Settle(const std::string& path) {
+    json last;
+    for (int i = 0; i < 30; ++i) {
+      const json nodes = Nodes(path);
+      const json rect = nodes.empty() ? json() : nodes[0]["rect"];
+      if (i > 0 && rect == last) return;
+      last = rect;
+      Advance(0.1);
+    }
+  }
+
+  // The frame as the driver's screenshot draws it, cut to `box` when given,
+  // taken once the box's popup has finished opening.
   void Shot(const std::string& name, const std::string& box = "") {
     if (!box.empty() && !Active(box)) throw std::runtime_error(name + suffix_ + ": " + box + " is not shown");
+    if (!box.empty()) Settle(box);
     if (Active("PopupCanvas/NormalPopup") && box != "PopupCanvas/NormalPopup" &&
         name.find("reward-ad") == std::string::npos && name != "popup-gemshop")
       throw std::runtime_error(name + suffix_ + ": a normal popup is in the way");
@@ -233,6 +248,15 @@ class Tour {
     if (all) {
       Gallery("exit", "PopupCanvas/NormalPopup");
       Gallery("warning", "PopupCanvas/WarningPopup");
+      // The longest texts: each breakdown's repair popup with its real lines, every notice.
+      for (int type = 1; type <= 8; ++type) Gallery("warning:" + std::to_string(type), "PopupCanvas/WarningPopup");
+      Gallery("warning-clear", "PopupCanvas/WarningPopup");
+      for (const char* notice : {"notice:crack", "notice:missing", "notice:happy-odd", "notice:happy-even"}) {
+        Gallery(notice, "", 0.5, false);
+        Advance(4);
+      }
+      Gallery("module-empty", "PopupCanvas/ModuleInfoPopup", 1.2);
+      Advance(0.6);  // its closing motion
       Gallery("notice", "", 0.5, false);
       Advance(4);
       Gallery("notice-buff", "", 0.5, false);
@@ -252,7 +276,7 @@ class Tour {
     if (all) {
       Gallery("levelup-0", "PopupCanvas/LevelUpPopup", 1.0, false);
       Advance(6);
-      // The back key leaves the reassemble popup alone: its own cross closes it.
+      // Closed by its own cross, as a player would (the back key closes it too).
       Gallery("reassemble", "PopupCanvas/ReassemblePopup", 1.0, false);
       Tap("PopupCanvas/ReassemblePopup/Close");
       Gallery("gemshop", "");

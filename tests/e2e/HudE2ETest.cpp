@@ -148,7 +148,17 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   game.Advance(0.5);  // the banners slide in
   player.CheckHud("play begins");
 
-  // The banners and the hint cards, each put away where it shows.
+  // The hint cards, then the banners that waited for them (they show where
+  // the cards stood), each put away where it shows.
+  EXPECT_TRUE(player.Shown("PopupCanvas/HelpBoard"));
+  EXPECT_FALSE(player.Shown(kHud + "EventBanner")) << "one thing at a time";
+  for (int card = 0; card < 6 && player.Shown("PopupCanvas/HelpBoard"); ++card) {
+    const std::string close = player.FirstShown("PopupCanvas/HelpBoard", "/Close");
+    if (close.empty()) break;
+    player.Tap(close);
+    game.Advance(0.2);
+  }
+  game.Advance(0.5);  // the banners slide in
   EXPECT_TRUE(player.Shown(kHud + "EventBanner"));
   EXPECT_EQ(player.Tap(kHud + "EventBanner/Body/Close"), kHud + "EventBanner/Body/Close");
   EXPECT_EQ(player.Tap(kHud + "BoostBanner/Body/Today/Hit"), kHud + "BoostBanner/Body/Today");
@@ -156,12 +166,6 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   player.Tap(kHud + "BoostBanner/Body/Close");
   game.Advance(0.3);  // the fade
   EXPECT_FALSE(player.Shown(kHud + "BoostBanner"));
-  for (int card = 0; card < 6 && player.Shown("PopupCanvas/HelpBoard"); ++card) {
-    const std::string close = player.FirstShown("PopupCanvas/HelpBoard", "/Close");
-    if (close.empty()) break;
-    player.Tap(close);
-    game.Advance(0.2);
-  }
   player.CheckHud("the banners and hints are put away");
 
   // A module's level-up icon, tapped where it shows.
