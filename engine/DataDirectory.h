@@ -10,6 +10,9 @@ namespace engine {
 // rules ask.
 class DataDirectory {
  public:
+  // $HOME, else the passwd entry's directory, else the temporary directory
+  // with a warning line saying so.
+  static std::filesystem::path Home(const char* home, const char* passwdDir);
   static std::filesystem::path ConfigHome();
   static std::filesystem::path DataHome();
   // <config home>/zorvik/settings.json
