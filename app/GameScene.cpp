@@ -44,6 +44,8 @@
 #include "services/AdvertManager.h"
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
+#include "services/Notification_Manager.h"
+#include "services/SampleAdsManager.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/BoardInfoPopup.h"
@@ -318,7 +320,7 @@ void RegisterDriverState() {
 
 }  // namespace
 
-void BuildGameScene(engine::Scene& scene) {
+void BuildGameScene(engine::Scene& scene, const PlatformChoice& platform) {
   BoardScene::RegisterTemplates();
   RegisterEpilogueTemplates();
   EffectTemplates::Register();
@@ -340,7 +342,10 @@ void BuildGameScene(engine::Scene& scene) {
     events->timed_events_ = false;
   scene.CreateObject("Object_Manager")->AddComponent<Object_Manager>();
   scene.CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
+  AddPlatformServices(scene, platform);
+  scene.CreateObject("SampleAdsManager")->AddComponent<SampleAdsManager>();
   scene.CreateObject("AdvertManager")->AddComponent<AdvertManager>();
+  scene.CreateObject("Notification_Manager")->AddComponent<Notification_Manager>();
   scene.CreateObject("AchievementsMgr")->AddComponent<AchievementsMgr>();
   scene.CreateObject("BadUserController")->AddComponent<BadUserController>();
   auto* manager = scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
@@ -363,4 +368,7 @@ void BuildGameScene(engine::Scene& scene) {
   LifecycleDriver::Register();
 }
 
-void BuildGameScene(App& app) { BuildGameScene(app.GetEngine().GetScene()); }
+void BuildGameScene(App& app) {
+  const CommandLine& line = app.Options();
+  BuildGameScene(app.GetEngine().GetScene(), {line.seed, !line.headless && !line.driver});
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PlatformServices.h"
+
 class App;
 namespace engine {
 class Scene;
@@ -11,4 +13,4 @@ class Scene;
 // registers the board, epilogue and effect templates and the driver's state
 // of the game.
 void BuildGameScene(App& app);
-void BuildGameScene(engine::Scene& scene);
+void BuildGameScene(engine::Scene& scene, const PlatformChoice& platform = {});

@@ -506,6 +506,7 @@ void Battery::DeletePromotionEffects() {
 void Battery::BatteryChagePromotionView() {
   const auto add = static_cast<int32_t>(static_cast<double>(Battery_Max_Capacity()) *
                                         Common().battery_ads_view_charge_percent_ * 0.01);
+  engine::Log::Info("battery fast charge: +" + std::to_string(add));
   StartCoroutine(AD_Reward_BatteryCharge(add));
   DeletePromotionEffects();
   auto* pool = Object_Manager::Existing();
@@ -672,11 +673,15 @@ void Battery::OnClickRepairButton() {
 }
 
 void Battery::OnClickRepairTimeClearButton() {
-  if (SetBreakDown())
+  // The reward the running timed repair will pay: closing the offer leaves it as it was.
+  const int64_t chosen = breakdown_ ? breakdown_->reward_repair_gold_ : 0;
+  if (SetBreakDown()) {
+    breakdown_->reward_repair_gold_ = chosen;
     if (Repairer* repairer = repairer_.Get()) {
       repairer->SetRepairStart(nullptr);
       repairer->OpenRepairTimeClearPopup(breakdown_.get());
     }
+  }
 }
 
 void Battery::OnStartRepair() {

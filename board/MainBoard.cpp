@@ -464,14 +464,18 @@ void MainBoard::OnClickRepairButton() {
 
 void MainBoard::OnClickRepairTimeClearButton() {
   if (!breakdown_ || !IsRepair()) return;
-  const int64_t g = Current_Generation();
+  // Finishing now pays what the gem or advertisement repair pays, on the scale
+  // of the timed reward. The reward chosen when the repair started stays until
+  // gems or an advertisement replace it.
+  const int32_t key = init_static_board_info_ ? init_static_board_info_->key_ : 0;
   const int64_t ad = Common().ad_reward_increase_value_;
-  // The reward chosen when the repair started stays until gems or an advertisement replace it.
   if (IsPhoneState(Phone_State::Phone_Flooding_State)) {
-    breakdown_->SetBreakdown(BreakdownType::Board_Flooding, g * 1'000'000, g * ad * 1'000'000);
+    const int64_t normal = Board_Manager::Instance()->GetBoardRepairReward(key, 1.2f);
+    breakdown_->SetBreakdown(BreakdownType::Board_Flooding, normal, normal * ad);
     if (Repairer* repairer = repairer_.Get()) repairer->Repair_Time(60);
   } else if (IsPhoneState(Phone_State::Phone_Screen_Breakage_State)) {
-    breakdown_->SetBreakdown(BreakdownType::Board_Screen_Breakage, g * 1'000'000, g * ad * 1'000'000);
+    const int64_t normal = Board_Manager::Instance()->GetBoardRepairReward(key, 0.8f);
+    breakdown_->SetBreakdown(BreakdownType::Board_Screen_Breakage, normal, normal * ad);
     if (Repairer* repairer = repairer_.Get()) repairer->Repair_Time(30);
   }
   Repairer* repairer = repairer_.Get();

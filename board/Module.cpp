@@ -503,6 +503,15 @@ void Module::OnDurability() {
 }
 
 void Module::OnDelete() {
+  // A breakdown that goes with its module is never repaired: the chance it
+  // raised goes with it, or it would outlive the module for the whole run.
+  if (const BreakdownType type = GetCurrentBreakdownType(); type != BreakdownType::None_Type) {
+    if (auto* events = Event_Manager::Existing()) events->UpdateAddErrorChance(type, false);
+    current_state_ = Nix::SubState(current_state_, kBreakdownBits);
+  }
+  if (auto_repair_call_) CancelInvoke(auto_repair_call_);
+  auto_repair_call_ = 0;
+  auto_repair_at_ = -1;
   engine::GameObject* parent = gameObject().Parent();
   scene().Destroy(parent ? parent : &gameObject());
 }
@@ -694,6 +703,8 @@ void Module::SetBreakdownType(BreakdownType breakdown) {
 
 void Module::OnClickRepairButton(bool repairing) {
   if (!breakdown_ || !save_module_data_) return;
+  // The reward the running timed repair will pay; the finish-now offer replaces it only when taken.
+  const int64_t chosen = breakdown_->reward_repair_gold_;
   breakdown_->ResetBreakdown();
   const BreakdownType type = GetCurrentBreakdownType();
   if (type == BreakdownType::None_Type) return;
@@ -713,8 +724,10 @@ void Module::OnClickRepairButton(bool repairing) {
   if (!repairer) return;
   repairer->Repair_Time(seconds);
   if (repairing) {
-    // The reset above cleared the reward: closing this popup lets the repair finish unpaid.
-    if (IsState(ModuleStateValue::Repair)) repairer->OpenRepairTimeClearPopup(breakdown_.get());
+    if (IsState(ModuleStateValue::Repair)) {
+      breakdown_->reward_repair_gold_ = chosen;  // closing the offer leaves the repair as it was
+      repairer->OpenRepairTimeClearPopup(breakdown_.get());
+    }
     return;
   }
   if (!IsBreakdown()) return;

@@ -14,6 +14,7 @@
 #include "engine/DataDirectory.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "platform/HouseAds.h"
 
 namespace {
 
@@ -87,13 +88,47 @@ const std::vector<Descriptor>& Descriptors() {
        nullptr, Range{0, 1}},
       {"ad_load_seconds", &Settings::ad_load_seconds, false, "Simulated ad network: seconds a load takes (0 to 3600).",
        nullptr, Range{0, 3600}},
+      {"ad_countdown_seconds", &Settings::ad_countdown_seconds, false,
+       "House ads: seconds a rewarded video runs before it pays (0 to 600).", nullptr, Range{0, 600}},
+      {"ad_close_after_seconds", &Settings::ad_close_after_seconds, false,
+       "House ads: seconds before a rewarded video's close button appears (0 to 600).", nullptr, Range{0, 600}},
+      {"ad_failure", &Settings::ad_failure, false,
+       "House ads: what a load that finds nothing reports: \"no_fill\", \"network_error\", \"internal_error\" or "
+       "\"invalid_request\".",
+       [](const Settings& s) {
+         return platform::IsHouseAdFailure(s.ad_failure)
+                    ? std::string()
+                    : std::string("\"no_fill\", \"network_error\", \"internal_error\" or \"invalid_request\"");
+       }},
+      {"ad_viewer", &Settings::ad_viewer, false,
+       "House ads: who closes a rewarded video: \"player\", \"watched\" (it closes itself once it has paid) or "
+       "\"skipped\" (as soon as it may).",
+       [](const Settings& s) {
+         const std::string& v = s.ad_viewer;
+         return v == "player" || v == "watched" || v == "skipped"
+                    ? std::string()
+                    : std::string("\"player\", \"watched\" or \"skipped\"");
+       }},
       {"ad_simulation", &Settings::ad_simulation, false,
-       "How every advertisement ends while ads are simulated: \"watched\", \"skipped\" or \"failed\".",
+       "Older setting: \"watched\" or \"skipped\" (as ad_viewer), \"failed\" (ad_fill_rate 0); empty: not given.",
        [](const Settings& s) {
          const std::string& v = s.ad_simulation;
-         return v == "watched" || v == "skipped" || v == "failed"
+         return v.empty() || v == "watched" || v == "skipped" || v == "failed"
                     ? std::string()
                     : std::string("\"watched\", \"skipped\" or \"failed\"");
+       }},
+      {"notification_timers", &Settings::notification_timers, false,
+       "Local notifications: \"auto\", \"systemd\" (user timers) or \"file\" (the schedule file only).",
+       [](const Settings& s) {
+         const std::string& v = s.notification_timers;
+         return v == "auto" || v == "systemd" || v == "file" ? std::string()
+                                                             : std::string("\"auto\", \"systemd\" or \"file\"");
+       }},
+      {"development_build", &Settings::development_build, false,
+       "Whether this is a development build (every advertisement skipped): \"yes\", \"no\"; empty: as built.",
+       [](const Settings& s) {
+         const std::string& v = s.development_build;
+         return v.empty() || v == "yes" || v == "no" ? std::string() : std::string("\"yes\", \"no\" or empty");
        }},
       {"account_id", &Settings::account_id, false, "Games-service id of the local account.", nullptr},
       {"account_name", &Settings::account_name, false, "Display name of the local account.", nullptr},
@@ -421,6 +456,14 @@ std::filesystem::path Settings::CloudDir() const {
 
 std::filesystem::path Settings::PreferenceFile() const { return DataDir() / "preferences"; }
 
+std::filesystem::path Settings::NotificationScheduleFile() const { return DataDir() / "notifications.json"; }
+
+double Settings::AdFillRate() const { return ad_simulation == "failed" ? 0.0 : ad_fill_rate; }
+
+std::string Settings::AdViewer() const {
+  return ad_simulation == "watched" || ad_simulation == "skipped" ? ad_simulation : ad_viewer;
+}
+
 std::string Settings::BadUsersUrl() const {
   if (content_host_url.empty()) return {};
   std::string base = content_host_url;
@@ -467,6 +510,8 @@ void Settings::Install(Settings settings) {
     if (d.secret)
       if (std::string v = Text(s, d.member); !v.empty()) engine::Log::AddSecret(v);
   engine::Device::SetLanguageSetting(s.language.empty() ? std::nullopt : std::optional<std::string>(s.language));
+  // Empty leaves the build's own answer (or a test's) alone.
+  if (!s.development_build.empty()) engine::Device::OverrideDevelopmentBuild(s.development_build == "yes");
 }
 
 const Settings& Settings::Get() { return Installed(); }

@@ -31,10 +31,23 @@ struct Settings {
   std::string ad_interstitial_unit = "zorvik-interstitial-module";
   std::string ad_sample_interstitial_unit = "zorvik-interstitial-sample";
   std::string ad_test_device = "zorvik-test-device";
-  double ad_fill_rate = 1.0;     // chance that a load finds an ad, 0 to 1
-  double ad_load_seconds = 1.0;  // simulated load time
-  // How every advertisement of the stand-in ends: "watched", "skipped" or "failed".
-  std::string ad_simulation = "watched";
+  // The house-ads network of the desktop.
+  double ad_fill_rate = 1.0;           // chance that a load finds an ad, 0 to 1
+  double ad_load_seconds = 1.0;        // game time a load takes
+  double ad_countdown_seconds = 15;    // a rewarded video pays when this has run out
+  double ad_close_after_seconds = 5;   // its close button appears after this
+  std::string ad_failure = "no_fill";  // what a load that finds nothing reports
+  std::string ad_viewer = "player";    // who closes a video: "player", "watched", "skipped"
+  // The older name of the viewer: "watched", "skipped", or "failed" (nothing
+  // fills); empty when not given. It wins over ad_viewer and ad_fill_rate.
+  std::string ad_simulation;
+
+  // Local notifications: "auto" (the session's user timers in a window, the
+  // schedule file headless), "systemd" or "file".
+  std::string notification_timers = "auto";
+  // Whether this counts as a development build: "" (as built: Debug builds
+  // do), "yes" or "no". A development build skips every advertisement.
+  std::string development_build;
 
   // Games service: the local account and the five leaderboards.
   std::string account_id = "local-player";
@@ -77,6 +90,11 @@ struct Settings {
   std::filesystem::path DataDir() const;
   std::filesystem::path CloudDir() const;
   std::filesystem::path PreferenceFile() const;
+  // The data-dir file that keeps the notification schedule when no user timers run.
+  std::filesystem::path NotificationScheduleFile() const;
+  // The house network's fill rate and viewer, after the older ad_simulation.
+  double AdFillRate() const;
+  std::string AdViewer() const;
   std::string BadUsersUrl() const;
   // Timeout and body limit for the web-request client.
   engine::WebRequestsConfig WebConfig() const;

@@ -45,7 +45,6 @@ Game_Local_Save_Data& LocalSettings() { return Game_Data_Manager::Instance()->lo
 void GameStateIngame::Awake() {
   // Portrait is the window's own shape; the frame rate is the engine's.
   engine().SetTargetFrameRate(30);
-  AdvertManager::Instance()->InitializeAds();
 }
 
 void GameStateIngame::Start() {

@@ -16,6 +16,7 @@
 #include "events/Event_Manager.h"
 #include "flow/GameStateIngame.h"
 #include "flow/GameStateIntro.h"
+#include "platform/AdService.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/LocalizationManager.h"
@@ -47,7 +48,10 @@ double Game_Manager::SpanSeconds() {
 }
 
 void Game_Manager::Update() {
-  if (engine::Input::GetBackKeyDown() && !UI_Manager::Instance()->ClosePopup()) OnExitGame();
+  if (!engine::Input::GetBackKeyDown()) return;
+  // An advertisement on screen takes the key, as it does on a phone.
+  if (auto* ads = platform::AdService::Current(); ads && ads->TakeBackKey()) return;
+  if (!UI_Manager::Instance()->ClosePopup()) OnExitGame();
 }
 
 engine::Routine Game_Manager::PlayIntro() {

@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -187,10 +188,16 @@ int main(int argc, char** argv) {
   // connecting at once overflows it, and each overflowing connection waits a
   // second for its retry or fails. Listening again only lengthens the queue.
   if (listen_socket >= 0) ::listen(listen_socket, SOMAXCONN);
-  std::thread waiter([&http, stop_signals] {
+  std::atomic<bool> listening_ended{false}, stopped_by_signal{false};
+  std::thread waiter([&] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
+    if (listening_ended) return;
+    stopped_by_signal = true;
     server::Log(server::Level::kInfo, std::string("stopping on ") + (signal_number == SIGTERM ? "SIGTERM" : "SIGINT"));
+    // httplib loses a stop() that comes before it runs: a signal right at
+    // start waits the moment until it does.
+    while (!http.is_running() && !listening_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     http.stop();
   });
   // The URL itself is not logged: a PostgreSQL one may hold a password.
@@ -199,11 +206,16 @@ int main(int argc, char** argv) {
               std::string("storage ") + kind + ", " + std::to_string(threads) + " request threads");
   std::printf("listening on %s:%d\n", server::HostForDisplay(address.host).c_str(), port);
   std::fflush(stdout);
-  http.listen_after_bind();
+  const bool listened = http.listen_after_bind();
+  listening_ended = true;
   // Listening ends on the waiter's stop(); should it end otherwise, the waiter
   // is woken the same way (the signal stays blocked, so only sigwait sees it).
   pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
+  if (!stopped_by_signal && !listened) {
+    server::Log(server::Level::kError, "listening failed");
+    return 1;
+  }
   server::Log(server::Level::kInfo, "stopped");
   return 0;
 }

@@ -23,8 +23,8 @@ struct Request {
 
 struct Response {
   int status = 200;
-  std::string body;                                          // JSON: the answer, or {"error": CODE, "message": TEXT}
-  std::vector<std::pair<std::string, std::string>> headers;  // e.g. Retry-After on a 429
+  std::string body;  // JSON: the answer, or {"error": CODE, "message": TEXT}
+  std::vector<std::pair<std::string, std::string>> headers = {};  // e.g. Retry-After on a 429
 };
 
 struct Options {
@@ -32,7 +32,7 @@ struct Options {
   // Connections to the storage, shared by all requests; 0: 8.
   int pool_size = 0;
   // Milliseconds since the Unix epoch; empty: the system clock.
-  std::function<std::int64_t()> now_ms;
+  std::function<std::int64_t()> now_ms = nullptr;
   // Argon2id cost of a password hash; 0: libsodium's "interactive" level.
   // Tests lower it; a server keeps the default.
   unsigned long long password_opslimit = 0;

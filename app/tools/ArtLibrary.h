@@ -19,6 +19,7 @@
 #include "app/tools/IconArt.h"
 #include "app/tools/ModuleArt.h"
 #include "app/tools/PngWriter.h"
+#include "app/tools/PromoArt.h"
 #include "app/tools/StoryArt.h"
 #include "app/tools/UiArt.h"
 
@@ -121,6 +122,11 @@ inline std::vector<ArtRecipe> ArtRecipes() {
   list.push_back({"Story/epilogue_upgrade", DrawEpilogueUpgrade});
   list.push_back({"Story/upgrade_first", DrawUpgradeFirst});
   list.push_back({"Story/upgrade_second", DrawUpgradeSecond});
+
+  list.push_back({"Ads/house_ad_1", DrawHouseAd1});
+  list.push_back({"Ads/house_ad_2", DrawHouseAd2});
+  list.push_back({"Ads/house_ad_3", DrawHouseAd3});
+  list.push_back({"Ads/countdown_ring", DrawCountdownRing});
   return list;
 }
 

@@ -201,6 +201,22 @@ class Tour {
     Tap(kHud + "ModulesInfo");
   }
 
+  // A battery charge by video: the house ad with its countdown, then with
+  // its close, and the message when it is closed early.
+  void HouseAd() {
+    const std::string ad = "HouseAds/HouseAdCanvas/HouseAd";
+    Tap("MainBoard/Battery/Buttons/charge_button");
+    Tap("PopupCanvas/NormalPopup/No");
+    Advance(0.6);
+    Shot("house-ad");
+    Advance(5);
+    if (!Active(ad + "/Close")) throw std::runtime_error("the house ad's close did not appear");
+    Shot("house-ad-close");
+    Tap(ad + "/Close");
+    Shot("house-ad-closed", "PopupCanvas/NormalPopup");
+    Back();
+  }
+
   // One of the development gallery's popups, its picture, then the back key.
   void Gallery(const std::string& name, const std::string& box, double wait = 1.0, bool back = true) {
     Ask({{"cmd", "type"}, {"path", "PopupCanvas/DevPopups"}, {"text", name}});
@@ -325,8 +341,9 @@ int RunLanguage(const std::string& lang, const fs::path& out, const fs::path& sa
                        ("zorvik-screens-" + lang + (saved.empty() ? "-" : "-upgrade-") + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  // A release phone: a development build would skip the house ad.
   std::ofstream(dir / "settings.json") << json{
-      {"time_server_url", "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/"}};
+      {"time_server_url", "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/"}, {"development_build", "no"}};
   ::setenv("ZORVIK_DEV_POPUPS", "1", 1);
   ::setenv("ZORVIK_DEV_NO_EVENTS", "1", 1);
   ::setenv("XDG_DATA_HOME", (dir / "share").c_str(), 1);
@@ -364,6 +381,7 @@ int RunLanguage(const std::string& lang, const fs::path& out, const fs::path& sa
         tour.Shot("board");
         tour.BoardPopups();
         tour.HudOffers();
+        tour.HouseAd();
         tour.PopupKit(true);
         // The same in resized windows: a taller one, and the view a wide one leaves.
         for (auto [w, h, suffix] : {std::tuple{720, 1280, "@720"}, std::tuple{405, 720, "@405"}}) {

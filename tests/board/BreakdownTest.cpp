@@ -267,6 +267,50 @@ TEST(BoardBreakdownTest, ClearingTheBoardForAReloadUndoesItsBreakdown) {
   EXPECT_EQ(s.board->AutoRepairIn(), -1);
 }
 
+TEST(BoardBreakdownTest, ClearingTheBoardUndoesTheChancesOfEveryBreakdownItTakesAway) {
+  // Broken modules go with the board (reload or upgrade) and are rebuilt
+  // whole: what their breakdowns added goes too. A reload also takes the
+  // battery's and the board's breakdowns; an upgrade keeps those, and their
+  // chances, until they are repaired.
+  struct Case {
+    const char* name;
+    bool reload;  // else an upgrade
+    std::vector<BreakdownType> modules, others;
+  } cases[] = {
+      {"reload, two heating modules", true, {BreakdownType::Module_Heating, BreakdownType::Module_Heating}, {}},
+      {"reload, every kind",
+       true,
+       {BreakdownType::Module_Heating, BreakdownType::Module_Delay},
+       {BreakdownType::Battery_Heating, BreakdownType::Board_Flooding}},
+      {"upgrade, two heating modules", false, {BreakdownType::Module_Heating, BreakdownType::Module_Heating}, {}},
+      {"upgrade, a heating module and a hot battery",
+       false,
+       {BreakdownType::Module_Heating},
+       {BreakdownType::Battery_Heating}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BreakdownScene s;
+    for (BreakdownType type : c.others)
+      if (type == BreakdownType::Board_Flooding)
+        s.events->OnBoardErrorEvent(type);
+      else
+        s.events->OnBatteryErrorEvent(type);
+    const auto before_modules = s.events->event_add_map_;
+    for (BreakdownType type : c.modules) s.events->OnModuleErrorEvent(type);  // each breaks a normal module
+    ASSERT_GT(s.Extra(BreakdownType::Battery_Heating), before_modules.at(BreakdownType::Battery_Heating));
+    if (c.reload) {
+      s.board->ClearBoard();
+      for (auto [type, extra] : s.events->event_add_map_) EXPECT_EQ(extra, 0) << BreakdownTypeName(type);
+    } else {
+      s.board->ResetBoard();
+      EXPECT_EQ(s.events->event_add_map_, before_modules) << "the battery's breakdown still runs";
+      s.battery->AutoRepair();
+      for (auto [type, extra] : s.events->event_add_map_) EXPECT_EQ(extra, 0) << BreakdownTypeName(type);
+    }
+  }
+}
+
 TEST(BatteryBreakdownTest, TheBatteryTakesOneBreakdownAtATimeAndRepairsItself) {
   struct Case {
     BreakdownType type;

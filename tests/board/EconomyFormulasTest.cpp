@@ -57,13 +57,22 @@ TEST_F(EconomyTest, RewardGoldFollowsLevelGaugeAndFloatPrecision) {
 }
 
 TEST_F(EconomyTest, RewardGoldLosesATenthPerGenerationAway) {
+  // Distance counts the same on either side: a module newer than the board
+  // loses as much as one as much older, and none is paid more for it.
   struct Case {
-    uint8_t generation;  // the board is of generation 1
+    int32_t board_key;  // board n is of generation n
+    uint8_t generation;
     int64_t gold, lost;
-  } cases[] = {{1, 1000, 0}, {2, 900, 100}, {4, 700, 300}, {11, 0, 1000}, {15, 0, 1000}};
+  } cases[] = {
+      {1, 1, 1000, 0},  {1, 2, 900, 100}, {1, 4, 700, 300}, {1, 11, 0, 1000}, {1, 15, 0, 1000},
+      {3, 1, 800, 200}, {3, 2, 900, 100}, {3, 3, 1000, 0},  {3, 4, 900, 100}, {3, 5, 800, 200},
+      {5, 1, 600, 400}, {1, 5, 600, 400}, {5, 4, 900, 100},
+  };
   int32_t key = 9100;
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.generation));
+    SCOPED_TRACE("board " + std::to_string(c.board_key) + ", module of generation " +
+                 std::to_string(static_cast<int>(c.generation)));
+    ASSERT_TRUE(s.boards->GetBoardInfo(c.board_key, s.board->init_static_board_info_));
     Add(Row(++key, 1000, 2, 1, c.generation));
     int64_t lost = -1;
     const int64_t gold = m.GetRewardGold(key, 1, lost);

@@ -161,6 +161,52 @@ TEST(MainBoardLevelTest, OneStepPerExperienceChangeOnlyInPlay) {
   EXPECT_NE(s.hud->text_level_->GetText().find("4"), std::string::npos);
 }
 
+TEST(MainBoardLevelTest, ALevelIsLeftWithTheFirstPointPastItsEndOneStepAtATime) {
+  // The experience set is the end (the row's exp_) of the level `ends_past`
+  // levels up from the one held, plus `offset`; then comes one point more.
+  struct Case {
+    int32_t level, ends_past, offset;
+    int32_t after, after_one_more;
+  } cases[] = {
+      {1, 0, -1, 1, 1},    {1, 0, 0, 1, 2},    {1, 0, 1, 2, 2},    {1, 1, 1, 2, 3},  // past two ends at once: one step
+                                                                                     // now, the next with the next
+                                                                                     // point
+      {29, 0, -1, 29, 29}, {29, 0, 0, 29, 30}, {29, 0, 1, 30, 30}, {29, 1, 1, 30, 31}, {59, 0, 0, 59, 60},
+      {59, 0, 1, 60, 60},  // into the last level
+      {60, 0, 5, 60, 60},  // which is never left
+  };
+  BoardTestScene s;
+  s.Play();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " past " + std::to_string(c.ends_past) + " ends by " +
+                 std::to_string(c.offset));
+    s.Game().new_exp_ = 0;
+    s.board->level_data_ = s.data->GetLevelData(c.level);
+    const int32_t exp = s.data->GetLevelData(c.level + c.ends_past)->exp_ + c.offset;
+    auto gems_up_to = [&](int32_t level) {
+      int64_t gems = 0;
+      for (int32_t k = c.level + 1; k <= level; ++k) gems += s.data->GetLevelData(k)->gem_reward_;
+      return gems;
+    };
+    const int64_t gems = s.board->Current_Have_Gem();
+    s.board->Current_Exp(exp);
+    EXPECT_EQ(s.board->level_data_->key_, c.after);
+    EXPECT_EQ(s.board->Current_Have_Gem() - gems, gems_up_to(c.after)) << "each level's gems once";
+    s.board->Current_Exp(exp + 1);
+    EXPECT_EQ(s.board->level_data_->key_, c.after_one_more);
+    EXPECT_EQ(s.board->Current_Have_Gem() - gems, gems_up_to(c.after_one_more));
+  }
+  // A game loaded at a level's very end is at that level, one point more at the next.
+  for (int32_t level : {1, 30}) {
+    const int32_t end = s.data->GetLevelData(level)->exp_;
+    for (int32_t more : {0, 1}) {
+      s.board->level_data_.reset();
+      s.board->Current_Exp(end + more);
+      EXPECT_EQ(s.board->level_data_->key_, level + more) << end + more;
+    }
+  }
+}
+
 TEST(MainBoardStateTest, TheDisplayShowsRepairOrBreakdownOrTheModulesInfo) {
   struct Case {
     std::vector<Phone_State> states;

@@ -16,6 +16,7 @@
 #include "services/AdvertManager.h"
 #include "tests/board/BoardTestScene.h"
 #include "tests/data/TempResources.h"
+#include "tests/support/HouseAdsScene.h"
 #include "ui/GemShopScreen.h"
 #include "ui/WarningPopup.h"
 
@@ -24,6 +25,7 @@ namespace {
 // The board in play with no income and no breakdown of its own, on a network.
 struct RepairScene : BoardTestScene {
   AdvertManager* ads = nullptr;
+  platform::HouseAds* house = nullptr;
   explicit RepairScene(int32_t board_key = 1) : BoardTestScene(board_key) {
     engine::Device::OverrideReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
     events->timed_events_ = false;
@@ -31,8 +33,16 @@ struct RepairScene : BoardTestScene {
     battery->SubState(Battery_State::Battery_State_Active);
     engine->Frame();
     pool->DeleteAllObject();
+    house = test_ads::Add(*scene);
     ads = AdvertManager::Instance();
+    LoadAds(test_ads::Quick());
     GemShopScreen::ResetCount();
+  }
+  // The network as it is when the loading screen asks for the ads.
+  void LoadAds(platform::HouseAdsConfig config) {
+    house->Configure(std::move(config));
+    ads->LoadAd();
+    engine->Frame();
   }
   ~RepairScene() { engine::Device::OverrideReachability(std::nullopt); }
   WarningPopup& Warning() { return *ui->popup_warning.Get(); }
@@ -126,13 +136,19 @@ TEST(RepairTest, EachAnswerOfTheRepairPopupForEachPart) {
           break;
         case Answer::AdWatched:
         case Answer::AdSkipped:
-        case Answer::AdFailed:
-          s.ads->simulation_ = c.answer == Answer::AdWatched   ? AdvertManager::Simulation::watched
-                               : c.answer == Answer::AdSkipped ? AdvertManager::Simulation::skipped
-                                                               : AdvertManager::Simulation::failed;
+        case Answer::AdFailed: {
+          // An interstitial closed early still counts as shown; one that
+          // never loaded is refused at once.
+          platform::HouseAdsConfig config = test_ads::Quick();
+          config.interstitial_seconds = c.answer == Answer::AdWatched ? 3 : 0.5;
+          if (c.answer == Answer::AdFailed) config.fill_rate = 0;
+          s.LoadAds(config);
           s.Warning().OnClickWatchAd();
-          EXPECT_TRUE(part.Broken(s)) << "while the advertisement plays";
-          s.Run(AdvertManager::kPlaySeconds + 0.1);
+          if (c.answer != Answer::AdFailed) {
+            EXPECT_TRUE(part.Broken(s)) << "while the advertisement plays";
+          }
+          s.Run(config.interstitial_seconds + 0.1);
+        }
           if (c.answer != Answer::AdFailed) paid = part.ad;
           break;
         case Answer::AdOffline:
@@ -254,38 +270,62 @@ TEST(RepairTest, AHeatingModuleUnderRepairStillEarnsAndStillCostsBattery) {
 }
 
 TEST(RepairTest, TheTimeClearPopupFinishesEarlyForGemsOrLetsTheRepairRunOn) {
+  enum class Where { Module, Board, Battery };
   struct Case {
     const char* name;
-    bool board;
+    Where where;
     bool pay_gems;
     int64_t paid;
   } cases[] = {
-      // Closed on a module, the reset record leaves nothing to pay.
-      {"module, closed", false, false, 0},
-      {"module, gems", false, true, 160},
-      // On the board the reward chosen at the start stays.
-      {"board, closed", true, false, 9},
-      {"board, gems", true, true, 2'000'000},
+      // Closed, the timed repair runs on and pays the reward chosen at its start.
+      {"module, closed", Where::Module, false, 80},   {"module, gems", Where::Module, true, 160},
+      {"board, closed", Where::Board, false, 9},      {"board, gems", Where::Board, true, 18},
+      {"battery, closed", Where::Battery, false, 76},  // battery 1's delay
+      {"battery, gems", Where::Battery, true, 152},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RepairScene s;
     s.Game().gem_ = 100;
-    if (c.board) {
-      s.events->OnBoardErrorEvent(BreakdownType::Board_Flooding);
-      s.board->OnClickRepairButton();
-    } else {
-      s.ModuleIn("cpu")->SetBreakdownType(BreakdownType::Module_Failure);
-      s.ModuleIn("cpu")->OnClickModule();
+    auto broken = [&] {
+      switch (c.where) {
+        case Where::Board:
+          return s.board->IsBreakdown();
+        case Where::Battery:
+          return s.battery->IsBreakdownState();
+        default:
+          return s.ModuleIn("cpu")->IsBreakdown();
+      }
+    };
+    switch (c.where) {
+      case Where::Board:
+        s.events->OnBoardErrorEvent(BreakdownType::Board_Flooding);
+        s.board->OnClickRepairButton();
+        break;
+      case Where::Battery:
+        s.events->OnBatteryErrorEvent(BreakdownType::Battery_Delay);
+        s.battery->OnClickRepairButton();
+        break;
+      case Where::Module:
+        s.ModuleIn("cpu")->SetBreakdownType(BreakdownType::Module_Failure);
+        s.ModuleIn("cpu")->OnClickModule();
+        break;
     }
     s.Warning().OnClickNormal();
     s.Run(5);
-    // The repairing part offers to finish now: the HUD's repair indicator, or a tap on the module.
-    if (c.board) {
-      EXPECT_TRUE(s.hud->repair_obj_->ActiveSelf());
-      s.board->OnClickRepairTimeClearButton();
-    } else {
-      s.ModuleIn("cpu")->OnClickModule();
+    // The repairing part offers to finish now: the HUD's repair indicator, the
+    // battery's spinner, or a tap on the module.
+    switch (c.where) {
+      case Where::Board:
+        EXPECT_TRUE(s.hud->repair_obj_->ActiveSelf());
+        s.board->OnClickRepairTimeClearButton();
+        break;
+      case Where::Battery:
+        s.battery->repair_effect_->GetComponent<engine::Button>()->OnClick().Invoke();
+        break;
+      case Where::Module:
+        s.ModuleIn("cpu")->OnClickModule();
+        break;
     }
     ASSERT_TRUE(s.Warning().IsShown());
     EXPECT_EQ(s.WarningText(), "Finish Repair Now / Finish the repair right now with gems or by watching an ad?");
@@ -297,7 +337,7 @@ TEST(RepairTest, TheTimeClearPopupFinishesEarlyForGemsOrLetsTheRepairRunOn) {
       s.Warning().OnClickNormal();  // "Close"
       s.Run(60);
     }
-    EXPECT_FALSE(c.board ? s.board->IsBreakdown() : s.ModuleIn("cpu")->IsBreakdown());
+    EXPECT_FALSE(broken());
     EXPECT_EQ(s.board->Current_Have_Gold() - gold, c.paid);
     EXPECT_EQ(s.Game().active_repair_count_, 1) << "one repair, counted once";
   }
@@ -323,16 +363,34 @@ TEST(RepairTest, TheBatterysRunningRepairCanBeFinishedForGemsFromItsSpinner) {
   EXPECT_EQ(s.Game().gem_, 0);
 }
 
-TEST(RepairTest, FinishingABoardRepairEarlyOnGenerationThreePaysSixMillion) {
-  RepairScene s(3);
-  s.Game().gem_ = 50;
-  s.events->OnBoardErrorEvent(BreakdownType::Board_Screen_Breakage);
-  s.board->OnClickRepairButton();
-  s.Warning().OnClickNormal();
-  s.board->OnClickRepairTimeClearButton();
-  const int64_t gold = s.board->Current_Have_Gold();
-  s.Warning().OnClickUseGem();
-  EXPECT_EQ(s.board->Current_Have_Gold() - gold, 6'000'000);
+TEST(RepairTest, FinishingABoardRepairEarlyPaysTwiceItsTimedReward) {
+  // As a gem or advertisement repair does from the start: on the timed
+  // reward's scale, never a fixed million per generation.
+  struct Case {
+    int32_t board_key;
+    BreakdownType type;
+    int64_t timed;  // 2 × (generation × levels of the bought modules)² × 1.2 or 0.8
+  } cases[] = {
+      {1, BreakdownType::Board_Flooding, 9},
+      {1, BreakdownType::Board_Screen_Breakage, 6},
+      {3, BreakdownType::Board_Flooding, 194},  // cpu, ram and gpu at level 1: 2 × (3 × 3)² = 162
+      {3, BreakdownType::Board_Screen_Breakage, 129},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.board_key) + " " + BreakdownTypeName(c.type));
+    RepairScene s(c.board_key);
+    s.Game().gem_ = 50;
+    s.events->OnBoardErrorEvent(c.type);
+    s.board->OnClickRepairButton();
+    EXPECT_EQ(s.board->breakdown_->reward_normal_repair_gold_, c.timed);
+    s.Warning().OnClickNormal();
+    s.Run(5);
+    s.board->OnClickRepairTimeClearButton();
+    const int64_t gold = s.board->Current_Have_Gold();
+    s.Warning().OnClickUseGem();
+    EXPECT_FALSE(s.board->IsBreakdown());
+    EXPECT_EQ(s.board->Current_Have_Gold() - gold, 2 * c.timed);
+  }
 }
 
 TEST(RepairTest, AnAutomaticRepairClosesTheOpenPopupAndPaysNothing) {
@@ -375,10 +433,13 @@ TEST(RepairTest, AnAdvertisementThatEndsAfterThePartRepairedItselfPaysNothing) {
   Module* ram = s.ModuleIn("ram");
   ram->SetBreakdownType(BreakdownType::Module_Delay);
   s.Run(298);
+  platform::HouseAdsConfig config = test_ads::Quick();
+  config.interstitial_seconds = 3;
+  s.LoadAds(config);
   ram->OnClickModule();
   s.Warning().OnClickWatchAd();
   const int64_t gold = s.board->Current_Have_Gold();
-  s.Run(AdvertManager::kPlaySeconds + 0.5);
+  s.Run(config.interstitial_seconds + 0.5);
   EXPECT_TRUE(ram->IsNormal());
   EXPECT_EQ(s.board->Current_Have_Gold(), gold);
   EXPECT_EQ(s.Game().active_repair_count_, 1) << "the late advertisement counts no second repair";

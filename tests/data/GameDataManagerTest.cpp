@@ -366,6 +366,46 @@ TEST_F(GameDataManagerTest, ASecondCloudSaveIsDroppedWhileTheFirstWaitsForTheClo
   EXPECT_THAT(notices, ElementsAre("save_msg_complete", "save_msg_fail"));
 }
 
+TEST_F(GameDataManagerTest, ASaveTakenOverByALaterOneTellsNothingOnlyTheLaterOneIsAnnounced) {
+  // A cloud save waits; a reload forgets it and a new cloud save starts in
+  // the same frame. The first neither says "complete" nor "failed": only
+  // the later one's own outcome is shown, once, when its cloud answers.
+  struct Case {
+    const char* name;
+    bool announce, cloud_ok;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"announced, written", true, true, {"save_msg_complete"}},
+      {"announced, failed", true, false, {"save_msg_fail"}},
+      {"unannounced, written", false, true, {}},
+      {"unannounced, failed", false, false, {"save_msg_fail"}},
+  };
+  FakeGameSvc* cloud = nullptr;
+  auto* data = Start(&cloud);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    notices.clear();
+    auto load = [&] {
+      data->LoadDataClear();
+      data->local_save_data_.owner_id_ = cloud->id;
+      data->LoadSavedGameData();
+      data->LoadGameData();
+    };
+    load();
+    data->SaveGameDataAll(true, true);  // the first, from the menu
+    engine.RunFor(2);
+    load();
+    data->SaveGameDataAll(true, c.announce);  // the later one takes over
+    engine.RunFor(5);
+    EXPECT_TRUE(notices.empty()) << "the first told nothing, the later still waits";
+    EXPECT_TRUE(data->saving_cloud_data_);
+    cloud->AnswerWrites(c.cloud_ok);
+    engine.RunFor(1);
+    EXPECT_EQ(notices, c.shown);
+    EXPECT_FALSE(data->saving_cloud_data_);
+  }
+}
+
 TEST_F(GameDataManagerTest, ACloudThatNeverAnswersEndsAsAFailedSave) {
   FakeGameSvc* cloud = nullptr;
   auto* data = Start(&cloud);

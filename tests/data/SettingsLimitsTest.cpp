@@ -120,7 +120,13 @@ TEST_F(SettingsLimitsTest, NumbersOutsideTheirRangeSayWhatIsWrong) {
       {R"({"ad_load_seconds":1e10})", "ad_load_seconds", "must be at most 3600 (1e+10 is too large)"},
       {R"({"ad_load_seconds":-1})", "ad_load_seconds", "must be at least 0 (-1 is too small)"},
       {R"({"ad_simulation":"Watched"})", "ad_simulation", "must be \"watched\", \"skipped\" or \"failed\""},
-      {R"({"ad_simulation":""})", "ad_simulation", "must be \"watched\", \"skipped\" or \"failed\""},
+      {R"({"ad_simulation":"player"})", "ad_simulation", "must be \"watched\", \"skipped\" or \"failed\""},
+      {R"({"ad_viewer":"Player"})", "ad_viewer", "must be \"player\", \"watched\" or \"skipped\""},
+      {R"({"ad_failure":"timeout"})", "ad_failure", "must be \"no_fill\", \"network_error\""},
+      {R"({"ad_countdown_seconds":601})", "ad_countdown_seconds", "must be at most 600 (601 is too large)"},
+      {R"({"ad_close_after_seconds":-1})", "ad_close_after_seconds", "must be at least 0 (-1 is too small)"},
+      {R"({"notification_timers":"cron"})", "notification_timers", "must be \"auto\", \"systemd\" or \"file\""},
+      {R"({"development_build":"true"})", "development_build", "must be \"yes\", \"no\" or empty"},
       {R"({"ad_simulation":1})", "ad_simulation", "must be a text"},
   };
   const Settings defaults;

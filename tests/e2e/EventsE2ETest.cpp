@@ -299,7 +299,7 @@ TEST_F(EventsE2ETest, ATappedBrokenModuleOffersItsRepairAndEachAnswerDoesWhatItS
     const fs::path dir = dir_ / c.name;
     WriteSave(dir / "data", {{"gem_", c.gems}});
     Game::Options options;
-    options.settings = {{"ad_simulation", c.ads}};
+    options.settings = {{"ad_simulation", c.ads}, {"development_build", "no"}};
     Game game(dir, "en", options);
     Play(game);
     const json broken = NextModuleBreakdown(game);
@@ -364,16 +364,14 @@ TEST_F(EventsE2ETest, ATappedBrokenModuleOffersItsRepairAndEachAnswerDoesWhatItS
       game.TapAt(mx, my);
       game.Advance(0.3);
       answer("Ad");
-      EXPECT_TRUE(game.State()["board"]["advert_playing"].get<bool>());
-      game.Advance(AdvertManager::kPlaySeconds - 0.2);
-      EXPECT_TRUE(still_broken()) << "while it plays";
-      game.Advance(0.4);
+      // An interstitial closes as soon as it has shown.
+      game.Advance(0.2);
       EXPECT_FALSE(still_broken());
       EXPECT_EQ(LastRepairReward(game), 2 * normal);
       EXPECT_EQ(game.State()["board"]["gem"].get<int64_t>(), gems);
     } else {
       answer("Ad");
-      game.Advance(AdvertManager::kPlaySeconds + 0.2);
+      game.Advance(0.2);
       EXPECT_TRUE(still_broken());
       EXPECT_TRUE(game.Active("PopupCanvas/NormalPopup"));
       EXPECT_EQ(game.Text("PopupCanvas/NormalPopup/Title"), "Ad Unavailable");

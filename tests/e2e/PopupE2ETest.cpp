@@ -26,7 +26,8 @@ class PopupGame {
   explicit PopupGame(const fs::path& dir) {
     fs::create_directories(dir);
     const fs::path config = dir / "settings.json";
-    std::ofstream(config) << "{}";
+    // A release phone whose viewer watches every video to its end.
+    std::ofstream(config) << R"({"development_build": "no", "ad_viewer": "watched", "ad_countdown_seconds": 3})";
     child_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{ZORVIK_BINARY, "--headless", "--driver", "--seed", "3", "--lang", "en", "--data-dir",
                                  (dir / "data").string(), "--config", config.string()},
@@ -123,7 +124,7 @@ TEST_F(PopupE2ETest, TappedButtonsGiveTheirAnswers) {
     const std::size_t before = game.LogLines("gallery:").size();
     game.Open(c.popup);
     EXPECT_EQ(game.Tap(c.button)["hit"], c.button);
-    game.Advance(AdvertManager::kPlaySeconds + 1);
+    game.Advance(4);
     std::vector<std::string> heard = game.LogLines("gallery:");
     ASSERT_EQ(heard.size(), before + 1);
     EXPECT_EQ(heard.back(), c.heard);

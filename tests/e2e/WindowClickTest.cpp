@@ -68,7 +68,8 @@ TEST(WindowClickTest, AClickWhereTheDriverSeesALevelUpIconLevelsTheModuleUp) {
   MarkReturningPlayer(dir / "data");
   // The headless run's refusing time source went with it; the window gets its own.
   RefusingPort time_source;
-  std::ofstream(dir / "settings.json") << json{{"time_server_url", time_source.Url()}};
+  // No user timers of this machine's session for a test's notifications.
+  std::ofstream(dir / "settings.json") << json{{"time_server_url", time_source.Url()}, {"notification_timers", "file"}};
 
   // The window on a private X server; a returning player goes into play by itself.
   ChildProcess server({"/bin/sh", "-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 720x1280x24"}, {},

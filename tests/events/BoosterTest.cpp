@@ -4,17 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "data/DateTimeText.h"
+#include "data/EncryptedPrefStore.h"
 #include "data/Game_Local_Save_Data.h"
+#include "engine/JsonRecord.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
 #include "events/BoosterButton.h"
 #include "services/AdvertManager.h"
 #include "tests/board/BoardTestScene.h"
+#include "tests/support/HouseAdsScene.h"
 #include "ui/GemShopScreen.h"
 
 namespace {
@@ -26,8 +30,10 @@ struct BoosterScene {
   BoardTestScene s;
   AdvertManager* ads = nullptr;
   BoosterScene() {
+    test_ads::Add(*s.scene, test_ads::Closable());
     ads = s.scene->CreateObject("AdvertManager")->AddComponent<AdvertManager>();
     s.Play();
+    ads->LoadAd();
     s.engine->Frame();
   }
   BoosterButton& Gold() { return *s.hud->booster_gold_.Get(); }
@@ -88,10 +94,9 @@ TEST(BoosterTest, AnAdvertisementBuysOnlyWhenWatchedToTheEnd) {
   };
   for (const Case& c : cases) {
     BoosterScene b;
-    b.ads->hold_video_results_ = true;
     b.Signal().OnClick();
     b.s.normal->OnClickNo();  // watch_ad
-    b.ads->FinishADVideo(c.result);
+    test_ads::Finish(*b.ads, c.result);
     EXPECT_EQ(b.s.events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec), c.bought);
     EXPECT_EQ(b.s.Game().gem_, 50) << "an advertisement costs no gems";
     if (*c.message) {
@@ -133,6 +138,122 @@ TEST(BoosterTest, TheBatteryBoosterRaisesCapacityAndItsEndKeepsWhatIsThere) {
   EXPECT_FALSE(b.s.battery->IsState(Battery_State::Battery_State_Boosting_Capacity));
   EXPECT_EQ(b.s.battery->Battery_Max_Capacity(), base);
   EXPECT_GT(b.s.battery->Current_Capacity(), base) << "the capacity is not taken back";
+}
+
+TEST(BoosterTest, WithTheBatteryBoosterTheCapacityNeverPassesItsMaximum) {
+  // Capacities in quarters of the base. The booster is bought at half the
+  // base; the way of charging follows; the maximum is what the booster, an
+  // even-hour happy hour and a capacity drop make of the base.
+  enum class Way { BuyAgain, BuyAgainAfterItEnded, Hand, Timed, Fast };
+  struct Case {
+    const char* name;
+    bool happy_hour, drop;
+    Way way;
+    int32_t max_quarters, capacity_quarters;
+  } cases[] = {
+      {"bought again while it runs: no second addition", false, false, Way::BuyAgain, 8, 6},
+      {"bought again after it ended above the base", false, false, Way::BuyAgainAfterItEnded, 8, 8},
+      {"charged by hand", false, false, Way::Hand, 8, 8},
+      {"charged over time", false, false, Way::Timed, 8, 8},
+      {"fast charged", false, false, Way::Fast, 8, 8},
+      {"happy hour, by hand", true, false, Way::Hand, 12, 12},
+      {"happy hour, fast charged", true, false, Way::Fast, 12, 12},
+      {"capacity drop, by hand", false, true, Way::Hand, 7, 7},
+      {"capacity drop, over time", false, true, Way::Timed, 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoosterScene b;
+    ::Battery& battery = *b.s.battery;
+    const int32_t base = battery.Battery_Init_Max_Capacity();
+    ASSERT_EQ(base % 4, 0);
+    const int32_t quarter = base / 4;
+    b.s.Common().signal_cost_ = 0;  // only the charging moves the capacity
+    if (c.happy_hour) b.s.events->happy_hour_value_ = static_cast<int32_t>(Happy_Hour_Event::Hour_Even_Number);
+    battery.Current_Capacity(2 * quarter);
+    b.BuyForGems(b.Battery());
+    EXPECT_EQ(battery.Current_Capacity(), 6 * quarter) << "the booster's addition at once";
+    if (c.drop) battery.OnDropCapacity();
+    const int32_t max = c.max_quarters * quarter;
+    EXPECT_EQ(battery.Battery_Max_Capacity(), max);
+
+    int32_t peak = battery.Current_Capacity();
+    auto frames = [&](double seconds) {
+      for (double t = 0; t < seconds; t += 1.0 / 30) {
+        b.s.engine->Frame();
+        peak = std::max(peak, battery.Current_Capacity());
+      }
+    };
+    auto discharged_at = [&](int32_t capacity) {
+      battery.Current_Capacity(capacity);
+      battery.OnDischarge();
+      battery.last_handcharge_time_ = 0;
+    };
+    switch (c.way) {
+      case Way::BuyAgain:
+        b.BuyForGems(b.Battery());
+        break;
+      case Way::BuyAgainAfterItEnded:
+        b.s.Game().SetBoosterTime(4, DateTimeText::Format(b.Now() - seconds(1)), true);
+        b.Battery().ApplyBoost();  // ended: the capacity stays above the base
+        ASSERT_EQ(battery.Battery_Max_Capacity(), base);
+        b.BuyForGems(b.Battery());
+        break;
+      case Way::Hand:
+        discharged_at(max - 2);  // one tap brings 5
+        battery.OnClickHandCharge();
+        break;
+      case Way::Timed:
+        discharged_at(max - 3);  // one step brings 7
+        frames(3.5);
+        break;
+      case Way::Fast:
+        discharged_at(0);
+        b.s.Game().gem_ = b.s.Common().battery_charge_point_cost_;
+        battery.CallbackGemClick(true);
+        frames(6);
+        break;
+    }
+    peak = std::max(peak, battery.Current_Capacity());
+    EXPECT_EQ(battery.Battery_Max_Capacity(), max);
+    EXPECT_EQ(battery.Current_Capacity(), c.capacity_quarters * quarter);
+    EXPECT_LE(peak, max);
+  }
+}
+
+TEST(BoosterTest, APurchaseIsSavedAtOnceWithTheBoosterAndThePricePaid) {
+  // What a kill right after the purchase leaves: the stored progress.
+  struct Case {
+    const char* name;
+    int32_t type;
+    bool gems;  // else an advertisement
+  } cases[] = {
+      {"gold for gems", 1, true},   {"signal for gems", 2, true},   {"battery for gems", 4, true},
+      {"gold for an ad", 1, false}, {"signal for an ad", 2, false}, {"battery for an ad", 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoosterScene b;
+    BoosterButton& button = c.type == 1 ? b.Gold() : c.type == 2 ? b.Signal() : b.Battery();
+    b.s.Game().gem_ = 400;
+    if (c.gems) {
+      button.OnClick();
+      b.s.normal->OnClickBlueOK();
+    } else {
+      button.OnClick();
+      b.s.normal->OnClickNo();
+      test_ads::Finish(*b.ads, RewardedVideoCloseType::complete);
+    }
+    ASSERT_TRUE(b.s.events->IsBoosterEvent(static_cast<AD_BOOSTER_EVENT>(c.type)));
+    const auto stored = engine::JsonRecord::FromJson<Game_Data>(EncryptedPrefStore::GetString("zorvik_my_data_v1.5_"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetBoosterTime(c.type, true), b.s.Game().GetBoosterTime(c.type, true));
+    auto end = DateTimeText::Parse(stored->GetBoosterTime(c.type, true));
+    ASSERT_TRUE(end);
+    EXPECT_NEAR(std::chrono::duration<double>(*end - b.Now()).count(), 4 * 3600, 1);
+    EXPECT_EQ(stored->gem_, c.gems ? 100 : 400);
+    EXPECT_EQ(stored->active_booster_count_, 1);
+  }
 }
 
 TEST(BoosterTest, AStoredEndInThePastAtStartLeavesTheBoosterOffAndBlinking) {

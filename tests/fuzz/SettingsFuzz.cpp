@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (s.web_max_body_bytes < 1 || s.web_max_body_bytes > (1 << 30)) std::abort();
   if (!(s.ad_fill_rate >= 0 && s.ad_fill_rate <= 1)) std::abort();
   if (!(s.ad_load_seconds >= 0 && s.ad_load_seconds <= 3600)) std::abort();
-  if (s.ad_simulation != "watched" && s.ad_simulation != "skipped" && s.ad_simulation != "failed") std::abort();
+  if (!s.ad_simulation.empty() && s.ad_simulation != "watched" && s.ad_simulation != "skipped" &&
+      s.ad_simulation != "failed")
+    std::abort();
   if (s.pref_check_key_1.size() != 8) std::abort();
   (void)s.WebConfig();
   // Every line is one line: nothing from the file can start another.

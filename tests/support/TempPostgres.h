@@ -62,7 +62,8 @@ class TempPostgres {
   // Starts it (again) on the data it has.
   bool Resume() {
     std::string options = "-c listen_addresses= -k " + dir_.string() + " -p 5432";
-    if (!durable_) options += " -c fsync=off -c full_page_writes=off";
+    // Many test processes run one each at once: a small buffer pool keeps them light.
+    if (!durable_) options += " -c fsync=off -c full_page_writes=off -c shared_buffers=16MB";
     if (!Run({bin_ + "/pg_ctl", "-D", (dir_ / "data").string(), "-o", options, "-l", (dir_ / "server.log").string(),
               "-w", "-t", "60", "start"}))
       return Fail("pg_ctl start failed: " + LastLogLine());

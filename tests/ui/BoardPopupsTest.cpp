@@ -17,6 +17,7 @@
 #include "services/AdvertManager.h"
 #include "services/Time_Manager.h"
 #include "tests/board/BoardTestScene.h"
+#include "tests/support/HouseAdsScene.h"
 #include "ui/BatteryInfoPopup.h"
 #include "ui/BoardInfoPopup.h"
 #include "ui/BoardPopup.h"
@@ -37,10 +38,13 @@ struct PopupsScene : BoardTestScene {
   explicit PopupsScene(int32_t board_key = 1, const std::string& language = "en")
       : BoardTestScene(board_key, true, language) {
     engine::Device::OverrideReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
-    engine::Device::OverrideDevelopmentBuild(true);
     GemShopScreen::ResetCount();
+    platform::HouseAdsConfig config = test_ads::Closable();
+    config.viewer = platform::HouseAdsConfig::Viewer::Watches;
+    test_ads::Add(*scene, config);
     ads = scene->CreateObject("AdvertManager")->AddComponent<AdvertManager>();
     time = Time_Manager::Instance();
+    ads->LoadAd();
     engine->Frame();
     time->time_gap_ = minutes(30);  // the server's clock is not the device's
     Play();
@@ -205,7 +209,7 @@ TEST(BoardPopupTest, AVideoOrGemsTakeTwoHoursOffOrFinishTheRest) {
       s.Board().OnClickUseGem();
     } else {
       s.Board().OnClickAd();
-      played = AdvertManager::kPlaySeconds + 0.1;
+      played = platform::HouseAdsConfig().countdown_seconds + 0.1;
       s.Run(played);
     }
     EXPECT_EQ(s.board->Current_Have_Gem(), c.gems ? 700 : 1'000);
@@ -247,11 +251,10 @@ TEST(BoardPopupTest, AVideoNotWatchedToTheEndShortensNothingAndSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     PopupsScene s;
-    s.ads->hold_video_results_ = true;
     s.Developing(hours(3));
     s.Board().OpenPopup();
     s.Board().OnClickAd();
-    s.ads->FinishADVideo(c.type);
+    test_ads::Finish(*s.ads, c.type);
     EXPECT_NEAR(s.Left().count(), 3 * 3600, 0.01);
     EXPECT_TRUE(s.normal->IsShown());
     EXPECT_EQ(s.normal->text_title_->GetText(), LocalizationManager::Instance()->GetLocalizedValue(c.title));

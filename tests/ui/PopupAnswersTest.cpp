@@ -130,12 +130,11 @@ TEST(RewardPopupTest, AnAdvertisementPaysOnlyWhenWatchedToTheEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RewardCase s;
-    s.ads->hold_video_results_ = true;
     s.Open();
     s.TapReward("Ad");
     EXPECT_TRUE(s.reward().request_already_);
     EXPECT_TRUE(s.answers.empty());
-    s.ads->FinishADVideo(c.result);
+    test_ads::Finish(*s.ads, c.result);
     EXPECT_FALSE(s.reward().request_already_);
     const bool pays = std::string(c.message).empty();
     EXPECT_EQ(s.answers, pays ? std::vector<bool>{true} : std::vector<bool>{});
@@ -164,9 +163,16 @@ TEST(RewardPopupTest, WithoutNetworkTheAdvertisementFailsAtOnce) {
 
 TEST(RewardPopupTest, TheNormalRewardWhileAVideoIsPendingPaysOnceAndSaysTheVideoWasClosed) {
   RewardCase s;
-  s.ads->hold_video_results_ = true;
+  // A slow network: the video asked for more than 10 s after the last request
+  // waits for a fresh one, and the popup stays usable meanwhile.
+  platform::HouseAdsConfig slow = test_ads::Closable();
+  slow.load_seconds = 60;
+  dynamic_cast<platform::HouseAds*>(platform::AdService::Current())->Configure(slow);
+  s.ads->LoadAd();
+  s.Run(10.5);
   s.Open();
   s.TapReward("Ad");
+  EXPECT_TRUE(s.ads->IsPlaying());
   s.TapReward("Normal");
   EXPECT_EQ(s.answers, std::vector<bool>{false});
   EXPECT_FALSE(s.reward().IsShown());
@@ -174,7 +180,7 @@ TEST(RewardPopupTest, TheNormalRewardWhileAVideoIsPendingPaysOnceAndSaysTheVideo
   EXPECT_TRUE(s.normal().IsShown());
   EXPECT_EQ(s.normal().text_title_->GetText(), "Ad Closed");
   // The video that was waiting can no longer pay.
-  s.ads->FinishADVideo(RewardedVideoCloseType::complete);
+  test_ads::Finish(*s.ads, RewardedVideoCloseType::complete);
   EXPECT_EQ(s.answers, std::vector<bool>{false});
 }
 

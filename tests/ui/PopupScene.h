@@ -27,6 +27,7 @@
 #include "engine/ui/UiFactory.h"
 #include "flow/Game_Manager.h"
 #include "services/AdvertManager.h"
+#include "tests/support/HouseAdsScene.h"
 #include "ui/GemShopScreen.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListViewHelpBoard.h"
@@ -57,7 +58,6 @@ struct PopupScene {
     engine::PrefStore::Instance().DeleteAll();
     engine::Device::SetLanguageSetting(language);
     engine::Device::OverrideReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
-    engine::Device::OverrideDevelopmentBuild(true);
     engine::Log::Clear();
     engine::Screen::SetSize(540, 960);
     previous_font_language = engine::Fonts::Language();
@@ -68,7 +68,9 @@ struct PopupScene {
     events = std::make_unique<engine::EventSystem>(*scene);
     scene->CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
     data = scene->CreateObject("Game_Data_Manager")->AddComponent<Game_Data_Manager>();
+    test_ads::Add(*scene, test_ads::Closable());
     ads = scene->CreateObject("AdvertManager")->AddComponent<AdvertManager>();
+    ads->LoadAd();
     manager = scene->CreateObject("Game_Manager")->AddComponent<Game_Manager>();
     engine::GameObject* root = &engine::Ui::CreateCanvas(*scene, "Canvas")->gameObject();
     engine::GameObject* uiRoot = engine::Ui::CreateObject(root, "UI");
