@@ -87,7 +87,14 @@ over HTTP, stored in SQLite or PostgreSQL. Installed as a systemd service
 with a dynamic user, on SQLite in its state directory.")
 # /etc/default/zorvik-server is the administrator's: kept across upgrades.
 file(WRITE ${doc_out}/server-control/conffiles "/etc/default/zorvik-server\n")
-set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${doc_out}/server-control/conffiles)
+# The maintainer scripts: systemd rereads its units, an upgrade restarts a
+# running service, a removal stops it, a purge takes its enablement.
+set(server_control ${doc_out}/server-control/conffiles)
+foreach(script postinst prerm postrm)
+  configure_file(dist/deb/zorvik-server.${script} ${doc_out}/server-control/${script} COPYONLY)
+  list(APPEND server_control ${doc_out}/server-control/${script})
+endforeach()
+set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${server_control})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -30,8 +30,9 @@ game_deb=$(ls "$build"/zorvik_*.deb)
 server_deb=$(ls "$build"/zorvik-server_*.deb)
 
 step "lintian"
-# No error may remain; warnings and notes are printed for the reader.
-lintian --fail-on error --tag-display-limit 0 "$game_deb" "$server_deb" || fail "lintian found errors"
+# No error or warning may remain; the informational tags are printed for the reader.
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$game_deb" "$server_deb" ||
+  fail "lintian found errors or warnings"
 
 for deb in "$game_deb" "$server_deb"; do
   step "$(basename "$deb")"
