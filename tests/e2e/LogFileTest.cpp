@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/DataDirectory.h"
 #include "engine/Log.h"
 #include "engine/LogFile.h"
 #include "tests/e2e/GameProcess.h"
@@ -68,6 +70,39 @@ TEST(LogFileTest, RotationShiftsEachLogOneOlderAndDropsThosePastTheLimit) {
       EXPECT_EQ(Read(dir / LogFile::Name(age)), "run " + std::to_string(age - 1));
     fs::remove_all(dir);
   }
+}
+
+TEST(LogFileTest, TheStateDirectoryFallsBackAsXdgSays) {
+  const char* home = std::getenv("HOME");
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const std::string saved_home = home ? home : "", saved_state = state ? state : "";
+  ::setenv("HOME", "/home/someone", 1);
+  struct Case {
+    const char* state_home;  // null: unset
+    const char* dir;
+  };
+  const Case cases[] = {
+      {nullptr, "/home/someone/.local/state/zorvik"},
+      {"", "/home/someone/.local/state/zorvik"},
+      {"relative/state", "/home/someone/.local/state/zorvik"},
+      {"/xdg/state", "/xdg/state/zorvik"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state_home ? c.state_home : "unset");
+    if (c.state_home)
+      ::setenv("XDG_STATE_HOME", c.state_home, 1);
+    else
+      ::unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(engine::DataDirectory::DefaultLogDir(), fs::path(c.dir));
+  }
+  if (home)
+    ::setenv("HOME", saved_home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+  if (state)
+    ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+  else
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST(LogFileTest, LinesAtOrAboveTheLevelGoToTheFileAndAllStayInTheRing) {
