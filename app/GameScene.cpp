@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/BoardScene.h"
 #include "app/DriverState.h"
+#include "app/GamesServiceWiring.h"
 #include "app/IntroSequence.h"
 #include "app/LifecycleDriver.h"
 #include "app/PopupScene.h"
@@ -44,6 +45,7 @@
 #include "services/AdvertManager.h"
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
+#include "services/PushAuthSDKScript.h"
 #include "services/Notification_Manager.h"
 #include "services/SampleAdsManager.h"
 #include "services/SoundManager.h"
@@ -342,6 +344,7 @@ void BuildGameScene(engine::Scene& scene, const PlatformChoice& platform) {
     events->timed_events_ = false;
   scene.CreateObject("Object_Manager")->AddComponent<Object_Manager>();
   scene.CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
+  scene.CreateObject("PushAuthSDKScript")->AddComponent<PushAuthSDKScript>();
   AddPlatformServices(scene, platform);
   scene.CreateObject("SampleAdsManager")->AddComponent<SampleAdsManager>();
   scene.CreateObject("AdvertManager")->AddComponent<AdvertManager>();
@@ -371,4 +374,5 @@ void BuildGameScene(engine::Scene& scene, const PlatformChoice& platform) {
 void BuildGameScene(App& app) {
   const CommandLine& line = app.Options();
   BuildGameScene(app.GetEngine().GetScene(), {line.seed, !line.headless && !line.driver});
+  WireGamesService(app.GetEngine(), line.headless);
 }

@@ -96,11 +96,24 @@ std::shared_ptr<const Level_Data> Game_Data_Manager::GetLevelData(int32_t level)
 void Game_Data_Manager::LoadSavedGameData() {
   current_game_data_.vailde_data = false;
   LoadDefaultGameData();
+  unowned_load_.reset();
 
   auto* service = GameSvcMgr::Instance();
   if (service->IsLogin()) {
     const std::string id = service->GetIDGameSvc();
-    if (local_save_data_.owner_id_.empty() || local_save_data_.owner_id_ != id) {
+    if (local_save_data_.owner_id_.empty()) {
+      // Progress that no account owns yet (a first sign-in here): the
+      // account's cloud copy is taken when it has one, the local texts stay
+      // otherwise, so a first sign-in never throws away what was played.
+      unowned_load_ = UnownedLoad{};
+      unowned_load_->local_info = ReadSavedText(save_game_common_data_key_, "saved progress", "a new game starts");
+      unowned_load_->local_modules =
+          ReadSavedText(save_game_module_data_key_, "saved modules", "the default modules are used");
+      loaded_info_data_ = loaded_modules_data_ = false;
+      service->LoadSavedPhoneData();
+      return;
+    }
+    if (local_save_data_.owner_id_ != id) {
       // Another account's progress: its cloud copy replaces what is kept here.
       local_save_data_.Reset();
       loaded_info_data_ = loaded_modules_data_ = false;
@@ -114,7 +127,12 @@ void Game_Data_Manager::LoadSavedGameData() {
   loaded_modules_data_ = true;
 }
 
-void Game_Data_Manager::PhoneInfoDataCallback(const std::string& data, bool /*success*/) {
+void Game_Data_Manager::PhoneInfoDataCallback(const std::string& data, bool success) {
+  if (unowned_load_) {
+    unowned_load_->info = {data, success};
+    SettleUnownedLoad();
+    return;
+  }
   // A failed read is an empty text: a new game.
   game_info_data_ = data;
   loaded_info_data_ = true;
@@ -122,9 +140,36 @@ void Game_Data_Manager::PhoneInfoDataCallback(const std::string& data, bool /*su
   local_save_data_.owner_id_ = service->IsLogin() ? service->GetIDGameSvc() : std::string();
 }
 
-void Game_Data_Manager::PhoneModulesDataCallback(const std::string& data, bool /*success*/) {
+void Game_Data_Manager::PhoneModulesDataCallback(const std::string& data, bool success) {
+  if (unowned_load_) {
+    unowned_load_->modules = {data, success};
+    SettleUnownedLoad();
+    return;
+  }
   game_modules_data_ = data;
   loaded_modules_data_ = true;
+}
+
+void Game_Data_Manager::SettleUnownedLoad() {
+  if (!unowned_load_ || !unowned_load_->info || !unowned_load_->modules) return;
+  UnownedLoad load = std::move(*unowned_load_);
+  unowned_load_.reset();
+  auto* service = GameSvcMgr::Instance();
+  const std::string id = service->IsLogin() ? service->GetIDGameSvc() : std::string();
+  if (load.info->second && !load.info->first.empty()) {
+    // The account's own progress, with a new player's settings on this device.
+    local_save_data_.Reset();
+    game_info_data_ = std::move(load.info->first);
+    game_modules_data_ = load.modules->second ? std::move(load.modules->first) : std::string();
+    local_save_data_.owner_id_ = id;
+  } else {
+    game_info_data_ = std::move(load.local_info);
+    game_modules_data_ = std::move(load.local_modules);
+    // Read and found empty: the local progress is now this account's. Not
+    // read at all: nobody owns it yet, and the next load asks again.
+    if (load.info->second) local_save_data_.owner_id_ = id;
+  }
+  loaded_info_data_ = loaded_modules_data_ = true;
 }
 
 void Game_Data_Manager::AddDefaultModules() {
@@ -218,6 +263,7 @@ void Game_Data_Manager::LoadDataClear() {
   local_save_data_ = Game_Local_Save_Data{};
   game_info_data_.clear();
   game_modules_data_.clear();
+  unowned_load_.reset();
   loaded_info_data_ = loaded_modules_data_ = false;
   saved_info_data_ = saved_modules_data_ = false;
   saved_data_fail_ = need_open_popup_ = saving_cloud_data_ = false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "data/Default_Game_Data.h"
 #include "data/Game_Data.h"
@@ -89,6 +90,17 @@ class Game_Data_Manager : public SceneSingleton<Game_Data_Manager> {
   double CurrentServerTimeSeconds() const;
   void AddDefaultModules();
 
+  // A cloud read for progress that no account owns yet; settled once both
+  // answers are in.
+  struct UnownedLoad {
+    std::string local_info;
+    std::string local_modules;
+    std::optional<std::pair<std::string, bool>> info;  // text, read
+    std::optional<std::pair<std::string, bool>> modules;
+  };
+  void SettleUnownedLoad();
+
   int32_t max_level_ = 0;
   uint64_t save_serial_ = 0;  // which save the running announcement belongs to
+  std::optional<UnownedLoad> unowned_load_;
 };

@@ -130,16 +130,24 @@ const std::vector<Descriptor>& Descriptors() {
          const std::string& v = s.development_build;
          return v.empty() || v == "yes" || v == "no" ? std::string() : std::string("\"yes\", \"no\" or empty");
        }},
-      {"account_id", &Settings::account_id, false, "Games-service id of the local account.", nullptr},
-      {"account_name", &Settings::account_name, false, "Display name of the local account.", nullptr},
-      {"account_email", &Settings::account_email, false, "E-mail address of the local account.", nullptr},
       {"leaderboard_1", &Settings::leaderboard_1, false, "Leaderboard id: total TP.", nullptr},
       {"leaderboard_2", &Settings::leaderboard_2, false, "Leaderboard id: play time.", nullptr},
       {"leaderboard_3", &Settings::leaderboard_3, false, "Leaderboard id: boosters used.", nullptr},
       {"leaderboard_4", &Settings::leaderboard_4, false, "Leaderboard id: battery boosts.", nullptr},
       {"leaderboard_5", &Settings::leaderboard_5, false, "Leaderboard id: repairs.", nullptr},
       {"cloud_dir", &Settings::cloud_dir, false,
-       "Directory of the cloud saved games, achievements and leaderboards; empty: <data dir>/cloud.", nullptr},
+       "Directory of the embedded games service's database (service.db); empty: <data dir>/cloud.", nullptr},
+      {"games_service_url", &Settings::games_service_url, false,
+       "Address of a zorvik-server (\"http://HOST:PORT\"); empty: the games service embedded in the game, on "
+       "<cloud dir>/service.db.",
+       WebAddress(&Settings::games_service_url)},
+      {"games_service_timeout_seconds", &Settings::games_service_timeout_seconds, false,
+       "Longest a request to a zorvik-server may take, in seconds (above 0, at most 600).", nullptr,
+       Range{0, 600, true}},
+      {"games_service_email", &Settings::games_service_email, true,
+       "E-mail address of the games-service sign-in that links installs to one account; empty: device sign-in only.",
+       nullptr},
+      {"games_service_password", &Settings::games_service_password, true, "Password of that e-mail sign-in.", nullptr},
       {"auth_email", &Settings::auth_email, true, "E-mail address of the authentication service's e-mail sign-in.",
        nullptr},
       {"auth_password", &Settings::auth_password, true, "Password of that e-mail sign-in.", nullptr},
@@ -453,6 +461,10 @@ std::filesystem::path Settings::DataDir() const {
 std::filesystem::path Settings::CloudDir() const {
   return cloud_dir.empty() ? DataDir() / "cloud" : std::filesystem::path(cloud_dir);
 }
+
+std::filesystem::path Settings::GamesServiceDatabase() const { return CloudDir() / "service.db"; }
+
+std::filesystem::path Settings::DeviceCredentialFile() const { return DataDir() / "device_credential"; }
 
 std::filesystem::path Settings::PreferenceFile() const { return DataDir() / "preferences"; }
 

@@ -49,16 +49,19 @@ struct Settings {
   // do), "yes" or "no". A development build skips every advertisement.
   std::string development_build;
 
-  // Games service: the local account and the five leaderboards.
-  std::string account_id = "local-player";
-  std::string account_name = "Player";
-  std::string account_email;
+  // Games service: the five leaderboards.
   std::string leaderboard_1 = "zorvik_leaderboard_tp";
   std::string leaderboard_2 = "zorvik_leaderboard_play_time";
   std::string leaderboard_3 = "zorvik_leaderboard_boosters";
   std::string leaderboard_4 = "zorvik_leaderboard_battery_boosts";
   std::string leaderboard_5 = "zorvik_leaderboard_repairs";
   std::string cloud_dir;  // empty: <data dir>/cloud
+  // The games service: empty, the one embedded in the game; else a zorvik-server.
+  std::string games_service_url;
+  double games_service_timeout_seconds = 10;
+  // E-mail sign-in to the games service (a second install reaching the same account).
+  std::string games_service_email;
+  std::string games_service_password;
 
   // E-mail sign-in of the messaging and authentication service.
   std::string auth_email;
@@ -89,6 +92,9 @@ struct Settings {
   std::vector<std::string> LeaderboardIds() const;
   std::filesystem::path DataDir() const;
   std::filesystem::path CloudDir() const;
+  // The embedded games service's database and this install's device credential.
+  std::filesystem::path GamesServiceDatabase() const;
+  std::filesystem::path DeviceCredentialFile() const;
   std::filesystem::path PreferenceFile() const;
   // The data-dir file that keeps the notification schedule when no user timers run.
   std::filesystem::path NotificationScheduleFile() const;

@@ -53,6 +53,11 @@ WebRequest WebRequest::PostForm(std::string url, FormFields fields, WebRequestOp
   return Unavailable();
 }
 
+WebRequest WebRequest::Send(WebCall call, WebRequestOptions options) {
+  if (auto* client = WebRequests::Current()) return client->Send(std::move(call), options);
+  return Unavailable();
+}
+
 bool WebRequest::Done() const { return state_ && state_->done; }
 
 const WebResponse& WebRequest::Response() const {

@@ -40,6 +40,15 @@ struct WebResponse {
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
+// A request with any method, headers and body (a JSON API, say). Header
+// values are never logged.
+struct WebCall {
+  std::string method = "GET";
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+};
+
 // Zero means the client's default.
 struct WebRequestOptions {
   double timeoutSeconds = 0;
@@ -61,6 +70,7 @@ class WebRequest {
   static WebRequest Get(std::string url, WebRequestOptions options = {});
   // Fields are sent URL-encoded as application/x-www-form-urlencoded, in order.
   static WebRequest PostForm(std::string url, FormFields fields, WebRequestOptions options = {});
+  static WebRequest Send(WebCall call, WebRequestOptions options = {});
 
   bool Done() const;
   // Valid once Done().

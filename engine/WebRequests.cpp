@@ -43,6 +43,9 @@ struct WebRequests::Job {
   std::string url;
   bool post = false;
   std::string form;
+  std::string method;  // set for a WebCall: sent with `form` as its body
+  std::vector<std::string> headerLines;
+  curl_slist* headerList = nullptr;
   double timeoutSeconds = 0;
   std::size_t maxBodyBytes = 0;
 
@@ -55,6 +58,7 @@ struct WebRequests::Job {
 
   ~Job() {
     if (easy) curl_easy_cleanup(easy);
+    if (headerList) curl_slist_free_all(headerList);
   }
 
   static size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -151,6 +155,28 @@ WebRequest WebRequests::PostForm(std::string url, FormFields fields, WebRequestO
   return Submit(std::move(job));
 }
 
+WebRequest WebRequests::Send(WebCall call, WebRequestOptions options) {
+  auto job = std::make_unique<Job>();
+  job->url = std::move(call.url);
+  job->method = call.method.empty() ? "GET" : std::move(call.method);
+  job->form = std::move(call.body);
+  for (auto& [name, value] : call.headers) {
+    // A line break would end the header and start another the caller never wrote.
+    if ((name + value).find_first_of("\r\n") != std::string::npos) {
+      WebResponse answer;
+      answer.error = WebError::Other;
+      answer.errorText = "header \"" + name.substr(0, name.find_first_of("\r\n")) + "\" holds a line break";
+      auto state = std::make_shared<WebRequestState>();
+      state->Finish(std::move(answer));
+      return WebRequest(state);
+    }
+    job->headerLines.push_back(name + ": " + value);
+  }
+  job->timeoutSeconds = options.timeoutSeconds > 0 ? options.timeoutSeconds : config_.timeoutSeconds;
+  job->maxBodyBytes = options.maxBodyBytes > 0 ? options.maxBodyBytes : config_.maxBodyBytes;
+  return Submit(std::move(job));
+}
+
 WebRequest WebRequests::Submit(std::unique_ptr<Job> job) {
   auto state = std::make_shared<WebRequestState>();
   job->state = state;
@@ -221,6 +247,18 @@ void WebRequests::Run() {
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job->form.c_str());
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job->form.size()));
+    } else if (!job->method.empty()) {
+      if (job->method != "GET") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job->form.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job->form.size()));
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, job->method.c_str());
+        // A redirect must not turn the call into a GET or drop its body.
+        curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+      }
+      // No "Expect: 100-continue" round trip before small bodies.
+      job->headerList = curl_slist_append(job->headerList, "Expect:");
+      for (const auto& line : job->headerLines) job->headerList = curl_slist_append(job->headerList, line.c_str());
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, job->headerList);
     }
     curl_multi_add_handle(multi, easy);
     active.push_back(std::move(job));

@@ -40,6 +40,7 @@ class WebRequests {
 
   WebRequest Get(std::string url, WebRequestOptions options = {});
   WebRequest PostForm(std::string url, FormFields fields, WebRequestOptions options = {});
+  WebRequest Send(WebCall call, WebRequestOptions options = {});
 
   // Hands finished answers to their requests; the engine calls it at the
   // start of every frame.

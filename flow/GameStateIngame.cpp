@@ -17,6 +17,7 @@
 #include "engine/ui/UiImage.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
+#include "platform/Messaging.h"
 #include "services/AchievementsMgr.h"
 #include "services/AdvertManager.h"
 #include "services/BadUserController.h"
@@ -49,8 +50,28 @@ void GameStateIngame::Awake() {
 
 void GameStateIngame::Start() {
   gameObject().SetActive(false);
-  // The games service and the messaging service have no start-up of their
-  // own yet: nobody is signed in, and no token or message arrives.
+  auto* games = GameSvcMgr::Instance();
+  games->InitializeGameSvc();
+  // Signed in early; the login state's own request joins this one.
+  games->Login([](bool ok) {
+    engine::Log::Info(std::string("games service: start-up sign-in ") + (ok ? "succeeded" : "failed"));
+  });
+  platform::Messaging& messaging = platform::Messaging::Get();
+  messaging.SetTokenRegistrationOnInitEnabled(true);
+  messaging.SubscribeTokenReceived(
+      [self = engine::Ref<GameStateIngame>(this)](const std::string& s, const std::string& t) {
+        if (GameStateIngame* me = self.Get()) me->OnTokenReceived(s, t);
+      });
+  messaging.SubscribeMessageReceived(
+      [self = engine::Ref<GameStateIngame>(this)](const std::string& s, const PushMessage& m) {
+        if (GameStateIngame* me = self.Get()) me->OnMessageReceived(s, m);
+      });
+  messaging.CheckDependencies([](const std::string& status) {
+    if (status != "Available")
+      engine::Log::Error("messaging: could not resolve all dependencies: " + status);
+    else
+      engine::Log::Info("messaging: dependencies available");
+  });
   DisableLogin();
   DisableLoading();
   DisableGame();
@@ -246,17 +267,20 @@ void GameStateIngame::SignInGameService() {
 void GameStateIngame::LoginCallBack(bool result) {
   joining_ = false;
   if (!result) {
+    GameSvcMgr::Instance()->user_login_fail_ = true;
     RecvActiveLoading();
     return;
   }
+  platform::Messaging::Get().LogLoginEvent();
   LocalSettings().connected_longin_ = true;
   AchievementsMgr::Instance()->LoadAchievements();
   RecvActiveLoading();
   BadUserController::Instance()->CheckBadUser();
 }
 
-void GameStateIngame::OnTokenReceived(const std::string& /*sender*/, const std::string& token) {
-  engine::Log::Info("Received Registration Token: " + token);
+void GameStateIngame::OnTokenReceived(const std::string& /*sender*/, const std::string& /*token*/) {
+  // The token itself is a credential: only its arrival is logged.
+  engine::Log::Info("Received a registration token");
 }
 
 void GameStateIngame::OnMessageReceived(const std::string& sender, const PushMessage& e) {

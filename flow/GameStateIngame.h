@@ -5,6 +5,7 @@
 
 #include "engine/Handle.h"
 #include "flow/GameState.h"
+#include "platform/Messaging.h"
 
 namespace engine {
 class GameObject;
@@ -55,13 +56,7 @@ class GameStateIngame : public GameState {
   void RecvActiveInGame();
   void GuestLogin();
 
-  // A message of the messaging service.
-  struct PushMessage {
-    std::string from;
-    std::string title;
-    std::string body;
-    std::map<std::string, std::string> data;
-  };
+  using PushMessage = platform::PushMessage;
   // Messaging handlers; they only log.
   void OnTokenReceived(const std::string& sender, const std::string& token);
   void OnMessageReceived(const std::string& sender, const PushMessage& e);

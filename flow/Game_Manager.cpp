@@ -17,6 +17,7 @@
 #include "flow/GameStateIngame.h"
 #include "flow/GameStateIntro.h"
 #include "platform/AdService.h"
+#include "services/GameSvcMgr.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/LocalizationManager.h"
@@ -160,6 +161,10 @@ void Game_Manager::OnReset() {
   auto* data = Game_Data_Manager::Instance();
   data->current_game_data_.Reset();
   data->local_save_data_.Reset();
+  // The new game is the signed-in account's: the load that follows takes it
+  // from here, not the longer-played copy the cloud keeps.
+  if (auto* games = GameSvcMgr::Existing(); games && games->IsLogin())
+    data->local_save_data_.owner_id_ = games->GetIDGameSvc();
   data->current_game_data_.vailde_data = true;
   data->SaveGameDataAll(true, false);
   ChangeInGameState(Game_State::InGame_Login);

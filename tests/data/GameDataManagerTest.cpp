@@ -16,6 +16,7 @@
 #include "engine/PrefStore.h"
 #include "services/GameSvcMgr.h"
 #include "tests/data/TempResources.h"
+#include "tests/support/TestGamesService.h"
 
 using ::testing::ElementsAre;
 
@@ -449,11 +450,11 @@ TEST_F(GameDataManagerTest, ALocalSaveWhileACloudSaveWaitsKeepsThatSavesAnnounce
 // The same with the games-service stand-in answering late and failing.
 TEST_F(GameDataManagerTest, TheGamesServiceAnsweringLateAndFailingIsAnnouncedThroughALocalSave) {
   auto* service = engine.GetScene().CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
-  GameSvcMgr::TestAccount account;
+  TestGamesService::TestAccount account;
   account.id = "player-c";
   account.cloud_write_seconds = 12;
   account.cloud_write_fails = true;
-  service->UseTestAccount(account);
+  TestGamesService* cloud = UseTestService(*service, account);
   service->Login([](bool) {});
   ASSERT_TRUE(service->IsLogin());
   auto* data = Start();
@@ -462,18 +463,18 @@ TEST_F(GameDataManagerTest, TheGamesServiceAnsweringLateAndFailingIsAnnouncedThr
   data->LoadGameData();
 
   data->SaveGameDataAll(true, true);
-  EXPECT_EQ(service->cloud_writes_, 2);  // the progress and the modules
+  EXPECT_EQ(cloud->cloud_writes_, 2);  // the progress and the modules
   engine.RunFor(4);
   data->SaveGameDataAll(false, false);
   data->SaveGameDataAll(true, false);  // dropped: the first still waits
-  EXPECT_EQ(service->cloud_writes_, 2);
+  EXPECT_EQ(cloud->cloud_writes_, 2);
   engine.RunFor(6);
   EXPECT_TRUE(notices.empty());
   engine.RunFor(3);  // the answers come 12 s after the writes
   EXPECT_THAT(notices, ElementsAre("save_msg_fail"));
   EXPECT_FALSE(data->saving_cloud_data_);
   data->SaveGameDataAll(true, false);  // announced: the next goes ahead
-  EXPECT_EQ(service->cloud_writes_, 4);
+  EXPECT_EQ(cloud->cloud_writes_, 4);
 }
 
 TEST_F(GameDataManagerTest, AnotherAccountsProgressComesFromTheCloud) {
@@ -522,6 +523,47 @@ TEST_F(GameDataManagerTest, WhoseProgressIsLoadedLocally) {
     EXPECT_EQ(cloud->cloud_reads, c.from_cloud ? 1 : 0);
     EXPECT_EQ(data->IsLoadedSaveData(), !c.from_cloud);
     EXPECT_EQ(data->game_info_data_, c.from_cloud ? "" : R"({"gold_":5})");
+  }
+}
+
+// A first sign-in on a device whose progress no account owns yet: the
+// account's cloud copy wins when it has one; otherwise what was played here
+// stays, and becomes the account's only when the cloud could be read.
+TEST_F(GameDataManagerTest, AFirstSignInKeepsUnownedProgressUnlessTheCloudHasSome) {
+  struct Case {
+    const char* name;
+    const char* cloud_info;
+    bool read;
+    const char* info_after;
+    const char* owner_after;
+    bool settings_reset;
+  } cases[] = {
+      {"cloud copy", R"({"gold_":777})", true, R"({"gold_":777})", "player-b", true},
+      {"empty cloud", "", true, R"({"gold_":5})", "player-b", false},
+      {"failed read", "", false, R"({"gold_":5})", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine run;
+    engine::PrefStore::Instance().DeleteAll();
+    EncryptedPrefStore::SetString("zorvik_my_data_v1.5_", R"({"gold_":5})");
+    EncryptedPrefStore::SetString("zorvik_modules_data_v1.5_", R"({"modules_":[]})");
+    auto* cloud = run.GetScene().CreateObject("GameSvc")->AddComponent<FakeGameSvc>();
+    auto* data = Game_Data_Manager::Instance();
+    data->local_save_data_.owner_id_ = "";
+    data->local_save_data_.play_sound_ = 0;
+    data->LoadSavedGameData();
+    EXPECT_EQ(cloud->cloud_reads, 1);
+    // Either answer may come first; the loader waits for both.
+    data->PhoneModulesDataCallback(c.read && *c.cloud_info ? R"({"modules_":[{"module_key_":11}]})" : "", c.read);
+    EXPECT_FALSE(data->IsLoadedSaveData());
+    data->PhoneInfoDataCallback(c.cloud_info, c.read);
+    ASSERT_TRUE(data->IsLoadedSaveData());
+    EXPECT_EQ(data->game_info_data_, c.info_after);
+    EXPECT_EQ(data->game_modules_data_,
+              c.settings_reset ? R"({"modules_":[{"module_key_":11}]})" : R"({"modules_":[]})");
+    EXPECT_EQ(data->local_save_data_.owner_id_, c.owner_after);
+    EXPECT_EQ(data->local_save_data_.play_sound_, c.settings_reset ? 100 : 0);
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(SettingsLimitsTest, EveryJsonErrorIsTheOneLineWithItsPosition) {
   const Case cases[] = {
       {"{\"auth_password\":\"SECRETWORD\",\n \"web_timeout_seconds\":1e400}", "line 2, column 28"},
       {"{\"auth_password\":\"SECRETWORD\", \"x\":-1e400}", "line 1, column 41"},
-      {"{\"auth_password\":\"SECRETWORD\",\n\n \"account_id\":\"a\xff\"}", "line 3, column 17"},
+      {"{\"auth_password\":\"SECRETWORD\",\n\n \"leaderboard_1\":\"a\xff\"}", "line 3, column 20"},
       {"{\"auth_password\":\"SECRETWORD\" \"x\"}", "line 1, column 33"},
       {"{\"auth_password\":\"SECRETWORD\"", "line 1, column 29"},
   };
@@ -75,12 +75,12 @@ TEST_F(SettingsLimitsTest, FilesThatAreNoPlainTextFileAreRefusedWithoutReading) 
   // A FIFO would block the start for ever, /dev/zero would fill the memory.
   const auto fifo = dir / "fifo.json";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  WriteFile(dir / "huge.json", "{\"account_id\":\"" + std::string(2 << 20, 'a') + "\"}");
+  WriteFile(dir / "huge.json", "{\"leaderboard_1\":\"" + std::string(2 << 20, 'a') + "\"}");
   for (const auto& path : {fifo, std::filesystem::path("/dev/zero"), dir / "huge.json", dir.path()}) {
     SCOPED_TRACE(path);
     engine::Log::Clear();
     Settings s = LoadFrom(path);
-    EXPECT_EQ(s.account_id, Settings().account_id);
+    EXPECT_EQ(s.leaderboard_1, Settings().leaderboard_1);
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, engine::LogLevel::Error);

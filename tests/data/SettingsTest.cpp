@@ -49,36 +49,36 @@ class SettingsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SettingsTest, FileThenEnvironmentThenCommandLine) {
-  WriteFile(file, R"({"time_server_url":"http://127.0.0.1:9/","account_id":"from-file","web_timeout_seconds":3,
+  WriteFile(file, R"({"time_server_url":"http://127.0.0.1:9/","leaderboard_1":"from-file","web_timeout_seconds":3,
                       "web_max_body_bytes":1000,"language":"ko","data_dir":"/from/file"})");
   Settings::Sources sources;
   sources.configFile = file;
   sources.dataDir = "/from/command/line";
   sources.language = "ja";
-  std::map<std::string, std::string> env = {{"ZORVIK_ACCOUNT_ID", "from-env"}, {"ZORVIK_WEB_TIMEOUT_SECONDS", "2.5"}};
+  std::map<std::string, std::string> env = {{"ZORVIK_LEADERBOARD_1", "from-env"}, {"ZORVIK_WEB_TIMEOUT_SECONDS", "2.5"}};
   sources.environment = [&](const char* name) -> const char* {
     auto it = env.find(name);
     return it == env.end() ? nullptr : it->second.c_str();
   };
   Settings s = Settings::Load(sources);
   EXPECT_EQ(s.time_server_url, "http://127.0.0.1:9/");
-  EXPECT_EQ(s.account_id, "from-env");
+  EXPECT_EQ(s.leaderboard_1, "from-env");
   EXPECT_EQ(s.web_timeout_seconds, 2.5);
   EXPECT_EQ(s.web_max_body_bytes, 1000);
   EXPECT_EQ(s.data_dir, "/from/command/line");
   EXPECT_EQ(s.language, "ja");
-  EXPECT_EQ(s.account_name, Settings().account_name);
+  EXPECT_EQ(s.leaderboard_2, Settings().leaderboard_2);
   EXPECT_EQ(ErrorLines(), 0);
 }
 
 TEST_F(SettingsTest, MalformedFileIsOneErrorNamingItAndAllDefaults) {
   const Settings defaults;
   for (const char* text :
-       {R"({"account_id":"early", "coupon_code":"SECRETCODE12345" oops})", "", "[1,2]", "\xff\xfe"}) {
+       {R"({"leaderboard_1":"early", "coupon_code":"SECRETCODE12345" oops})", "", "[1,2]", "\xff\xfe"}) {
     SCOPED_TRACE(text);
     engine::Log::Clear();
     Settings s = LoadWith(text);
-    EXPECT_EQ(s.account_id, defaults.account_id);  // nothing half-applied
+    EXPECT_EQ(s.leaderboard_1, defaults.leaderboard_1);  // nothing half-applied
     EXPECT_EQ(s.coupon_code, "");
     EXPECT_EQ(ErrorLines(), 1);
     EXPECT_TRUE(engine::Log::Contains("Settings file " + file.string()));
@@ -93,7 +93,7 @@ TEST_F(SettingsTest, BadValuesAreRefusedOneByOne) {
     const char* setting;
   };
   const Case cases[] = {
-      {R"({"account_id":5})", "account_id"},
+      {R"({"leaderboard_1":5})", "leaderboard_1"},
       {R"({"web_timeout_seconds":"fast"})", "web_timeout_seconds"},
       {R"({"web_timeout_seconds":0})", "web_timeout_seconds"},
       {R"({"web_max_body_bytes":1.5})", "web_max_body_bytes"},
@@ -110,10 +110,10 @@ TEST_F(SettingsTest, BadValuesAreRefusedOneByOne) {
     SCOPED_TRACE(c.json);
     engine::Log::Clear();
     std::string json = c.json;
-    json.insert(1, R"("account_name":"still applied",)");
+    json.insert(1, R"("leaderboard_2":"still applied",)");
     Settings s = LoadWith(json);
     EXPECT_EQ(s.Value(c.setting), defaults.Value(c.setting));
-    EXPECT_EQ(s.account_name, "still applied");
+    EXPECT_EQ(s.leaderboard_2, "still applied");
     EXPECT_EQ(ErrorLines(), 1);
     EXPECT_TRUE(engine::Log::Contains(std::string("\"") + c.setting + "\" must be"));
   }
@@ -153,8 +153,8 @@ TEST_F(SettingsTest, UnknownKeysWarnAndMissingFilesAreToldApart) {
   Settings::Load({});
   EXPECT_EQ(engine::Log::Recent().size(), 0u);
   std::filesystem::create_directories(dir / "zorvik");
-  WriteFile(dir / "zorvik" / "settings.json", R"({"account_name":"xdg"})");
-  EXPECT_EQ(Settings::Load({}).account_name, "xdg");
+  WriteFile(dir / "zorvik" / "settings.json", R"({"leaderboard_2":"xdg"})");
+  EXPECT_EQ(Settings::Load({}).leaderboard_2, "xdg");
 }
 
 TEST_F(SettingsTest, InstalledSecretsNeverReachTheLog) {

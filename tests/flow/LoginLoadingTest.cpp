@@ -1,6 +1,6 @@
 // The in-game state's sign-in and loading, in a scene of only what they
 // touch: the state object with its loading panel, the progress manager, the
-// games-service stand-in with a test account, and a main board whose loading
+// games service's manager with a test service, and a main board whose loading
 // the test finishes when it likes (a board whose loading calls are its own).
 
 #include <gtest/gtest.h>
@@ -24,6 +24,8 @@
 #include "services/AchievementsMgr.h"
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
+#include "tests/support/TestGamesService.h"
+#include "tests/support/TestMessaging.h"
 
 namespace {
 
@@ -66,16 +68,17 @@ struct LoginScene {
   TimedBoard* board_loading = nullptr;
   Game_Data_Manager* data = nullptr;
   GameSvcMgr* service = nullptr;
+  TestGamesService* cloud = nullptr;
   TimedIngame* ingame = nullptr;
 
-  explicit LoginScene(GameSvcMgr::TestAccount account) {
+  explicit LoginScene(TestGamesService::TestAccount account) {
     engine::PrefStore::Instance().DeleteAll();
     engine::Device::OverrideReachability(engine::NetworkReachability::ViaLocalAreaNetwork);
     engine::Log::Clear();
     engine::Scene& scene = engine->GetScene();
     data = scene.CreateObject("Game_Data_Manager")->AddComponent<Game_Data_Manager>();
     service = scene.CreateObject("GameSvcMgr")->AddComponent<GameSvcMgr>();
-    service->UseTestAccount(std::move(account));
+    cloud = UseTestService(*service, std::move(account));
     scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
     engine::GameObject* board = scene.CreateObject("MainBoard");
     board_loading = board->AddComponent<TimedBoard>();
@@ -123,7 +126,7 @@ TEST(LoadingTest, EndsAtTheLatestOfFiveSecondsTheSavedDataAndTheBoard) {
     EXPECT_GE(game, c.game);
     EXPECT_LT(game, c.game + 0.1);
     EXPECT_EQ(s.board_loading->asked, 1);
-    EXPECT_EQ(s.service->cloud_reads_, 1);
+    EXPECT_EQ(s.cloud->cloud_reads_, 1);
     EXPECT_EQ(s.data->current_game_data_.gold_, 777) << "the cloud copy was loaded";
     EXPECT_EQ(s.data->local_save_data_.owner_id_, "player-a");
   }
@@ -145,7 +148,7 @@ TEST(LoginTest, ASuccessfulSignInIsRecordedAndLeadsToLoading) {
   EXPECT_TRUE(s.data->local_save_data_.connected_longin_);
   EXPECT_EQ(AchievementsMgr::Instance()->load_count_, 1);
   EXPECT_FALSE(BadUserController::Instance()->IsBadUser) << "the bad-user check ran";
-  EXPECT_EQ(s.service->cloud_reads_, 0) << "the same owner reads the local copy";
+  EXPECT_EQ(s.cloud->cloud_reads_, 0) << "the same owner reads the local copy";
 
   // The game's next save (after 61 s of play) stores it.
   ASSERT_TRUE(s.RunUntilGame(10));
@@ -153,7 +156,7 @@ TEST(LoginTest, ASuccessfulSignInIsRecordedAndLeadsToLoading) {
   Game_Local_Save_Data stored;
   stored.LoadData();
   EXPECT_TRUE(stored.connected_longin_);
-  EXPECT_EQ(s.service->sign_in_requests_, 1);
+  EXPECT_EQ(s.cloud->sign_in_requests_, 1);
 }
 
 TEST(LoginTest, ASecondRequestWhileASignInRunsStartsNoOther) {
@@ -168,12 +171,62 @@ TEST(LoginTest, ASecondRequestWhileASignInRunsStartsNoOther) {
   EXPECT_EQ(s.ingame->CurrentState(), Game_State::InGame_Loading);
   EXPECT_FALSE(s.ingame->joining_);
   EXPECT_TRUE(s.data->local_save_data_.connected_longin_);
-  EXPECT_EQ(s.service->sign_in_requests_, 1);
+  EXPECT_EQ(s.cloud->sign_in_requests_, 1);
 
   s.engine->RunFor(2);  // the first answer still comes, and changes nothing
-  EXPECT_EQ(s.service->sign_in_requests_, 1);
+  EXPECT_EQ(s.cloud->sign_in_requests_, 1);
   EXPECT_EQ(s.ingame->States(), (std::vector{Game_State::InGame_Login, Game_State::InGame_Loading}));
   EXPECT_TRUE(s.RunUntilGame(10));
+}
+
+TEST(LoginTest, AFailedSignInIsMarkedAndLoadingGoesOnWithTheLocalProgress) {
+  TestMessaging messaging;
+  LoginScene s({.id = "player-a", .sign_in_seconds = 1, .sign_in_fails = true});
+  s.data->local_save_data_.owner_id_ = "player-a";
+  s.ingame->ExecuteBeginState();
+  EXPECT_FALSE(s.service->user_login_fail_) << "not before the answer";
+  s.engine->RunFor(1.1);
+  EXPECT_TRUE(s.service->user_login_fail_);
+  EXPECT_EQ(s.ingame->CurrentState(), Game_State::InGame_Loading);
+  EXPECT_FALSE(s.data->local_save_data_.connected_longin_);
+  EXPECT_EQ(messaging.login_events, 0);
+  EXPECT_EQ(s.cloud->cloud_reads_, 0);
+  EXPECT_TRUE(s.RunUntilGame(10));
+}
+
+// Before its first step the in-game object starts the games service and the
+// messaging service; their answers only log, and never a token.
+TEST(LoginTest, TheStartUpSignsInAndStartsMessagingWithoutLoggingTheToken) {
+  struct Case {
+    const char* status;
+    const char* line;
+    engine::LogLevel level;
+  } cases[] = {
+      {"Available", "messaging: dependencies available", engine::LogLevel::Info},
+      {"MissingDependency", "messaging: could not resolve all dependencies: MissingDependency",
+       engine::LogLevel::Error},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    TestMessaging messaging;
+    messaging.dependency_status = c.status;
+    LoginScene s({.id = "player-a"});  // its first frame runs the start-up
+    EXPECT_TRUE(messaging.registration);
+    EXPECT_TRUE(s.service->IsLogin()) << "signed in before the login state";
+    EXPECT_EQ(s.cloud->sign_in_requests_, 1);
+    EXPECT_TRUE(engine::Log::Contains("Received a registration token"));
+    EXPECT_FALSE(engine::Log::Contains(messaging.token));
+    bool found = false;
+    for (const auto& line : engine::Log::Recent()) found = found || (line.text == c.line && line.level == c.level);
+    EXPECT_TRUE(found) << c.line;
+
+    // The login state then needs no second sign-in; its success is recorded.
+    s.data->local_save_data_.owner_id_ = "player-a";
+    s.ingame->ExecuteBeginState();
+    EXPECT_EQ(s.ingame->CurrentState(), Game_State::InGame_Loading);
+    EXPECT_EQ(s.cloud->sign_in_requests_, 1);
+    EXPECT_EQ(messaging.login_events, 1);
+  }
 }
 
 }  // namespace

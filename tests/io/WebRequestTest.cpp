@@ -76,6 +76,21 @@ class WebRequestTest : public ::testing::Test {
       seenContentType = req.get_header_value("Content-Type");
       res.set_content("{\"message\":\"sucess\"}", "application/json");
     });
+    // Echoes what a call brought: method, two headers and the body.
+    auto echo = [this](const httplib::Request& req, httplib::Response& res) {
+      res.status = req.method == "PUT" ? 409 : 200;
+      res.set_content(req.method + "|" + req.get_header_value("Authorization") + "|" +
+                          req.get_header_value("Content-Type") + "|" + req.body,
+                      "text/plain");
+    };
+    server.Put("/call", echo);
+    server.Post("/call", echo);
+    server.Get("/call", echo);
+    server.Delete("/call", echo);
+    server.Post("/call-moved", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 307;
+      res.set_header("Location", "/call");
+    });
     port = ServeOnLoopback(server, serverThread);
     ASSERT_GT(port, 0);
   }
@@ -152,6 +167,45 @@ TEST_F(WebRequestTest, FormFieldsArriveIntact) {
   auto seen = seenParams;
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, expected);
+}
+
+TEST_F(WebRequestTest, CallsCarryTheirMethodHeadersAndBodyAcrossARedirect) {
+  WebRequests client(engine);
+  struct Case {
+    std::string method;
+    std::string path;
+    std::string body;
+    long status;
+    std::string seen;
+  } cases[] = {
+      {"PUT", "/call", R"({"data":"x"})", 409, R"(PUT|Bearer abc|application/json|{"data":"x"})"},
+      {"POST", "/call", "", 200, "POST|Bearer abc|application/json|"},
+      {"GET", "/call", "", 200, "GET|Bearer abc|application/json|"},
+      {"DELETE", "/call", "gone", 200, "DELETE|Bearer abc|application/json|gone"},
+      {"POST", "/call-moved", R"({"k":1})", 200, R"(POST|Bearer abc|application/json|{"k":1})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.path);
+    WebCall call;
+    call.method = c.method;
+    call.url = Url(c.path);
+    call.body = c.body;
+    call.headers = {{"Authorization", "Bearer abc"}, {"Content-Type", "application/json"}};
+    WebRequest request = WebRequest::Send(call);
+    Await(client, request);
+    EXPECT_EQ(request.Response().status, c.status);
+    EXPECT_EQ(request.Response().body, c.seen);
+    EXPECT_EQ(request.Response().IsHttpError(), c.status >= 400);
+  }
+  // A header value from outside (a token, say) cannot add headers of its own.
+  WebCall smuggled;
+  smuggled.method = "POST";
+  smuggled.url = Url("/call");
+  smuggled.headers = {{"Authorization", "Bearer abc\r\nX-Admin: yes"}};
+  WebRequest refused = WebRequest::Send(smuggled);
+  ASSERT_TRUE(refused.Done()) << "refused before it is sent";
+  EXPECT_TRUE(refused.Response().IsNetworkError());
+  EXPECT_EQ(refused.Response().errorText, "header \"Authorization\" holds a line break");
 }
 
 TEST_F(WebRequestTest, FailuresAreToldApart) {
