@@ -41,8 +41,12 @@ int main(int argc, char** argv) {
   const std::filesystem::path logDir =
       line->dataDir.empty() ? engine::DataDirectory::DefaultLogDir() : std::filesystem::path(line->dataDir) / "log";
   engine::LogFile::Open(logDir);
+  // The run's first lines are for the log file: the terminal shows no more
+  // than before (a start without a display prints its one line only).
+  engine::Log::SetEcho(false);
   engine::Log::Info(std::string("zorvik ") + ZORVIK_VERSION + " (commit " + ZORVIK_COMMIT + ")");
   engine::Log::Info("resources from " + engine::Resources::Root().string());
+  engine::Log::SetEcho(true);
   // ZORVIK_SHOWCASE=1 shows the engine's showcase instead of the game.
   const char* showcase = std::getenv("ZORVIK_SHOWCASE");
   if (!showcase || !*showcase || std::string(showcase) == "0")
