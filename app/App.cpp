@@ -35,6 +35,7 @@ App::SceneBuilder& Builder() {
   return builder;
 }
 constexpr double kDefaultHeadlessSeconds = 10;
+constexpr double kSeenBeforeScreenshot = 5;
 }  // namespace
 
 void App::SetSceneBuilder(SceneBuilder builder) { Builder() = std::move(builder); }
@@ -110,7 +111,14 @@ void App::Open() {
 }
 
 int App::RunHeadless() {
-  engine_->RunFor(line_.seconds.value_or(kDefaultHeadlessSeconds));
+  const double seconds = line_.seconds.value_or(kDefaultHeadlessSeconds);
+  // Nobody looks until the screenshot, if one is taken: its last seconds are
+  // seen, so that what moves on screen is where it would be.
+  const double seen = line_.screenshot.empty() ? 0 : std::min(seconds, kSeenBeforeScreenshot);
+  engine_->SetObserved(false);
+  engine_->RunFor(seconds - seen);
+  engine_->SetObserved(true);
+  engine_->RunFor(seen);
   engine_->Quit();  // the run is over: the game saves
   int status = 0;
   if (!line_.screenshot.empty() && !Screenshot(line_.screenshot)) status = 1;
@@ -150,8 +158,12 @@ int App::RunWindow() {
       continue;
     }
     pausedFrameRun = engine_->Paused();
+    // A window nobody can see draws nothing, and the game runs on as headless
+    // play does.
+    const bool shown = input.Shown();
+    engine_->SetObserved(shown);
     engine_->Frame(dt);
-    if (!input.Minimized()) engine::SceneView::Render(engine_->GetScene(), *window);
+    if (shown) engine::SceneView::Render(engine_->GetScene(), *window);
     if (line_.seconds && engine_->GameTime() >= *line_.seconds) break;
     int64_t frameMs = 1000 / std::max(1, engine_->TargetFrameRate());
     int64_t spent = clocks.Ticks() - now;

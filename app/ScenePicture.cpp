@@ -1,6 +1,6 @@
 #include "app/ScenePicture.h"
 
-#include "engine/Resources.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiImage.h"
@@ -11,9 +11,10 @@ engine::SpritePtr ScenePicture(const std::string& path, float border) {
 
 engine::SpritePtr ScenePicture(const std::string& path, float left, float bottom, float right, float top) {
   if (path.empty()) return nullptr;
-  auto image = engine::Resources::LoadImage("Textures/" + path);
-  if (!image) return nullptr;
-  auto sprite = engine::Sprite::FromImage(image);
+  // Decoded when first drawn: the story pages and cartoons a returning player
+  // never sees cost nothing.
+  auto sprite = engine::Sprite::Deferred("Textures/" + path);
+  if (!sprite) return nullptr;
   sprite->border[0] = left, sprite->border[1] = bottom, sprite->border[2] = right, sprite->border[3] = top;
   return sprite;
 }

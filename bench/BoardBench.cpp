@@ -7,151 +7,36 @@
 // chances (every breakdown repairs itself) and the bonus switch, left alone
 // or caught each time it shows. A delayed module holds every signal for 5 s,
 // so at this emission a delay keeps some thirty more signals in flight.
-// "NoSignals" is the same board with no signal sent.
+// "NoSignals" is the same board with no signal sent. Headless play is looked
+// at by nobody (the loop leaves out what only the eyes need) unless the name
+// says "Observed"; "Digest" checks that this changes nothing the game keeps.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
-#include "app/BoardScene.h"
+#include "app/FullBoard.h"
 #include "bench/Allocations.h"
 #include "board/AutoPathElectricFx.h"
-#include "board/Battery.h"
-#include "board/Board_Manager.h"
-#include "board/EffectTemplates.h"
 #include "board/MainBoard.h"
-#include "board/Module_Manager.h"
 #include "board/Object_Manager.h"
-#include "data/CommonValue.h"
-#include "data/Game_Data_Manager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/PrefStore.h"
 #include "engine/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/PngFile.h"
-#include "engine/render/Screen.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/SceneView.h"
-#include "engine/ui/UiFactory.h"
-#include "events/BonusSwitch.h"
 #include "events/Event_Manager.h"
-#include "flow/GameState.h"
-#include "flow/Game_Manager.h"
-#include "flow/Singleton.h"
-#include "services/AchievementsMgr.h"
-#include "services/SoundManager.h"
-#include "ui/LocalizationManager.h"
-#include "ui/UI_Manager.h"
 
 namespace {
 
-class Playing : public GameState {
- public:
-  Playing() { current_gamestate_ = Game_State::InGame_Game; }
-};
-
-// The loaded generation-5 board in play; with `events`, its breakdowns and bonus switch run.
-struct FullBoard {
-  std::unique_ptr<engine::Engine> engine;
-  MainBoard* board = nullptr;
-  Event_Manager* events = nullptr;
-  bool with_events = false;
-  bool catch_switch = false;
-  int catches = 0;
-  int32_t Repairs() const { return Game_Data_Manager::Instance()->current_game_data_.active_repair_count_; }
-
-  // `signals` off: the battery sends none (the board's own cost, without what signals do).
-  explicit FullBoard(bool events_on = false, bool catches_on = false, bool signals = true)
-      : with_events(events_on), catch_switch(catches_on) {
-    engine::Screen::SetSize(540, 960);
-    engine::PrefStore::Instance().DeleteAll();
-    Singleton<CommonValue>::ResetInstance();
-    engine = std::make_unique<engine::Engine>();
-    engine::Scene& scene = engine->GetScene();
-    EffectTemplates::Register();
-    BoardScene::RegisterTemplates();
-    scene.CreateObject("LocalizationManager")->AddComponent<LocalizationManager>();
-    auto* data = scene.CreateObject("Game_Data_Manager")->AddComponent<Game_Data_Manager>();
-    auto* boards = scene.CreateObject("Board_Manager")->AddComponent<Board_Manager>();
-    auto* modules = scene.CreateObject("Module_Manager")->AddComponent<Module_Manager>();
-    events = scene.CreateObject("Event_Manager")->AddComponent<Event_Manager>();
-    events->timed_events_ = with_events;
-    if (with_events) {
-      // Only its "the game is being played" flag: its play-time saves are not the board's work.
-      auto* manager = scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
-      manager->SetEnabled(false);
-      manager->active_play_game_ = true;
-    }
-    auto* pool = scene.CreateObject("Object_Manager")->AddComponent<Object_Manager>();
-    scene.CreateObject("AchievementsMgr")->AddComponent<AchievementsMgr>();
-    auto* sound = scene.CreateObject("SoundManager")->AddComponent<SoundManager>();
-    sound->LoadClips();
-    sound->SetupSources();
-    scene.CreateObject("GameState")->AddComponent<Playing>();
-    board = BoardScene::Build(scene);
-    engine::GameObject* canvas = &engine::Ui::CreateCanvas(scene, "Canvas")->gameObject();
-    // Laid out as the game lays them out (app/GameScene): both fill the screen.
-    engine::GameObject* ui = engine::Ui::CreateObject(canvas, "UI");
-    engine::Ui::RectOf(*ui).Stretch();
-    ui->AddComponent<UI_Manager>();
-    engine::GameObject* hud = engine::Ui::CreateObject(ui, "IngameUI");
-    engine::Ui::RectOf(*hud).Stretch();
-    BoardScene::BuildHud(hud, *board);
-    engine->Frame();
-    hud->SetActive(true);
-
-    boards->LoadData();
-    modules->ReadModuleData();
-    for (auto type : Object_Manager::kLoadOrder) pool->LoadTemplate(type);
-    Game_Data& game = data->current_game_data_;
-    game.board_key_ = 5;
-    game.remain_battery_ = 2'000'000'000;  // never runs empty
-    data->LoadGameData();
-    for (auto& [slot, saved] : game.save_module_map_) saved->active_module_slot_ = 1;
-    board->gameObject().SetActive(true);
-    board->BoardLoad();
-    for (int i = 0; i < 20 && !board->IsLoaded(); ++i) engine->Frame();
-    engine->Frame();
-    board->PlayBoard(false);
-    // The fastest emission: the boost's minimum interval, and the signal booster's second signal.
-    events->AddBoosterState(AD_BOOSTER_EVENT::Ad_Booster_Elec);
-    CommonValue& common = Singleton<CommonValue>::Instance();
-    common.signal_interval_value_ = signals ? common.booster_signal_min_value_ : 1e9;
-    // Warm up: every pool, list and cache at its working size (the pool of
-    // floating texts grows whenever more are in the air at once than ever
-    // before, which gets rarer the longer play runs; with events: long enough
-    // for every kind of breakdown and its effects to have come).
-    RunFor(with_events ? 1800 : 180);
-  }
-  // Frames for `seconds`, the player catching every switch that shows.
-  void RunFor(double seconds) {
-    const double end = engine->GameTime() + seconds;
-    while (engine->GameTime() + 1e-9 < end) Frame();
-  }
-  void Frame() {
-    engine->Frame();
-    if (!with_events) return;
-    // A capacity drop cuts the battery down to its maximum: filled again, so
-    // that the load stays the full board's.
-    if (Battery* battery = board->battery_.Get(); battery && battery->Current_Capacity() < 1'000'000)
-      battery->Current_Capacity(2'000'000'000);
-    if (BonusSwitch* bonus = board->bonus_switch_.Get(); catch_switch && bonus && bonus->Appear_State()) {
-      bonus->OnClick();
-      ++catches;
-    }
-  }
-  ~FullBoard() {
-    engine.reset();
-    Singleton<CommonValue>::ResetInstance();
-  }
-};
-
-void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool catches = false, bool signals = true) {
-  FullBoard full(events, catches, signals);
+// Headless play nobody looks at, unless `observed`.
+void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool catches = false, bool signals = true,
+                                   bool observed = false) {
+  FullBoard full({.events = events, .catches = catches, .signals = signals, .observed = observed});
   const int32_t checks = full.events->check_count_;
   const std::size_t entries = engine::Physics2D::EntryCount(*full.engine);
   double simulated = 0, wall = 0;
@@ -186,6 +71,12 @@ void SimulatedSecondsPerWallSecond(benchmark::State& state, bool events, bool ca
 }
 void BM_BoardSimulatedSecondsPerWallSecond(benchmark::State& state) { SimulatedSecondsPerWallSecond(state, false); }
 BENCHMARK(BM_BoardSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond);
+// The same while somebody looks (a window that draws, a driver): what only
+// the eyes need runs too.
+void BM_BoardObservedSimulatedSecondsPerWallSecond(benchmark::State& state) {
+  SimulatedSecondsPerWallSecond(state, false, false, true, true);
+}
+BENCHMARK(BM_BoardObservedSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond);
 // The same board with no signal sent: what is left of a simulated second when
 // no signal moves or touches anything. Its inverse is the time a simulated
 // second must spare for the signals and their touches.
@@ -206,7 +97,7 @@ BENCHMARK(BM_BoardEventsComboSimulatedSecondsPerWallSecond)->Unit(benchmark::kMi
 
 // Heap allocations per frame of the full board in steady play.
 void BM_BoardFrameAllocations(benchmark::State& state) {
-  FullBoard full;
+  FullBoard full({});
   MeasureFrames(state, [&] { full.Frame(); });
 }
 BENCHMARK(BM_BoardFrameAllocations)->Iterations(3000);
@@ -215,7 +106,7 @@ BENCHMARK(BM_BoardFrameAllocations)->Iterations(3000);
 // frames (five minutes) hold ten checks and about seven switches; "repairs"
 // counts the breakdowns that repaired themselves meanwhile.
 void BM_BoardEventsFrameAllocations(benchmark::State& state) {
-  FullBoard full(true, true);
+  FullBoard full({.events = true, .catches = true});
   const int32_t checks = full.events->check_count_, repairs = full.Repairs();
   const int catches = full.catches;
   MeasureFrames(state, [&] { full.Frame(); });
@@ -226,7 +117,7 @@ void BM_BoardEventsFrameAllocations(benchmark::State& state) {
 BENCHMARK(BM_BoardEventsFrameAllocations)->Iterations(9000);
 
 void BM_BoardFrameSoftware(benchmark::State& state) {
-  FullBoard full;
+  FullBoard full({});
   engine::SoftwareRenderer renderer(540, 960);
   // Drawn for a while first: glyphs rasterised, text buffers and pools at their working size.
   for (int i = 0; i < 300; ++i) {
@@ -242,5 +133,27 @@ void BM_BoardFrameSoftware(benchmark::State& state) {
     if (auto image = renderer.ReadPixels()) engine::WritePngFile(*image, shot);
 }
 BENCHMARK(BM_BoardFrameSoftware)->Unit(benchmark::kMillisecond);
+
+// The board with its events, played for ten minutes after the warm-up once
+// looked at and once not: "equal" is 1 when the game kept the same state
+// (gold, gauges, levels, breakdowns, touches), and "speedup" is how much
+// faster nobody looking played.
+void BM_BoardDigest(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string digests[2];
+    double wall[2] = {};
+    for (int observed = 0; observed < 2; ++observed) {
+      FullBoard full({.events = true, .catches = true, .observed = observed == 1});
+      const auto began = std::chrono::steady_clock::now();
+      full.RunFor(600);
+      wall[observed] = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      digests[observed] = full.Digest();
+    }
+    state.counters["equal"] = digests[0] == digests[1];
+    state.counters["digest"] = static_cast<double>(std::hash<std::string>{}(digests[0]) % 1'000'000'007);
+    state.counters["speedup"] = wall[1] / wall[0];
+  }
+}
+BENCHMARK(BM_BoardDigest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

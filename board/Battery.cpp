@@ -196,13 +196,13 @@ void Battery::LoadBattery(std::shared_ptr<const Battery_Info> battery) {
   }
   static_init_battery_ = std::move(battery);
   const std::string path = "Texture/Modules/" + (static_init_battery_ ? static_init_battery_->image_ : std::string());
-  auto texture = GameTextures::Load(path);
+  auto sprite = GameTextures::Load(path);
   engine::UiImage* image = img_.Get();
-  if (!texture || !image) {
+  if (!sprite || !image) {
     engine::Log::Error("Battery image load fail " + path);
     return;
   }
-  image->SetSprite(engine::Sprite::FromImage(texture, {0.5f, 0.5f}));
+  image->SetSprite(std::move(sprite));
   image->SetNativeSize();
   image->gameObject().transform().localScale = scale;
   if (ButtonLongPress* button = boosterbtn_.Get()) button->gameObject().transform().localScale = scale;

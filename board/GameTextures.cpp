@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/Resources.h"
+#include "engine/render/Sprite.h"
 
-std::shared_ptr<const engine::Image> GameTextures::Load(std::string_view path) {
-  if (!path.starts_with(kGamePrefix)) return engine::Resources::LoadImage(path);
+std::shared_ptr<engine::Sprite> GameTextures::Load(std::string_view path) {
+  if (!path.starts_with(kGamePrefix)) return engine::Sprite::Deferred(path);
   std::string mapped(kResourcePrefix);
   mapped += path.substr(kGamePrefix.size());
-  return engine::Resources::LoadImage(mapped);
+  return engine::Sprite::Deferred(mapped);
 }

@@ -248,8 +248,9 @@ void MainBoard::UpdateExpText() {
 }
 
 void MainBoard::CheckModulLevelUp() {
+  const int64_t gold = Current_Have_Gold();
   for (auto& [key, ref] : active_module_data_map_)
-    if (Module* module = ref.Get()) module->CheckModuleButton();
+    if (Module* module = ref.Get()) module->GoldChanged(gold);
 }
 
 // ---- phone state ----

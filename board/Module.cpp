@@ -1,6 +1,7 @@
 #include "board/Module.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "board/AutoPathElectricFx.h"
 #include "board/Battery.h"
@@ -161,13 +162,12 @@ void Module::ActiveModule() {
     return;
   }
   const std::string path = "Texture/Modules/" + init_module_info_->texture_name_;
-  auto texture = GameTextures::Load(path);
+  auto sprite = GameTextures::Load(path);
   engine::UiImage* image = img_.Get();
-  if (!texture || !image) {
+  if (!sprite || !image) {
     engine::Log::Error("ActiveModule Module image load fail " + path);
     return;
   }
-  auto sprite = engine::Sprite::FromImage(texture, {0.5f, 0.5f});
   image->SetSprite(sprite);
   const float w = sprite->Size().x, h = sprite->Size().y;
   if (engine::UiImage* back = flash_back_img_.Get()) {
@@ -254,7 +254,31 @@ void Module::ShowIcon(engine::GameObject* shown) {
     if (icon && icon->ActiveSelf() != (icon == shown)) icon->SetActive(icon == shown);
 }
 
+void Module::GoldChanged(int64_t gold) {
+  if (gold >= gold_low_ && gold < gold_high_) return;
+  CheckModuleButton();
+}
+
+void Module::KeepGoldSpan(int64_t gold) {
+  gold_low_ = std::numeric_limits<int64_t>::min();
+  gold_high_ = std::numeric_limits<int64_t>::max();
+  auto price = [&](int64_t p) {
+    if (p <= gold)
+      gold_low_ = std::max(gold_low_, p);
+    else
+      gold_high_ = std::min(gold_high_, p);
+  };
+  auto* modules = Module_Manager::Instance();
+  if (need_levelup_cost_ != -1) price(need_levelup_cost_);
+  if (save_module_data_) price(modules->GetNeedBuyGold(save_module_data_->module_key_));
+  std::shared_ptr<const Module_Info> next;
+  if (init_module_info_ && init_module_info_->change_module_key_ != 0 &&
+      modules->GetModuleInfo(init_module_info_->change_module_key_, next))
+    price(modules->GetNeedBuyGold(next->module_key_));
+}
+
 void Module::CheckModuleButton() {
+  gold_low_ = 1, gold_high_ = 0;
   engine::GameObject* fx = fx_repaire_.Get();
   if (IsState(ModuleStateValue::Repair)) {
     if (fx && !fx->ActiveSelf()) fx->SetActive(true);
@@ -270,18 +294,22 @@ void Module::CheckModuleButton() {
     ShowIcon(icon_warning_.Get());
     return;
   }
+  HelpViewType tip = HelpViewType::none;
   if (IsModuleActiveLevelUp()) {
     ShowIcon(icon_levelup_.Get());
-    ShowTipOnce(HelpViewType::upgrade, "tutorial_tip_title_01", "tutorial_tip_text_01");
+    ShowTipOnce(tip = HelpViewType::upgrade, "tutorial_tip_title_01", "tutorial_tip_text_01");
   } else if (IsModuleActiveUpgrade()) {
     ShowIcon(icon_upgrade_.Get());
-    ShowTipOnce(HelpViewType::change, "tutorial_tip_title_02", "tutorial_tip_text_02");
+    ShowTipOnce(tip = HelpViewType::change, "tutorial_tip_title_02", "tutorial_tip_text_02");
   } else if (IsModuleActiveBuy()) {
     ShowIcon(icon_buy_.Get());
-    ShowTipOnce(HelpViewType::add, "tutorial_tip_title_03", "tutorial_tip_text_03");
+    ShowTipOnce(tip = HelpViewType::add, "tutorial_tip_title_03", "tutorial_tip_text_03");
   } else {
     ShowIcon(nullptr);
   }
+  // A tip that could not show yet is offered again with the next gold.
+  if (tip == HelpViewType::none || HelpShown(tip))
+    if (const MainBoard* board = Board()) KeepGoldSpan(board->Current_Have_Gold());
 }
 
 bool Module::IsModuleActiveLevelUp() {

@@ -84,6 +84,9 @@ class Module : public engine::Component {
   void UpdateGageUI();
   void UpdateModuleInfo();
   void CheckModuleButton();
+  // The gold changed: the icon is looked at again only when the gold left
+  // the span in which every price it compares keeps its side.
+  void GoldChanged(int64_t gold);
 
   bool IsModuleActiveLevelUp();
   bool IsModuleActiveUpgrade() const;
@@ -129,6 +132,10 @@ class Module : public engine::Component {
   void FixedUpdate() override;
 
  private:
+  // Gold from gold_low_ up to below gold_high_ leaves the icon as it is
+  // (empty until worked out, and while a tip waits to be shown).
+  int64_t gold_low_ = 1, gold_high_ = 0;
+  void KeepGoldSpan(int64_t gold);
   struct Payout {
     double started = 0;
     int64_t reward = 0;

@@ -1,6 +1,8 @@
 #include "board/MoveText.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -37,6 +39,17 @@ void MoveText::ActiveText(const std::string& display_string, MoveTextDirection d
   fade_ = Fade::Waiting;
   fade_at_ = engine().GameTime() + delay;
   fade_mark_ = engine().FrameCount();
+  // Gone when its fade would have ended, at the latest after its life.
+  if (end_call_) CancelInvoke(end_call_);
+  const double step = engine().PhysicsStepDuration();
+  end_call_ = Invoke([this] { End(); }, std::min<double>(kLifeSeconds, delay + kFadeSteps * step));
+}
+
+void MoveText::End() {
+  end_call_ = 0;
+  active_text_ = false;
+  StopFade();
+  Delete();
 }
 
 float MoveText::MeasuredWidth(const std::string& shown) {
@@ -54,39 +67,48 @@ float MoveText::MeasuredWidth(const std::string& shown) {
 
 void MoveText::FixedUpdate() {
   lift_delta_ -= static_cast<float>(engine().PhysicsStepDuration());
-  if (lift_delta_ < 0) {
-    StopFade();
-    Delete();
-    return;
-  }
   if (fade_ == Fade::Fading) {
-    alpha_ -= kFadePerStep;
-    if (alpha_ < 0) {
-      active_text_ = false;
-      StopFade();
-      Delete();
-      return;
-    }
+    alpha_ = std::max(0.f, alpha_ - kFadePerStep);
     if (engine::Text* text = text_.Get()) text->SetAlpha(alpha_);
   }
-  if (!active_text_) return;
+  if (active_text_) Drift(1);
+}
+
+void MoveText::Drift(float steps) {
   if (engine::Text* text = text_.Get()) {
     engine::GameObject& moved = text->gameObject();
     engine::Vec3 at = moved.WorldPosition();
-    at.y += display_direction_ == MoveTextDirection::Move_Text_Up ? kDriftPerStep : -kDriftPerStep;
+    const float step = display_direction_ == MoveTextDirection::Move_Text_Up ? kDriftPerStep : -kDriftPerStep;
+    at.y += step * steps;
     moved.SetWorldPosition(at);
   }
+}
+
+void MoveText::StartFade() {
+  alpha_ = 1;
+  if (engine::Text* text = text_.Get()) text->SetAlpha(alpha_);
+  fade_ = Fade::Fading;
 }
 
 void MoveText::Update() {
   if (fade_ != Fade::Waiting) return;
   if (engine().FrameCount() <= fade_mark_ || engine().GameTime() + 1e-6 < fade_at_) return;
-  if (!text_) {
-    StopFade();
-    Delete();
-    return;
+  StartFade();
+}
+
+// Where the drift and the fade would be by now.
+void MoveText::OnVisualsResumed(double skipped) {
+  if (!active_text_) return;
+  const double step = engine().PhysicsStepDuration();
+  const double now = engine().GameTime();
+  lift_delta_ -= static_cast<float>(skipped);
+  Drift(static_cast<float>(std::floor(skipped / step)));
+  if (fade_ == Fade::Waiting && now + 1e-6 >= fade_at_) {
+    StartFade();
+    alpha_ = 1 - kFadePerStep * static_cast<float>(std::floor((now - fade_at_) / step));
+  } else if (fade_ == Fade::Fading) {
+    alpha_ -= kFadePerStep * static_cast<float>(std::floor(skipped / step));
   }
-  alpha_ = 1;
-  text_->SetAlpha(alpha_);
-  fade_ = Fade::Fading;
+  alpha_ = std::max(0.f, alpha_);
+  if (engine::Text* text = text_.Get()) text->SetAlpha(alpha_);
 }

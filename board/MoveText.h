@@ -18,9 +18,13 @@ enum class MoveTextEffectType : int32_t { None = 0, Coin = 1 };
 
 // A floating text (a payout, a reward): it drifts up or down, waits, fades
 // out over twenty physics steps and returns to the pool; five seconds after
-// it started it goes whatever it is doing.
+// it started it goes whatever it is doing. Its drift and fade are only seen:
+// nobody looking, they are left out and worked out when somebody looks
+// again; its return to the pool is timed apart from them, so it comes at
+// the same moment either way.
 class MoveText : public Phone_Object {
  public:
+  MoveText() { SetVisualOnly(); }
   MoveTextDirection display_direction_ = MoveTextDirection::Move_Text_Up;
   float display_delay_ = 1;
   bool active_text_ = false;
@@ -35,6 +39,8 @@ class MoveText : public Phone_Object {
   static constexpr float kDriftPerStep = 0.01f;
   // From the text's left end to the coin's centre, in the text's units.
   static constexpr float kCoinGap = 34;
+  // Physics steps from the start of the fade to its end.
+  static constexpr int kFadeSteps = 20;
 
   void ActiveText(const std::string& display_string, MoveTextDirection direction, float delay, engine::Color text_color,
                   MoveTextEffectType effect);
@@ -42,6 +48,7 @@ class MoveText : public Phone_Object {
  protected:
   void FixedUpdate() override;
   void Update() override;
+  void OnVisualsResumed(double skipped) override;
 
  private:
   // The fade, stepped by hand (a routine would allocate for every text):
@@ -49,10 +56,14 @@ class MoveText : public Phone_Object {
   // step a physics step.
   enum class Fade { None, Waiting, Fading };
   void StopFade() { fade_ = Fade::None; }
+  void StartFade();
+  void Drift(float steps);
+  void End();
   Fade fade_ = Fade::None;
   double fade_at_ = 0;
   int64_t fade_mark_ = 0;
   float alpha_ = 1;
+  uint64_t end_call_ = 0;
   // Widths of laid-out texts by length and size, shared by every floating
   // text: amounts of one length are about as wide, and laying a text out
   // allocates.

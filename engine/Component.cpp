@@ -40,12 +40,12 @@ void Component::DeliverDisable() {
 
 void Component::FixedUpdate() {
   stepsFixed_ = false;
-  object_->scene().fixed_.Remove(this, serial_);
+  object_->scene().FixedList(this).Remove(this, serial_);
 }
 
 void Component::Update() {
   stepsFrame_ = false;
-  object_->scene().frame_.Remove(this, serial_);
+  object_->scene().FrameList(this).Remove(this, serial_);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {

@@ -61,6 +61,15 @@ class Component {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
 
+  // Marks a component whose steps only change what is drawn (nothing the
+  // game reads or keeps): while nobody looks at the scene the loop skips its
+  // steps. Call it in the constructor.
+  void SetVisualOnly() { visualOnly_ = true; }
+  bool VisualOnly() const { return visualOnly_; }
+  // A visual-only component missed `skipped` seconds of steps while nobody
+  // looked; it may catch up here before it is stepped again.
+  virtual void OnVisualsResumed(double /*skipped*/) {}
+
  public:
   // Called by the 2D trigger system; public so that colliders can dispatch.
   // The base version tells the trigger system that this component does not
@@ -88,6 +97,7 @@ class Component {
   bool stepsFixed_ = true;     // until the base FixedUpdate runs
   bool stepsFrame_ = true;     // until the base Update runs
   bool hearsTriggers_ = true;  // until the base OnTriggerEnter2D runs
+  bool visualOnly_ = false;
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) {
+Engine::Engine(EngineConfig config) : config_(config), random_(config.seed), observed_(config.observed) {
   previous_ = current;
   current = this;
   routines_ = std::make_unique<RoutineScheduler>([this] { return GameTime(); }, [this] { return frameCount_; },
@@ -77,13 +77,13 @@ void Engine::Frame(double dt) {
     ++stepCount_;
     inPhysicsStep_ = true;
     RunHooks(Phase::PhysicsStep);
-    scene_->FixedUpdateAll();
+    scene_->FixedUpdateAll(observed_);
     routines_->ResumePhysicsStep();
     inPhysicsStep_ = false;
     scene_->RunStarts();
   }
 
-  scene_->UpdateAll();
+  scene_->UpdateAll(observed_);
   routines_->ResumeFrame();
   RunHooks(Phase::LateFrame);
   scene_->ProcessDestroyQueue(clocks_.GameTime());
@@ -96,6 +96,15 @@ void Engine::Frame(double dt) {
 void Engine::RunFor(double seconds) {
   const double end = clocks_.GameTime() + seconds;
   while (!quit_ && clocks_.GameTime() + FrameDuration() <= end + 1e-6) Frame();
+}
+
+void Engine::SetObserved(bool observed) {
+  if (observed_ == observed) return;
+  observed_ = observed;
+  if (!observed)
+    unobservedSince_ = clocks_.GameTime();
+  else
+    scene_->ResumeVisuals(clocks_.GameTime() - unobservedSince_);
 }
 
 void Engine::SetPaused(bool paused) {

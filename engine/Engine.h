@@ -23,6 +23,7 @@ struct EngineConfig {
   int targetFrameRate = 30;
   double physicsStep = 0.02;
   uint64_t seed = 1;
+  bool observed = true;
 };
 
 // The runtime: one scene, the clocks, the random generator, the routines and
@@ -63,6 +64,14 @@ class Engine {
   HookId AddHook(Phase phase, std::function<void()> hook);
   void RemoveHook(HookId id);
 
+  // Whether anybody looks: a renderer draws the frames, or a driver reads the
+  // tree. While nobody does, the loop leaves out what only the eyes need:
+  // components marked visual-only get no steps (they hear how long they
+  // missed when somebody looks again) and visual tweens keep their time but
+  // set nothing until they end. What the game keeps is the same either way.
+  void SetObserved(bool observed);
+  bool Observed() const { return observed_; }
+
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
   // Tells every component the application quits, then stops the loop.
@@ -95,6 +104,8 @@ class Engine {
   int64_t stepCount_ = 0;
   bool paused_ = false;
   bool quit_ = false;
+  bool observed_ = true;
+  double unobservedSince_ = 0;
   Engine* previous_ = nullptr;
 };
 

@@ -108,21 +108,24 @@ void Scene::Register(Component* c) {
   all_.Insert(c, c->serial_);
 }
 
+ComponentList& Scene::FixedList(const Component* c) { return c->visualOnly_ ? visualFixed_ : fixed_; }
+ComponentList& Scene::FrameList(const Component* c) { return c->visualOnly_ ? visualFrame_ : frame_; }
+
 void Scene::Enabled(Component* c) {
   if (!c->started_) {
     starting_.Insert(c, c->serial_);
     return;
   }
-  if (c->stepsFixed_) fixed_.Insert(c, c->serial_);
-  if (c->stepsFrame_) frame_.Insert(c, c->serial_);
+  if (c->stepsFixed_) FixedList(c).Insert(c, c->serial_);
+  if (c->stepsFrame_) FrameList(c).Insert(c, c->serial_);
 }
 
 // Only the lists it may be in are searched: a started component has left
 // `starting_`, and one whose base step has run never joins that step's list again.
 void Scene::Disabled(Component* c) {
   if (!c->started_) starting_.Remove(c, c->serial_);
-  if (c->stepsFixed_) fixed_.Remove(c, c->serial_);
-  if (c->stepsFrame_) frame_.Remove(c, c->serial_);
+  if (c->stepsFixed_) FixedList(c).Remove(c, c->serial_);
+  if (c->stepsFrame_) FrameList(c).Remove(c, c->serial_);
 }
 
 void Scene::Forget(Component* c) {
@@ -137,21 +140,32 @@ void Scene::RunStarts() {
     starting_.Remove(c, c->serial_);
     if (c->started_ || !c->awoken_ || !c->IsActiveAndEnabled()) return;
     c->started_ = true;
-    if (c->stepsFixed_) fixed_.Insert(c, c->serial_);
-    if (c->stepsFrame_) frame_.Insert(c, c->serial_);
+    if (c->stepsFixed_) FixedList(c).Insert(c, c->serial_);
+    if (c->stepsFrame_) FrameList(c).Insert(c, c->serial_);
     c->Start();
   });
 }
 
-void Scene::FixedUpdateAll() {
-  fixed_.ForEach([](Component* c) {
+void Scene::FixedUpdateAll(bool observed) {
+  auto step = [](Component* c) {
     if (c->IsActiveAndEnabled()) c->FixedUpdate();
-  });
+  };
+  fixed_.ForEach(step);
+  if (observed) visualFixed_.ForEach(step);
 }
 
-void Scene::UpdateAll() {
-  frame_.ForEach([](Component* c) {
+void Scene::UpdateAll(bool observed) {
+  auto step = [](Component* c) {
     if (c->IsActiveAndEnabled()) c->Update();
+  };
+  frame_.ForEach(step);
+  if (observed) visualFrame_.ForEach(step);
+}
+
+void Scene::ResumeVisuals(double skipped) {
+  const uint64_t end = nextSerial_;
+  all_.ForEach([skipped, end](Component* c) {
+    if (c->serial_ < end && c->visualOnly_ && c->started_ && c->IsActiveAndEnabled()) c->OnVisualsResumed(skipped);
   });
 }
 

@@ -67,14 +67,19 @@ class Scene {
   uint64_t TreeVersion() const { return treeVersion_; }
   // Components stepped by the loop right now (started, enabled, active, and
   // overriding the step), and those waiting for their Start.
-  std::size_t FixedSteppedCount() const { return fixed_.Count(); }
-  std::size_t FrameSteppedCount() const { return frame_.Count(); }
+  // Visual-only components count as stepped (while somebody looks).
+  std::size_t FixedSteppedCount() const { return fixed_.Count() + visualFixed_.Count(); }
+  std::size_t FrameSteppedCount() const { return frame_.Count() + visualFrame_.Count(); }
   std::size_t StartPendingCount() const { return starting_.Count(); }
 
   // Loop entry points (called by Engine).
   void RunStarts();
-  void FixedUpdateAll();
-  void UpdateAll();
+  // Visual-only components are stepped after the others, and only `observed`.
+  void FixedUpdateAll(bool observed = true);
+  void UpdateAll(bool observed = true);
+  // Somebody looks again after `skipped` seconds of game time: every started
+  // visual-only component hears it.
+  void ResumeVisuals(double skipped);
   void ProcessDestroyQueue(double now);
   void BroadcastPause(bool paused);
   void BroadcastQuit();
@@ -97,6 +102,8 @@ class Scene {
   void Enabled(Component* component);
   void Disabled(Component* component);
   void Forget(Component* component);
+  ComponentList& FixedList(const Component* component);
+  ComponentList& FrameList(const Component* component);
   std::vector<GameObject*>& SiblingsOf(GameObject* object);
   void DestroyNow(GameObject* object);
   void DestroyNow(Component* component);
@@ -111,10 +118,11 @@ class Scene {
   std::vector<GameObject*> roots_;
   uint64_t nextSerial_ = 1;
   uint64_t treeVersion_ = 1;
-  ComponentList all_;       // every live component (pause and quit reach them)
-  ComponentList starting_;  // enabled on an active object, Start not yet called
-  ComponentList fixed_;     // started and enabled, overriding FixedUpdate
-  ComponentList frame_;     // started and enabled, overriding Update
+  ComponentList all_;                        // every live component (pause and quit reach them)
+  ComponentList starting_;                   // enabled on an active object, Start not yet called
+  ComponentList fixed_;                      // started and enabled, overriding FixedUpdate
+  ComponentList frame_;                      // started and enabled, overriding Update
+  ComponentList visualFixed_, visualFrame_;  // the same for visual-only components
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Component*> componentQueue_;
   // The queues' round being destroyed; kept, so that a steady trickle of

@@ -39,7 +39,7 @@ void BatteryInfoPopup::OpenPopup(int32_t key) {
   if (GenerationImage* badge = imgs_.Get()) badge->DrawImage(battery->generation_ - 1, false, false);
   if (engine::UiImage* image = battery_image_.Get())
     if (auto picture = GameTextures::Load(std::string(GameTextures::kGamePrefix) + "Modules/" + battery->image_))
-      image->SetSprite(engine::Sprite::FromImage(picture));
+      image->SetSprite(std::move(picture));
   SetText(text_next_, "");
   SetText(text_next_need_gold_, "");
   SetText(text_next_capacity_, "");

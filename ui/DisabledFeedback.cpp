@@ -40,6 +40,8 @@ void DisabledFeedback::Update() {
 
 void DisabledFeedback::OnDisable() { Stop(); }
 
+void DisabledFeedback::OnVisualsResumed(double skipped) { elapsed_ += skipped; }
+
 void DisabledFeedback::Stop() {
   if (!shaking_) return;
   shaking_ = false;

@@ -11,6 +11,8 @@
 // button whose only look is the unusable one).
 class DisabledFeedback : public engine::Component, public engine::PointerClickHandler {
  public:
+  // The shake is only seen; the refusal counts and sounds in the click.
+  DisabledFeedback() { SetVisualOnly(); }
   static constexpr const char* kErrorClip = "Sounds/ui_error";
   static constexpr double kShakeSeconds = 0.3;
   static constexpr float kShakeDistance = 12;  // canvas units to each side
@@ -28,6 +30,7 @@ class DisabledFeedback : public engine::Component, public engine::PointerClickHa
  protected:
   void Update() override;
   void OnDisable() override;
+  void OnVisualsResumed(double skipped) override;
 
  private:
   void Stop();

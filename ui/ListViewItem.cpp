@@ -29,7 +29,7 @@ void ListViewItem::SetTexts(const std::string& name, const std::string& gold) {
 void ListViewItem::LoadListItem(const std::string& icon, const std::string& name, const std::string& gold) {
   TakeTemplate();
   if (auto picture = GameTextures::Load(icon); picture && icon_)
-    icon_->SetSprite(engine::Sprite::FromImage(picture, {0.5f, 0.5f}));
+    icon_->SetSprite(std::move(picture));
   SetTexts(name, gold);
 }
 

@@ -63,7 +63,7 @@ void ModuleInfoPopup::OpenPopup(Module* module) {
     engine::Log::Error("module image object  null ");
     return;
   }
-  image->SetSprite(engine::Sprite::FromImage(picture, {0.5f, 0.5f}));
+  image->SetSprite(std::move(picture));
 
   Module_Manager* modules = Module_Manager::Instance();
   const int32_t key = saved.module_key_;

@@ -8,6 +8,8 @@
 // narrowing and widening (the object seen edge-on at 90 degrees).
 class Rotate : public engine::Component {
  public:
+  // Decoration only.
+  Rotate() { SetVisualOnly(); }
   static constexpr float kDegreesPerSecond = 100;
 
   engine::Vec3 angle{};  // Euler angles in degrees; x is not shown on a flat board

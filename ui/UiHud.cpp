@@ -138,6 +138,14 @@ void UiHud::Update() {
   if (count_from_ + step != shown_gold_) ShowGold(count_from_ + step);
 }
 
+void UiHud::OnVisualsResumed(double skipped) {
+  count_elapsed_ += skipped;
+  if (counting_ && count_elapsed_ >= kGoldCountSeconds) {
+    counting_ = false;
+    ShowGold(gold_target_);
+  }
+}
+
 void UiHud::OnDisable() {
   // A count cut short ends where it was going.
   if (counting_) {

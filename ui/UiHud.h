@@ -26,6 +26,8 @@ class ListView;
 // in, and every text changes only when a value is pushed.
 class UiHud : public engine::Component {
  public:
+  // Its step only counts the gold text up.
+  UiHud() { SetVisualOnly(); }
   engine::Ref<engine::Scrollbar> tp_gage_;  // its handle's size is the fill
   engine::Ref<engine::Text> tp_percent_text_;
   engine::Ref<engine::Text> text_gold_;
@@ -123,6 +125,7 @@ class UiHud : public engine::Component {
   void Start() override;
   void Update() override;
   void OnDisable() override;
+  void OnVisualsResumed(double skipped) override;
 
  private:
   engine::Routine DevelopRoutine();

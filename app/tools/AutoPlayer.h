@@ -2,10 +2,14 @@
 
 // A player of the real game: looks at what the screen shows (the driver's
 // state and tree), decides plainly and acts only with taps where a finger
-// would go, as its profile's sessions allow. It keeps the battery charged,
-// catches the bonus switch some of the time, repairs what breaks, buys the
-// purchase that pays back best, develops the next board as soon as it can
-// and takes its offline rewards.
+// would go, as its profile's sessions allow, a reaction time after what it
+// reacts to has shown. It keeps the battery charged, catches the bonus switch
+// some of the time, repairs what it notices breaking (reading the reward off
+// the repair popup), buys the purchase that pays back best, develops the next
+// board as soon as it can and takes its offline rewards. By its kind it
+// watches the videos offered (boosters, charges, doubled rewards, repairs) or
+// spends its gems; with `reassemble` it reassembles once the last board has
+// been played a while and climbs again.
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +27,14 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tools/BalanceTables.h"
 #include "app/tools/PlayedGame.h"
 #include "app/tools/PlayerProfile.h"
 #include "app/tools/RunLog.h"
+#include "app/tools/ShownGold.h"
 
 class AutoPlayer {
  public:
@@ -42,11 +48,18 @@ class AutoPlayer {
     // When set: the game saved just before its first development is written
     // there and the run ends.
     std::filesystem::path save_before_development;
+    // Reassemble after this many seconds of play on the last board, then
+    // climb to the goal again (negative: never).
+    double reassemble_after = -1;
   };
   struct Result {
     int generation = 0;
     double world = 0, active = 0;
     int purchases = 0;
+    int videos = 0;   // rewarded videos watched to the end
+    int gems_spent = 0;
+    bool reassembled = false;
+    int reassemble_bonus = 0;  // percent on every payout, as the reassemble popup showed it
     bool reached_goal = false;
     bool saved = false;
     std::map<std::string, int> asked;  // driver requests by command
@@ -82,6 +95,10 @@ class AutoPlayer {
     r.world = World();
     r.active = Active();
     r.purchases = purchases_;
+    r.videos = videos_;
+    r.gems_spent = static_cast<int>(gems_spent_);
+    r.reassembled = reassembled_;
+    r.reassemble_bonus = reassemble_bonus_;
     r.reached_goal = reached_goal_;
     r.saved = saved_;
     r.asked = game_->Asked();
@@ -121,6 +138,12 @@ class AutoPlayer {
     if (discharged_) discharged_seconds_ += spent;
   }
   double Uniform() { return static_cast<double>(rng_() >> 11) * 0x1.0p-53; }
+  double Exponential(double mean) { return -mean * std::log(1.0 - Uniform()); }
+  // The time a person takes to act on what has just shown.
+  void React() {
+    const auto& p = options_.profile;
+    Wait(std::min(5.0, p.reaction_min + Exponential(std::max(0.0, p.reaction_mean - p.reaction_min))));
+  }
   // A text field of an answer, "" when missing or null.
   static std::string Text(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
@@ -142,12 +165,21 @@ class AutoPlayer {
     }
     // A copy: events along the way look at the screen again.
     const nlohmann::json board = state_["board"];
+    if (flow == "InGame_Epilogue_Cartoon") {  // the story after a reassemble: a tap turns its pages
+      game_->TapAt(270, 480);
+      Wait(1.0);
+      return;
+    }
     if (flow != "InGame_Game" || !board.is_object() || !board.value("loaded", false)) {
       Wait(0.5);
       return;
     }
     if (!screen_known_ || board["generation"].get<int>() != generation_) Discover(board);
     Account(board);
+    if (!pending_event_.empty()) {
+      Row(pending_event_);
+      pending_event_.clear();
+    }
     if (Active() >= next_row_) {
       Row("");
       next_row_ = Active() + kRowEvery;
@@ -156,7 +188,8 @@ class AutoPlayer {
       done_ = true;
       return;
     }
-    if (RepairSomething(board) || CatchSwitch(board) || Develop(board)) {
+    if (RepairSomething(board) || CatchSwitch(board) || Develop(board) || KeepBoosters(board) ||
+        Reassemble(board)) {
       Wait(0.5);
       return;
     }
@@ -189,7 +222,12 @@ class AutoPlayer {
     battery_tap_ = BatterySpot(nodes);
     const int generation = board["generation"].get<int>();
     if (generation_ != 0 && generation != generation_) Event("generation " + std::to_string(generation));
-    if (generation >= options_.goal_generation) reached_goal_ = true;
+    if (generation >= options_.goal_generation) {
+      if (options_.reassemble_after < 0 || reassembled_)
+        reached_goal_ = true;
+      else if (last_board_at_ < 0)
+        last_board_at_ = Active();
+    }
     generation_ = generation;
     screen_known_ = true;
   }
@@ -418,14 +456,24 @@ class AutoPlayer {
   bool RepairSomething(const nlohmann::json& board) {
     const nlohmann::json* pick = nullptr;
     const bool screen_broken = (board["phone_state"].get<int>() & 4) != 0;
+    const auto& p = options_.profile;
     for (const auto& b : board["breakdowns"]) {
       if (b.value("repairing", false)) continue;
       if (screen_broken && b["where"] != "board") continue;  // out of reach until the screen is mended
+      // Noticed a while after it broke, or never (it repairs itself).
+      const std::string id = b["kind"].get<std::string>() + Text(b, "slot") + std::to_string(b["since"].get<double>());
+      auto [seen, fresh] = noticed_.try_emplace(id, 0.0);
+      if (fresh)
+        seen->second = Uniform() < p.miss_breakdown ? std::numeric_limits<double>::infinity()
+                                                    : Active() + Exponential(p.notice_breakdown);
+      if (Active() < seen->second) continue;
       // The board first: a broken screen takes no taps on the rest.
       if (!pick || b["where"] == "board") pick = &b;
     }
     if (!pick) return false;
-    const nlohmann::json& b = *pick;
+    const nlohmann::json b = *pick;
+    React();
+    if (Uniform() < p.fumble) return true;  // the finger landed beside it: another look, another try
     bool opened = false;
     if (b["where"] == "board") {
       opened = TapObject(hud_ + "/Breakdown");
@@ -437,8 +485,102 @@ class AutoPlayer {
     if (!opened) return false;
     Wait(0.4);
     const std::string popup = Popup("WarningPopup");
-    const bool gems = state_["board"]["gem"].get<int64_t>() >= options_.profile.gem_reserve + 50;
-    if (TapObject(popup + (gems ? "/Gem" : "/Normal"))) ++repairs_;
+    const auto [normal, ad] = RepairRewards(popup);
+    React();
+    const bool gems = SpareGems() >= 50;
+    const char* choice = p.Watches() ? "/Ad" : gems ? "/Gem" : "/Normal";
+    if (TapObject(popup + choice)) {
+      ++repairs_;
+      if (choice[1] == 'G') gems_spent_ += 50;
+      if (choice[1] == 'A') WatchVideo();
+      Event("repair " + Text(b, "kind") + " " + std::to_string(choice[1] == 'N' ? normal : ad));
+    }
+    return true;
+  }
+  // The rewards the repair popup shows: its last two lines (timed, then gems or video).
+  std::pair<int64_t, int64_t> RepairRewards(const std::string& popup) {
+    std::string content;
+    for (const auto& [path, node] : game_->Tree(popup))
+      if (node["text"].is_string() && node["text"].get<std::string>().size() > content.size())
+        content = node["text"].get<std::string>();
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at; (at = content.find('\n', from)) != std::string::npos; from = at + 1)
+      lines.push_back(content.substr(from, at - from));
+    lines.push_back(content.substr(from));
+    if (lines.size() < 2) return {0, 0};
+    return {ShownGold(lines[lines.size() - 2]), ShownGold(lines.back())};
+  }
+  // Gems it may spend now: a gem spender keeps 300 for a booster that is off.
+  int64_t SpareGems() const {
+    const int64_t gems = state_["board"]["gem"].get<int64_t>();
+    const auto& p = options_.profile;
+    return gems - (p.SpendsGems() && boosters_off_ ? 300 : p.gem_reserve);
+  }
+
+  // ---- videos and boosters ----
+  // A rewarded video on the screen: watched to the end of its countdown, then closed.
+  void WatchVideo() {
+    for (int i = 0; i < 240; ++i) {
+      Wait(0.5);
+      const nlohmann::json ad = game_->State()["house_ad"];
+      if (!ad.is_object() || !ad.value("showing", false)) break;  // it has paid (or a development build skipped it)
+      if (ad.value("close_allowed", false) && ad.value("seconds_left", 1.0) <= 0) {
+        React();
+        TapObject("HouseAds/HouseAdCanvas/HouseAd/Close");
+        Wait(0.5);
+        break;
+      }
+    }
+    ++videos_;
+  }
+  // A booster that is off (its button shows no time left) is bought again.
+  bool KeepBoosters(const nlohmann::json& board) {
+    const auto& p = options_.profile;
+    if (!p.Watches() && !p.SpendsGems()) return false;
+    // A glance at the booster buttons now and then, not at every look.
+    if (Active() < next_booster_look_) return false;
+    next_booster_look_ = Active() + 15;
+    boosters_off_ = false;
+    for (const char* name : {"BoosterGold", "BoosterSignal", "BoosterBattery"}) {
+      const std::string button = hud_ + "/Boosters/" + name;
+      if (game_->Active(button + "/Remain")) continue;
+      boosters_off_ = true;
+      if (p.SpendsGems() && board["gem"].get<int64_t>() < 300) return false;
+      React();
+      if (!TapObject(button)) return false;
+      Wait(0.4);
+      const std::string popup = Popup("NormalPopup");
+      if (p.Watches()) {
+        if (!TapObject(popup + "/No")) return true;
+        WatchVideo();
+      } else {
+        if (!TapObject(popup + "/YesBlue")) return true;
+        gems_spent_ += 300;
+      }
+      Event(std::string("booster ") + name);
+      next_booster_look_ = 0;  // the next one at once
+      return true;
+    }
+    return false;
+  }
+
+  // ---- the end game ----
+  bool Reassemble(const nlohmann::json& board) {
+    if (options_.reassemble_after < 0 || reassembled_ || last_board_at_ < 0) return false;
+    if (Active() - last_board_at_ < options_.reassemble_after || develop_end_ >= 0) return false;
+    (void)board;
+    // The main menu's reassemble button is not there yet: the driver opens its popup.
+    game_->Ask({{"cmd", "lifecycle"}, {"op", "reassemble_popup"}});
+    Wait(0.5);
+    // The popup tells the bonus this reassemble adds.
+    for (const auto& [path, node] : game_->Tree("PopupCanvas/ReassemblePopup/Bonus/Bonus"))
+      if (node["text"].is_string()) reassemble_bonus_ = static_cast<int>(ShownGold(node["text"].get<std::string>()));
+    React();
+    if (!TapObject("PopupCanvas/ReassemblePopup/Ok")) return true;
+    reassembled_ = true;
+    screen_known_ = false;
+    pending_event_ = "reassemble";  // written once the new first board shows (the story comes first)
     return true;
   }
 
@@ -622,10 +764,16 @@ class AutoPlayer {
       Wait(kTick);
       return;
     }
-    const int64_t gems = board["gem"];
-    if (gems >= options_.profile.gem_reserve + 250 && TapObject("MainBoard/Battery/Buttons/charge_button")) {
+    const bool watch = options_.profile.Watches();
+    if ((watch || SpareGems() >= 250) && TapObject("MainBoard/Battery/Buttons/charge_button")) {
       Wait(0.4);
-      TapObject(Popup("NormalPopup") + "/YesBlue");
+      React();
+      if (TapObject(Popup("NormalPopup") + (watch ? "/No" : "/YesBlue"))) {
+        if (watch)
+          WatchVideo();
+        else
+          gems_spent_ += 250;
+      }
       Wait(kTick);
       return;
     }
@@ -658,8 +806,15 @@ class AutoPlayer {
     const std::string popup = Popup("RewardPopup");
     nlohmann::json before = game_->State();
     const int64_t gold = before["board"]["gold"];
-    const bool gems = before["board"]["gem"].get<int64_t>() >= options_.profile.gem_reserve + 200;
-    if (!(gems && TapObject(popup + "/Gem"))) TapObject(popup + "/Normal");
+    state_ = before;
+    const bool gems = SpareGems() >= 200;
+    React();
+    if (options_.profile.Watches() && TapObject(popup + "/Ad"))
+      WatchVideo();
+    else if (gems && TapObject(popup + "/Gem"))
+      gems_spent_ += 200;
+    else
+      TapObject(popup + "/Normal");
     Wait(0.5);
     state_ = game_->State();
     const int64_t got = state_["board"]["gold"].get<int64_t>() - gold;
@@ -694,6 +849,15 @@ class AutoPlayer {
   double discharged_seconds_ = 0;
 
   int purchases_ = 0;
+  int videos_ = 0;
+  int64_t gems_spent_ = 0;
+  bool boosters_off_ = false;
+  double next_booster_look_ = 0;
+  bool reassembled_ = false;
+  double last_board_at_ = -1;
+  std::string pending_event_;
+  int reassemble_bonus_ = 0;  // seconds of play when the last board first showed
+  std::map<std::string, double> noticed_;  // breakdown -> seconds of play when the player sees it
   double last_purchase_ = 0;
   int breakdowns_ = 0, repairs_ = 0;
   std::set<std::string> seen_breakdowns_;

@@ -67,10 +67,55 @@ struct BalanceRun {
     return run;
   }
 
-  // The first time each generation was played (index = generation).
-  std::vector<Arrival> Generations() const {
-    std::vector<Arrival> out(6);
+  // A repair chosen: the reward its popup showed for the choice, and that
+  // reward in minutes of the gold the board earned a minute just before.
+  struct Repair {
+    double active = 0;
+    int generation = 0;
+    std::string kind;
+    double gold = 0, per_minute = 0;
+    double Minutes() const { return per_minute > 0 ? gold / per_minute : 0; }
+  };
+
+  // The row of the reassemble, or rows.size() when there was none.
+  std::size_t ReassembleRow() const {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].Text("event") == "reassemble") return i;
+    return rows.size();
+  }
+  std::vector<Repair> Repairs() const {
+    std::vector<Repair> out;
+    // The board's income: the mean of the last five minutes of play (one
+    // minute alone swings with the battery, the switch and the videos).
+    std::vector<double> recent;
+    double rate = 0;
     for (const Row& r : rows) {
+      const std::string& e = r.Text("event");
+      if (e.empty() && r.Num("gold_per_min") > 0) {
+        recent.push_back(r.Num("gold_per_min"));
+        if (recent.size() > 5) recent.erase(recent.begin());
+        rate = 0;
+        for (double v : recent) rate += v / static_cast<double>(recent.size());
+      }
+      if (e.rfind("generation ", 0) == 0) recent.clear();  // a new board earns otherwise
+      if (e.rfind("repair ", 0) != 0) continue;
+      const std::size_t space = e.rfind(' ');
+      Repair repair;
+      repair.active = r.Num("active_s");
+      repair.generation = static_cast<int>(r.Num("generation"));
+      repair.kind = e.substr(7, space > 7 ? space - 7 : 0);
+      repair.gold = std::strtod(e.c_str() + space + 1, nullptr);
+      repair.per_minute = rate;
+      out.push_back(repair);
+    }
+    return out;
+  }
+
+  // The first time each generation was played (index = generation), from row `from` on.
+  std::vector<Arrival> Generations(std::size_t from = 0) const {
+    std::vector<Arrival> out(6);
+    for (std::size_t i = from; i < rows.size(); ++i) {
+      const Row& r = rows[i];
       const int g = static_cast<int>(r.Num("generation"));
       if (g >= 1 && g <= 5 && out[g].world < 0) out[g] = {r.Num("world_s"), r.Num("active_s")};
     }
@@ -85,6 +130,32 @@ struct BalanceRun {
       const int g = std::atoi(e.c_str() + 8);
       if (g >= 2 && g <= 5 && out[g].world < 0) out[g] = {r.Num("world_s"), r.Num("active_s")};
     }
+    return out;
+  }
+  // The stretches without a purchase or a decision (a repair chosen, a
+  // booster bought, an offline reward taken, a reassemble), longest first.
+  std::vector<Wait> DecisionWaits() const {
+    std::vector<Wait> out;
+    double last = 0;
+    Wait current;
+    for (const Row& r : rows) {
+      const std::string& e = r.Text("event");
+      const double now = r.Num("active_s");
+      const double bought = now - r.Num("since_purchase_s");
+      if (bought > last) last = bought;
+      const double since = now - last;
+      if (since < current.seconds) {
+        out.push_back(current);
+        current = {};
+      }
+      if (since >= current.seconds)
+        current = {since, now, r.Num("world_s"), static_cast<int>(r.Num("generation")), r.Text("saving_for")};
+      if (e.rfind("repair ", 0) == 0 || e.rfind("booster ", 0) == 0 || e.rfind("offline ", 0) == 0 ||
+          e == "reassemble")
+        last = now;
+    }
+    if (current.seconds > 0) out.push_back(current);
+    std::sort(out.begin(), out.end(), [](const Wait& a, const Wait& b) { return a.seconds > b.seconds; });
     return out;
   }
   // The stretches without a purchase, longest first.

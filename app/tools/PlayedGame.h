@@ -44,7 +44,8 @@ class PlayedGame {
     // advance: it answers with the start, not with 1970.
     world_.Set(options.start_time);
     const fs::path config = options.dir / "settings.json";
-    std::ofstream(config) << nlohmann::json{{"time_server_url", world_.Url()}};
+    // A release phone's advertisements: a video runs its countdown before it pays.
+    std::ofstream(config) << nlohmann::json{{"time_server_url", world_.Url()}, {"development_build", "no"}};
     ::setenv("XDG_CONFIG_HOME", (options.dir / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (options.dir / "share").c_str(), 1);
     // Plain game objects outlive an app; a new run starts from fresh ones.

@@ -26,6 +26,33 @@ struct PlayerProfile {
   // The run gives up after this many days of the world.
   double max_days = 10;
 
+  // What kind of player: "no_ads" (never watches one, keeps its gems),
+  // "ads_when_offered" (watches the video a booster, a charge, a reward or a
+  // repair offers, and keeps the boosters running) or "gems_spender" (no ads;
+  // spends its gems as they come, boosters first).
+  std::string player = "no_ads";
+  // Seconds from something showing to the finger acting on it: at least the
+  // first, on average the first and the second together.
+  double reaction_min = 0.4, reaction_mean = 1.0;
+  // Seconds of play before a breakdown is noticed, on average; the chance
+  // that it is never seen (it repairs itself, for nothing); the chance that
+  // a tap meant for a broken part lands beside it.
+  double notice_breakdown = 12, miss_breakdown = 0.15, fumble = 0.1;
+
+  bool Watches() const { return player == "ads_when_offered"; }
+  bool SpendsGems() const { return player == "gems_spender"; }
+  // Sets the kind of player; false for an unknown name.
+  bool SetPlayer(const std::string& kind) {
+    for (const auto& k : Players())
+      if (k == kind) {
+        player = kind;
+        if (SpendsGems()) gem_reserve = 0;
+        return true;
+      }
+    return false;
+  }
+  static std::vector<std::string> Players() { return {"no_ads", "ads_when_offered", "gems_spender"}; }
+
   bool AlwaysOn() const { return day.empty(); }
 
   static std::optional<PlayerProfile> Named(const std::string& name) {

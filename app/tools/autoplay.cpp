@@ -2,16 +2,19 @@
 // profile and writes the run as CSV (one row a minute of play and one per
 // event). The same seed gives the same CSV.
 //
-//   autoplay --profile always_on|four_sessions [--seed N] [--csv FILE]
-//            [--dir DIR] [--goal GENERATION] [--minutes M]
+//   autoplay --profile always_on|four_sessions [--player no_ads|ads_when_offered|gems_spender]
+//            [--seed N] [--csv FILE] [--dir DIR] [--goal GENERATION] [--minutes M]
 //            [--save-before-development FILE] [--catch P] [--summary FILE]
+//            [--reassemble-after M]
 //
 // --dir keeps the player's data there (default: a temporary directory that
 // is removed); --minutes stops after M minutes of play; the save option
 // writes the game as saved just before its first development and stops (as
 // tests/e2e/data/autoplayed_to_first_development.json was made, with
 // --profile always_on --seed 1);
-// --summary writes the outcome and the wall time the run took as JSON.
+// --summary writes the outcome and the wall time the run took as JSON;
+// --reassemble-after M reassembles after M minutes of play on the last board
+// and plays on until the goal is reached again.
 // AUTOPLAY_DEBUG=1 reports every tap that missed what it was meant for (the
 // first few with a screenshot and the scene tree in /tmp/autoplay-miss-N.*)
 // and, at the end, the driver requests asked, by command.
@@ -34,8 +37,9 @@ namespace {
 int Usage(const char* error) {
   std::fprintf(stderr, "autoplay: %s\n", error);
   std::fprintf(stderr,
-               "usage: autoplay --profile always_on|four_sessions [--seed N] [--csv FILE] [--dir DIR] [--goal G] "
-               "[--minutes M] [--save-before-development FILE] [--catch P] [--summary FILE]\n");
+               "usage: autoplay --profile always_on|four_sessions [--player no_ads|ads_when_offered|gems_spender] "
+               "[--seed N] [--csv FILE] [--dir DIR] [--goal G] [--minutes M] [--save-before-development FILE] "
+               "[--catch P] [--summary FILE] [--reassemble-after M]\n");
   return 2;
 }
 
@@ -44,7 +48,7 @@ int Usage(const char* error) {
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   AutoPlayer::Options options;
-  std::string profile, csv, dir, summary;
+  std::string profile, player = "no_ads", csv, dir, summary;
   options.tables = fs::path(ZORVIK_SOURCE_DIR) / "resources" / "Data";
   double catch_switch = -1;
   for (int i = 1; i < argc; ++i) {
@@ -54,6 +58,10 @@ int main(int argc, char** argv) {
     try {
       if (arg == "--profile")
         profile = value;
+      else if (arg == "--player")
+        player = value;
+      else if (arg == "--reassemble-after")
+        options.reassemble_after = std::stod(value) * 60;
       else if (arg == "--seed")
         options.seed = std::stoull(value);
       else if (arg == "--csv")
@@ -79,6 +87,7 @@ int main(int argc, char** argv) {
   auto chosen = PlayerProfile::Named(profile);
   if (!chosen) return Usage("--profile must be always_on or four_sessions");
   options.profile = *chosen;
+  if (!options.profile.SetPlayer(player)) return Usage("--player must be no_ads, ads_when_offered or gems_spender");
   if (catch_switch >= 0) options.profile.catch_switch = catch_switch;
 
   // The world's clock is UTC, whatever the machine's zone.
@@ -115,12 +124,14 @@ int main(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   std::fprintf(
-      stderr, "autoplay: %s seed %llu: generation %d after %.2f days (%.0f min of play), %d purchases, %.1f s wall%s\n",
-      options.profile.name.c_str(), static_cast<unsigned long long>(options.seed), result.generation,
+      stderr, "autoplay: %s %s seed %llu: generation %d after %.2f days (%.0f min of play), %d purchases, %.1f s wall%s\n",
+      options.profile.name.c_str(), options.profile.player.c_str(), static_cast<unsigned long long>(options.seed),
+      result.generation,
       result.world / 86400.0, result.active / 60.0, result.purchases, seconds,
       result.reached_goal ? "" : (result.saved ? " (saved before the first development)" : " (goal not reached)"));
   if (!summary.empty())
     std::ofstream(summary) << nlohmann::json{{"profile", options.profile.name},
+                                             {"player", options.profile.player},
                                              {"seed", options.seed},
                                              {"catch_switch", options.profile.catch_switch},
                                              {"taps_per_second", options.profile.taps_per_second},
@@ -129,6 +140,10 @@ int main(int argc, char** argv) {
                                              {"world_seconds", result.world},
                                              {"active_seconds", result.active},
                                              {"purchases", result.purchases},
+                                             {"videos", result.videos},
+                                             {"gems_spent", result.gems_spent},
+                                             {"reassembled", result.reassembled},
+                                             {"reassemble_bonus", result.reassemble_bonus},
                                              {"wall_seconds", seconds}}
                                   .dump(2)
                            << "\n";

@@ -34,6 +34,11 @@ namespace {
 
 constexpr int kGenerations = 5;
 constexpr int kTiers = 2;  // modules per slot type and generation
+// Every amount of gold the tables set (rewards, prices, development and
+// battery costs, the starting gold) is this many times its curve. The repairs
+// of the board and the battery pay by formulas of levels and module counts
+// alone; a larger scale keeps them to minutes of the board's income.
+constexpr int64_t kGoldScale = 3;
 
 // A slot type: the generation it first appears in, touches per payout, and
 // how its reward compares with the others of its generation.
@@ -69,9 +74,9 @@ struct Generation {
 
 const Generation kGeneration[kGenerations] = {
     {3.0f, 6, 5, 50'000, 200, 0.5},
-    {2.6f, 8, 10, 1'500'000, 800, 0.75},
-    {2.2f, 10, 20, 60'000'000, 1'500, 1.0},
-    {1.9f, 12, 40, 1'000'000'000, 2'500, 1.1},
+    {2.6f, 8, 10, 1'500'000, 1'200, 0.75},
+    {2.2f, 10, 20, 40'000'000, 2'400, 1.0},
+    {1.9f, 12, 40, 600'000'000, 4'000, 1.1},
     {1.6f, 15, 80, 0, 0, 1.2},  // the last board develops no further
 };
 
@@ -89,7 +94,7 @@ int32_t ModuleKey(int generation, int type_index, int tier) { return generation 
 // Module grade along all generations: 0 for generation 1 tier 1 up to 9.
 int Grade(int generation, int tier) { return (generation - 1) * kTiers + (tier - 1); }
 
-int64_t BaseReward(int grade) { return static_cast<int64_t>(std::llround(5.0 * std::pow(3.5, grade))); }
+int64_t BaseReward(int grade) { return static_cast<int64_t>(std::llround(5.0 * kGoldScale * std::pow(3.5, grade))); }
 
 // Round to two significant digits so the tables read well.
 int64_t Nice(double value) {
@@ -286,7 +291,7 @@ std::vector<Board_Info> BoardRows() {
     b.name_ = "board_name_" + std::to_string(g);
     b.generation_ = g;
     b.image_ = "board_" + std::to_string(g);
-    b.change_cost_gold_ = gen.change_cost_gold;
+    b.change_cost_gold_ = gen.change_cost_gold * kGoldScale;
     b.change_cost_tp_ = gen.change_cost_tp;
     b.change_board_key_ = g < kGenerations ? g + 1 : 0;
     int count = 0;
@@ -313,7 +318,7 @@ std::vector<Battery_Info> BatteryRows() {
       b.grade_ = static_cast<uint8_t>(grade);
       // A quarter more capacity with every battery along the chain.
       b.battery_capacity_ = static_cast<int32_t>(Nice(300 * std::pow(1.25, index)));
-      b.change_cost_ = kBatteryChangeCost[index];
+      b.change_cost_ = kBatteryChangeCost[index] * kGoldScale;
       b.change_battery_key_ = kBatteryChangeCost[index] > 0 ? b.key_ + 1 : 0;
       batteries.push_back(b);
     }
@@ -390,7 +395,7 @@ std::vector<Event_Data> EventRows() {
 
 Default_Game_Data DefaultData(const std::vector<Module_Info>& modules, const std::vector<Battery_Info>& batteries) {
   Default_Game_Data d;
-  d.gold_ = 300;
+  d.gold_ = 300 * kGoldScale;
   d.gem_ = 50;
   d.technical_point_ = 0;
   d.board_key_ = 1;

@@ -18,8 +18,6 @@ SdlInput::~SdlInput() {
   if (textInput_) SDL_StopTextInput();
 }
 
-void SdlInput::UpdatePause() { engine_->SetPaused(minimized_ || !focused_); }
-
 void SdlInput::Pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -29,23 +27,23 @@ void SdlInput::Pump() {
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            focused_ = false;
-            UpdatePause();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            focused_ = true;
-            UpdatePause();
-            break;
+          // An idle game plays on behind other windows and minimised:
+          // neither focus nor minimising pauses it; what cannot be seen is
+          // only not drawn.
           case SDL_WINDOWEVENT_MINIMIZED:
             minimized_ = true;
-            UpdatePause();
             break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
             minimized_ = false;
-            UpdatePause();
             window_->OnResized();
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+            hidden_ = false;
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             window_->OnResized();

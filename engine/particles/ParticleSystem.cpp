@@ -32,7 +32,10 @@ const SpritePtr& SoftDot() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : random_(nextSeed++) {}
+ParticleSystem::ParticleSystem() : random_(nextSeed++) { SetVisualOnly(); }
+
+// Unstepped time is skipped time: worked out when next drawn or asked.
+void ParticleSystem::OnVisualsResumed(double skipped) { Skip(static_cast<float>(skipped)); }
 
 void ParticleSystem::Awake() {
   if (main_.playOnAwake) Play();

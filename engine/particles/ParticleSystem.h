@@ -92,6 +92,7 @@ class ParticleSystem : public Component, public Drawable {
  protected:
   void Awake() override;
   void Update() override;
+  void OnVisualsResumed(double skipped) override;
 
  private:
   struct Particle {

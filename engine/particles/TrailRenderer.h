@@ -12,6 +12,7 @@ namespace engine {
 // Clear() forgets them (an object reused from a pool starts without a tail).
 class TrailRenderer : public Component, public Drawable {
  public:
+  TrailRenderer() { SetVisualOnly(); }
   float Time() const { return time_; }
   void SetTime(float seconds) { time_ = seconds > 0 ? seconds : 0; }
   float Width() const { return width_; }
@@ -31,6 +32,8 @@ class TrailRenderer : public Component, public Drawable {
  protected:
   void Update() override;
   void OnEnable() override { Clear(); }
+  // The tail left before nobody looked is not where the object is now.
+  void OnVisualsResumed(double /*skipped*/) override { Clear(); }
 
  private:
   struct Point {

@@ -32,6 +32,7 @@ void SdlRenderer::ReleaseTextures() {
 
 SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
   auto& cached = textures_[texture->Id()];
+  cached.drawn = frames_;
   if (cached.sdl && cached.version == texture->Version()) return cached.sdl;
   const Image& image = texture->Pixels();
   if (image.Empty()) return nullptr;
@@ -57,6 +58,7 @@ SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
   SDL_UpdateTexture(cached.sdl, nullptr, image.pixels.data(), image.width * 4);
   cached.texture = texture;
   cached.version = texture->Version();
+  texture->ReleasePixels();
   return cached.sdl;
 }
 
@@ -94,10 +96,12 @@ void SdlRenderer::DrawThroughSdl(const DrawList::Batch& batch, const int* indice
 void SdlRenderer::EndFrame() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   FinishFrame();
-  // Drop uploads whose texture is gone, now and then.
+  // Drop uploads whose texture is gone, or that are not drawn and can be
+  // decoded again, now and then.
   if (++frames_ % 120 == 0) {
     for (auto it = textures_.begin(); it != textures_.end();) {
-      if (it->second.texture.expired()) {
+      const auto texture = it->second.texture.lock();
+      if (!texture || (texture->Reloadable() && frames_ - it->second.drawn > kIdleFrames)) {
         if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
         it = textures_.erase(it);
       } else {

@@ -14,13 +14,19 @@ struct SDL_Vertex;
 namespace engine {
 
 // Draws a DrawList through an SDL_Renderer (hardware or software) and keeps
-// the uploaded textures until their Texture goes away.
+// the uploaded textures until their Texture goes away. A picture that can be
+// decoded again from its file is kept only as the upload (its decoded pixels
+// go once uploaded), and its upload goes too when it has not been drawn for
+// a while (a story page, the board of an earlier generation): memory follows
+// what is on screen, not what was ever shown.
 class SdlRenderer : public Renderer {
  public:
   ~SdlRenderer() override;
 
   void Draw(const DrawList& list, Color clear) override;
   std::size_t CachedTextureCount() const { return textures_.size(); }
+  // Frames a reloadable picture's upload is kept without being drawn.
+  static constexpr uint64_t kIdleFrames = 300;
 
  protected:
   SdlRenderer() = default;
@@ -45,6 +51,7 @@ class SdlRenderer : public Renderer {
     std::weak_ptr<Texture> texture;
     SDL_Texture* sdl = nullptr;
     uint64_t version = 0;
+    uint64_t drawn = 0;  // the frame it was last drawn in
   };
   SDL_Renderer* renderer_ = nullptr;
   std::unordered_map<uint64_t, Cached> textures_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "engine/Math.h"
 #include "engine/render/Rect.h"
@@ -24,6 +25,10 @@ struct Sprite {
   // The whole image, pivot at the centre unless given.
   static std::shared_ptr<Sprite> FromImage(const std::shared_ptr<const Image>& image, Vec2 pivot = {0.5f, 0.5f},
                                            float pixelsPerUnit = 100);
+  // A PNG resource ("Textures/Story/prolog_1") decoded only when first drawn,
+  // its pixels its own (not kept by the resource cache); only its size is
+  // read now. Null, with a warning, when it is missing or no PNG.
+  static std::shared_ptr<Sprite> Deferred(std::string_view path, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
 
   // Size in pixels.
   Vec2 Size() const { return {rect.width, rect.height}; }

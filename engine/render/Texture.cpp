@@ -17,6 +17,20 @@ Texture::Texture(Image image, bool smooth) : id_(nextId++), smooth_(smooth) {
   image_ = std::move(owned);
 }
 
+Texture::Texture(int width, int height, Loader load, bool smooth)
+    : load_(std::move(load)), width_(width), height_(height), id_(nextId++), smooth_(smooth) {}
+
+void Texture::Load() const {
+  std::shared_ptr<const Image> image = load_ ? load_() : nullptr;
+  if (!image || image->width != width_ || image->height != height_) {
+    auto blank = std::make_shared<Image>();
+    blank->width = width_, blank->height = height_;
+    blank->pixels.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    image = std::move(blank);
+  }
+  image_ = std::move(image);
+}
+
 std::shared_ptr<Texture> Texture::ForImage(const std::shared_ptr<const Image>& image) {
   if (!image) return nullptr;
   struct Entry {

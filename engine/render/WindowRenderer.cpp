@@ -17,6 +17,26 @@ bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
 }
+
+// SDL calls a GL renderer accelerated whatever rasterises behind it; the GL
+// driver's own name tells.
+std::string DescribeRenderer(SDL_Renderer* renderer, bool& accelerated) {
+  SDL_RendererInfo info{};
+  std::string backend = SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "unknown";
+  accelerated = accelerated && (info.flags & SDL_RENDERER_ACCELERATED) && backend != "software";
+  std::string device;
+  if (backend.starts_with("opengl")) {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+      if (const unsigned char* name = get(kGlRenderer)) device = reinterpret_cast<const char*>(name);
+  }
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (device.find(cpu) != std::string::npos) accelerated = false;
+  std::string text = std::string("window (") + (accelerated ? "accelerated: " : "software: ") + backend;
+  if (!device.empty()) text += ", " + device;
+  return text + ")";
+}
 }  // namespace
 
 bool WindowRenderer::DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
@@ -49,6 +69,7 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Open(const std::string& title, i
     Log::Error(std::string("no renderer for the window: ") + SDL_GetError());
     return nullptr;
   }
+  out->name_ = DescribeRenderer(renderer, out->accelerated_);
   out->Attach(renderer);
   out->UpdateView();
   return out;

@@ -25,7 +25,10 @@ class WindowRenderer : public SdlRenderer {
   static std::unique_ptr<WindowRenderer> Open(const std::string& title, int width, int height);
   ~WindowRenderer() override;
 
-  const char* Name() const override { return accelerated_ ? "window (accelerated)" : "window (software)"; }
+  // Which renderer really draws: "window (accelerated: opengl, <GPU>)", or
+  // "window (software: ...)" for SDL's own rasteriser and for a GL driver
+  // that rasterises on the processor (llvmpipe, softpipe, swrast).
+  const char* Name() const override { return name_.c_str(); }
   int Width() const override { return int(view_.width); }
   int Height() const override { return int(view_.height); }
   bool Accelerated() const { return accelerated_; }
@@ -48,6 +51,7 @@ class WindowRenderer : public SdlRenderer {
 
   SDL_Window* window_ = nullptr;
   bool accelerated_ = false;
+  std::string name_ = "window";
   bool capture_ = false;
   Rect view_;
   std::shared_ptr<Image> captured_;

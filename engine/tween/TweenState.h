@@ -26,10 +26,13 @@ struct TweenState {
   int loops = 1;
   LoopType loopType = LoopType::Restart;
   bool started = false, paused = false, done = false;
+  // Only what is drawn changes (a colour, a gauge): while nobody looks its
+  // time runs and its callbacks come on time, but nothing is set before the end.
+  bool visual = false;
 
   bool TargetGone() const { return (hasTarget && !target) || (component && !component->alive); }
   // Moves on by dt seconds of frame time.
-  void Advance(double dt);
+  void Advance(double dt, bool observed = true);
   // Jumps to the end and runs the callbacks, once.
   void Finish();
   void Start();

@@ -21,7 +21,7 @@ constexpr float kDegrees = 57.2957795f;
 struct TweenList {
   std::vector<std::shared_ptr<TweenState>> tweens;
 
-  void Step(double dt) {
+  void Step(double dt, bool observed) {
     // Callbacks may add tweens; those wait for the next frame. Nothing leaves
     // the list before the sweep below, so plain pointers are safe here.
     std::size_t n = tweens.size();
@@ -32,7 +32,7 @@ struct TweenList {
         t->done = true;
         continue;
       }
-      if (!t->paused) t->Advance(dt);
+      if (!t->paused) t->Advance(dt, observed);
     }
     std::erase_if(tweens, [](auto& t) { return t->done || t->TargetGone(); });
   }
@@ -41,7 +41,7 @@ struct TweenList {
 std::shared_ptr<TweenList> ListFor(Engine& engine) {
   return EngineLocal<TweenList>::Get(engine, [](Engine& e, std::shared_ptr<TweenList> list) {
     Engine* raw = &e;
-    e.AddHook(Phase::LateFrame, [list, raw] { list->Step(raw->DeltaTime()); });
+    e.AddHook(Phase::LateFrame, [list, raw] { list->Step(raw->DeltaTime(), raw->Observed()); });
   });
 }
 
@@ -67,7 +67,7 @@ int ForTarget(GameObject* target, Fn fn) {
 }
 
 Tween Make(GameObject* target, const Component* component, double duration, std::function<void()> begin,
-           std::function<void(float)> apply) {
+           std::function<void(float)> apply, bool visual = false) {
   Engine* engine = EngineOf(target);
   if (!engine) return {};
   auto t = std::make_shared<TweenState>();
@@ -77,17 +77,20 @@ Tween Make(GameObject* target, const Component* component, double duration, std:
   t->duration = std::max(0.0, duration);
   t->begin = std::move(begin);
   t->apply = std::move(apply);
+  t->visual = visual;
   ListFor(*engine)->tweens.push_back(t);
   return Tweens::Handle(t);
 }
 
 // A tween between a start value read at the start and `to`.
+// `visual`: it sets only what is drawn.
 template <class V, class Get, class Set, class Mix>
-Tween Between(GameObject* target, const Component* component, double duration, Get get, Set set, V to, Mix mix) {
+Tween Between(GameObject* target, const Component* component, double duration, Get get, Set set, V to, Mix mix,
+              bool visual = false) {
   auto from = std::make_shared<V>();
   return Make(
       target, component, duration, [from, get] { *from = get(); },
-      [from, set, to, mix](float u) { set(mix(*from, to, u)); });
+      [from, set, to, mix](float u) { set(mix(*from, to, u)); }, visual);
 }
 
 Color MixColor(Color a, Color b, float u) {
@@ -106,7 +109,7 @@ void TweenState::Start() {
   if (begin) begin();
 }
 
-void TweenState::Advance(double dt) {
+void TweenState::Advance(double dt, bool observed) {
   elapsed += dt;
   if (elapsed + kTimeEpsilon < delay) return;
   Start();
@@ -116,6 +119,7 @@ void TweenState::Advance(double dt) {
   if (loops >= 0 && cycles + kTimeEpsilon >= loops) return Finish();
   double whole = std::floor(cycles + kTimeEpsilon);
   float frac = static_cast<float>(std::max(0.0, cycles - whole));
+  if (visual && !observed) return;
   if (loopType == LoopType::Yoyo && static_cast<long long>(whole) % 2 == 1) frac = 1 - frac;
   if (apply) apply(EaseValue(ease, frac));
 }
@@ -203,32 +207,33 @@ Tween Tweens::Color(Graphic* g, engine::Color to, double duration) {
   if (!g) return {};
   return Between<engine::Color>(
       &g->gameObject(), g, duration, [g] { return g->GetColor(); }, [g](engine::Color c) { g->SetColor(c); }, to,
-      MixColor);
+      MixColor, true);
 }
 
 Tween Tweens::Color(SpriteRenderer* s, engine::Color to, double duration) {
   if (!s) return {};
   return Between<engine::Color>(
       &s->gameObject(), s, duration, [s] { return s->GetColor(); }, [s](engine::Color c) { s->SetColor(c); }, to,
-      MixColor);
+      MixColor, true);
 }
 
 Tween Tweens::Alpha(Graphic* g, float to, double duration) {
   if (!g) return {};
   return Between<float>(
-      &g->gameObject(), g, duration, [g] { return g->Alpha(); }, [g](float a) { g->SetAlpha(a); }, to, MixFloat);
+      &g->gameObject(), g, duration, [g] { return g->Alpha(); }, [g](float a) { g->SetAlpha(a); }, to, MixFloat, true);
 }
 
 Tween Tweens::Alpha(SpriteRenderer* s, float to, double duration) {
   if (!s) return {};
   return Between<float>(
-      &s->gameObject(), s, duration, [s] { return s->GetColor().a; }, [s](float a) { s->SetAlpha(a); }, to, MixFloat);
+      &s->gameObject(), s, duration, [s] { return s->GetColor().a; }, [s](float a) { s->SetAlpha(a); }, to, MixFloat,
+      true);
 }
 
 Tween Tweens::Alpha(CanvasGroup* g, float to, double duration) {
   if (!g) return {};
   return Between<float>(
-      &g->gameObject(), g, duration, [g] { return g->Alpha(); }, [g](float a) { g->SetAlpha(a); }, to, MixFloat);
+      &g->gameObject(), g, duration, [g] { return g->Alpha(); }, [g](float a) { g->SetAlpha(a); }, to, MixFloat, true);
 }
 
 Tween Tweens::LocalMove(GameObject* o, Vec3 to, double duration) {
@@ -268,13 +273,13 @@ Tween Tweens::Rotate(GameObject* o, float degrees, double duration) {
 Tween Tweens::Value(Slider* s, float to, double duration) {
   if (!s) return {};
   return Between<float>(
-      &s->gameObject(), s, duration, [s] { return s->Value(); }, [s](float v) { s->SetValue(v); }, to, MixFloat);
+      &s->gameObject(), s, duration, [s] { return s->Value(); }, [s](float v) { s->SetValue(v); }, to, MixFloat, true);
 }
 
 Tween Tweens::Size(Scrollbar* b, float to, double duration) {
   if (!b) return {};
   return Between<float>(
-      &b->gameObject(), b, duration, [b] { return b->Size(); }, [b](float v) { b->SetSize(v); }, to, MixFloat);
+      &b->gameObject(), b, duration, [b] { return b->Size(); }, [b](float v) { b->SetSize(v); }, to, MixFloat, true);
 }
 
 Tween Tweens::LocalPath(GameObject* o, std::vector<Vec3> points, double duration, PathOptions options) {

@@ -56,6 +56,8 @@ class Selectable : public Component,
   static void GroupsChanged() { ++groupsVersion_; }
 
  protected:
+  // Its steps only tint (an input field's blink its caret).
+  Selectable() { SetVisualOnly(); }
   void Awake() override;
   void OnEnable() override { seen_ = 0; }
   void Update() override;

@@ -63,18 +63,18 @@ struct Part {
 
 std::vector<Part> Parts() {
   return {
-      // The cpu (1011, level 1): repair cost 20 × 0.8, reward 5 → 80; twice that for gems or an ad.
-      {"cpu failure", BreakdownType::Module_Failure, 60, 80, 160,
+      // The cpu (1011, level 1): repair cost 20 × 0.8, reward 15 → 240; twice that for gems or an ad.
+      {"cpu failure", BreakdownType::Module_Failure, 60, 240, 480,
        [](RepairScene& s) { s.ModuleIn("cpu")->SetBreakdownType(BreakdownType::Module_Failure); },
        [](RepairScene& s) { s.ModuleIn("cpu")->OnClickModule(); },
        [](RepairScene& s) { return s.ModuleIn("cpu")->IsBreakdown(); },
        [](RepairScene& s) { return s.ModuleIn("cpu")->IsRepair(); }},
-      {"cpu heating", BreakdownType::Module_Heating, 120, 120, 240,
+      {"cpu heating", BreakdownType::Module_Heating, 120, 360, 720,
        [](RepairScene& s) { s.ModuleIn("cpu")->SetBreakdownType(BreakdownType::Module_Heating); },
        [](RepairScene& s) { s.ModuleIn("cpu")->OnClickModule(); },
        [](RepairScene& s) { return s.ModuleIn("cpu")->IsBreakdown(); },
        [](RepairScene& s) { return s.ModuleIn("cpu")->IsRepair(); }},
-      {"cpu delay", BreakdownType::Module_Delay, 30, 100, 200,
+      {"cpu delay", BreakdownType::Module_Delay, 30, 300, 600,
        [](RepairScene& s) { s.ModuleIn("cpu")->SetBreakdownType(BreakdownType::Module_Delay); },
        [](RepairScene& s) { s.ModuleIn("cpu")->OnClickModule(); },
        [](RepairScene& s) { return s.ModuleIn("cpu")->IsBreakdown(); },
@@ -183,7 +183,7 @@ TEST(RepairTest, ThePopupTellsTheBreakdownItsTimesAndItsRewards) {
   EXPECT_EQ(s.WarningText(),
             "Module Overheating / This module is overheating.\n"
             "It still earns double gold, but drains the battery with every signal.\n"
-            "Self-repair in: 10m 00s\nRepair time: 02m 00s\nRepair reward: 120 gold\nInstant repair reward: 240 gold");
+            "Self-repair in: 10m 00s\nRepair time: 02m 00s\nRepair reward: 360 gold\nInstant repair reward: 720 gold");
   EXPECT_EQ(s.Warning().text_ad_->GetText(), "Instant repair for 50 gems");
   EXPECT_TRUE(s.ModuleIn("cpu")->breakdown_->opened_popup_);
   // A repair time below a second opens nothing.
@@ -278,7 +278,7 @@ TEST(RepairTest, TheTimeClearPopupFinishesEarlyForGemsOrLetsTheRepairRunOn) {
     int64_t paid;
   } cases[] = {
       // Closed, the timed repair runs on and pays the reward chosen at its start.
-      {"module, closed", Where::Module, false, 80},   {"module, gems", Where::Module, true, 160},
+      {"module, closed", Where::Module, false, 240}, {"module, gems", Where::Module, true, 480},
       {"board, closed", Where::Board, false, 9},      {"board, gems", Where::Board, true, 18},
       {"battery, closed", Where::Battery, false, 76},  // battery 1's delay
       {"battery, gems", Where::Battery, true, 152},
@@ -425,7 +425,7 @@ TEST(RepairTest, AnAutomaticRepairLeavesAnotherPartsPopupOpen) {
   const int64_t gold = s.board->Current_Have_Gold();
   s.Warning().OnClickNormal();
   s.Run(61);
-  EXPECT_EQ(s.board->Current_Have_Gold() - gold, 80) << "and repairs the cpu";
+  EXPECT_EQ(s.board->Current_Have_Gold() - gold, 240) << "and repairs the cpu";
 }
 
 TEST(RepairTest, AnAdvertisementThatEndsAfterThePartRepairedItselfPaysNothing) {

@@ -23,7 +23,7 @@ const char* const kHud = "Canvas/UI/IngameUI/Hud/";
 const char* const kBoardPopup = "PopupCanvas/BoardPopup";
 const char* const kModulePopup = "PopupCanvas/ModuleInfoPopup";
 // The first board's development price (BoardData.json).
-constexpr int64_t kDevelopGold = 50'000;
+constexpr int64_t kDevelopGold = 150'000;
 constexpr int kDevelopTp = 200;
 
 // "42m 07s" or "01h 02m 03s" as seconds; -1 for anything else.
@@ -255,7 +255,7 @@ TEST_F(DevelopmentE2ETest, TheModuleBatteryAndBoardPopupsDoWhatTheyOffer) {
   int64_t gold = game.State()["board"]["gold"];
   TapOn(game, std::string(kModulePopup) + "/Buy");
   json board = game.State()["board"];
-  EXPECT_EQ(board["gold"].get<int64_t>(), gold - 300);
+  EXPECT_EQ(board["gold"].get<int64_t>(), gold - 900);
   EXPECT_TRUE(ModuleOf(board, "camera")["bought"].get<bool>());
   game.Advance(1);
   EXPECT_FALSE(game.Active(kModulePopup));
@@ -276,7 +276,7 @@ TEST_F(DevelopmentE2ETest, TheModuleBatteryAndBoardPopupsDoWhatTheyOffer) {
   gold = game.State()["board"]["gold"];
   TapOn(game, std::string(kModulePopup) + "/Change");
   board = game.State()["board"];
-  EXPECT_EQ(board["gold"].get<int64_t>(), gold - 1'100);
+  EXPECT_EQ(board["gold"].get<int64_t>(), gold - 3'200);
   EXPECT_EQ(ModuleOf(board, "camera")["key"], 1042);
   game.Advance(4);
 
@@ -287,7 +287,7 @@ TEST_F(DevelopmentE2ETest, TheModuleBatteryAndBoardPopupsDoWhatTheyOffer) {
   TapOn(game, "PopupCanvas/BatteryInfoPopup/Upgrade");
   board = game.State()["board"];
   EXPECT_EQ(board["battery"]["key"], 2);
-  EXPECT_EQ(board["gold"].get<int64_t>(), gold - 400);
+  EXPECT_EQ(board["gold"].get<int64_t>(), gold - 1'200);
   EXPECT_FALSE(game.Active("PopupCanvas/BatteryInfoPopup"));
 
   // The overview floats a label over each bought module, and goes again.

@@ -135,7 +135,10 @@ class Player {
 
 TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   WorldClock world;  // the time source answers: absences are paid
-  Game game(dir_, "en", world.Url());
+  // A video of three seconds that closes itself once it has paid.
+  Game::Options options = Game::WithTimeSource(world.Url());
+  options.settings = {{"ad_countdown_seconds", 3}, {"ad_viewer", "watched"}};
+  Game game(dir_, "en", options);
   Player player(game);
 
   // The story, page by page, into play.

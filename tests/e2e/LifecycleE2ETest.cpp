@@ -42,7 +42,12 @@ class LifecycleE2ETest : public ::testing::Test {
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
   }
-  std::unique_ptr<Game> Start() { return std::make_unique<Game>(dir_, "en", world_.Url()); }
+  // Videos of three seconds that close themselves once they have paid.
+  std::unique_ptr<Game> Start() {
+    Game::Options options = Game::WithTimeSource(world_.Url());
+    options.settings = {{"ad_countdown_seconds", 3}, {"ad_viewer", "watched"}};
+    return std::make_unique<Game>(dir_, "en", options);
+  }
 
   // Into play (through the story when it shows); the server time must be ready.
   static void ToPlay(Game& game) {
@@ -312,7 +317,7 @@ TEST_F(LifecycleE2ETest, ResetReloadAndReassembleFromTheDriverLeaveAConsistentGa
   ASSERT_EQ(game->AdvanceWhile("InGame_Login", 5), "InGame_Loading");
   ASSERT_EQ(game->AdvanceWhile("InGame_Loading", 12), "InGame_Game");
   state = game->State();
-  EXPECT_EQ(state["board"]["gold"], 300) << "a new game";
+  EXPECT_EQ(state["board"]["gold"], 900) << "a new game";
   EXPECT_EQ(state["board"]["generation"], 1);
   EXPECT_EQ(state["progress"]["reassemble_count_"], 1) << "the reassemble count stays";
   EXPECT_FALSE(game->Send({{"cmd", "lifecycle"}, {"op", "explode"}}).value("ok", true));

@@ -100,6 +100,22 @@ bool X11Client::Click(const std::string& title, int x, int y) {
   return true;
 }
 
+bool X11Client::Hide(const std::string& title) {
+  Display* d = state_->display;
+  if (!d || !FindWindow(title)) return false;
+  XUnmapWindow(d, state_->window);
+  XSync(d, False);
+  return true;
+}
+
+bool X11Client::Show(const std::string& title) {
+  Display* d = state_->display;
+  if (!d || !FindWindow(title)) return false;
+  XMapWindow(d, state_->window);
+  XSync(d, False);
+  return true;
+}
+
 long X11Client::Pixel(const std::string& title, int x, int y) {
   Display* d = state_->display;
   if (!d || !FindWindow(title)) return -1;

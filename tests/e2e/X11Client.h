@@ -30,6 +30,10 @@ class X11Client {
   bool CloseWindow(const std::string& title);
   // The left mouse button pressed and released at (x, y) of the window's own pixels.
   bool Click(const std::string& title, int x, int y);
+  // Unmaps or maps the window again (it is hidden as a minimised one is,
+  // with no window manager to iconify it).
+  bool Hide(const std::string& title);
+  bool Show(const std::string& title);
   // The colour the window shows at (x, y) as 0xRRGGBB, or -1.
   long Pixel(const std::string& title, int x, int y);
 

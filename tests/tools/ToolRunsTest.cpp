@@ -40,16 +40,21 @@ TEST(DataTablesTest, TheCommittedTablesAreWhatMakeDataTablesWrites) {
 
 // Half an hour of play on the four-sessions profile: the first session, an
 // absence with its offline reward and (with these tables) the first
-// development. The same seed writes the same CSV; another seed plays otherwise.
+// development. The same seed writes the same CSV, also for a player who
+// watches videos; another seed plays otherwise.
 TEST(AutoPlayTest, OneSeedPlaysTheSameRunTwiceAndAnotherSeedAnotherRun) {
   ScratchDir out;
   struct Run {
-    std::string seed, name;
+    std::string seed, name, player;
     std::unique_ptr<ChildProcess> child;
-  } runs[] = {{"1", "first", nullptr}, {"1", "again", nullptr}, {"2", "other", nullptr}};
+  } runs[] = {{"1", "first", "no_ads", nullptr},
+              {"1", "again", "no_ads", nullptr},
+              {"2", "other", "no_ads", nullptr},
+              {"1", "videos", "ads_when_offered", nullptr},
+              {"1", "videos again", "ads_when_offered", nullptr}};
   for (Run& run : runs) {
-    run.child = Start({ZORVIK_TOOL_DIR "/autoplay", "--profile", "four_sessions", "--seed", run.seed, "--minutes", "30",
-                       "--csv", (out.path() / (run.name + ".csv")).string()},
+    run.child = Start({ZORVIK_TOOL_DIR "/autoplay", "--profile", "four_sessions", "--player", run.player, "--seed",
+                       run.seed, "--minutes", "30", "--csv", (out.path() / (run.name + ".csv")).string()},
                       out.path() / (run.name + ".log"));
     ASSERT_TRUE(run.child->Started());
   }
@@ -62,6 +67,30 @@ TEST(AutoPlayTest, OneSeedPlaysTheSameRunTwiceAndAnotherSeedAnotherRun) {
   EXPECT_NE(first.find(",session start\n"), std::string::npos);
   EXPECT_TRUE(first == ReadText(out.path() / "again.csv")) << "one seed, two runs";
   EXPECT_FALSE(first == ReadText(out.path() / "other.csv")) << "the seed is what the run depends on";
+  const std::string videos = ReadText(out.path() / "videos.csv");
+  EXPECT_NE(videos.find(",booster BoosterGold\n"), std::string::npos) << "a booster bought by its video";
+  EXPECT_TRUE(videos == ReadText(out.path() / "videos again.csv")) << "the videos replay too";
+}
+
+TEST(AutoPlayTest, RefusesAnUnknownScheduleOrKindOfPlayer) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--profile", "weekends"}, "--profile must be"},
+      {{"--profile", "always_on", "--player", "whale"}, "--player must be"},
+      {{"--profile", "always_on", "--reassemble-after", "soon"}, "bad value for --reassemble-after"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    ScratchDir out;
+    std::vector<std::string> args = {ZORVIK_TOOL_DIR "/autoplay"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto tool = Start(args, out.path() / "log");
+    ASSERT_TRUE(tool->Started());
+    EXPECT_EQ(tool->Wait(), 2);
+    EXPECT_NE(ReadText(out.path() / "log").find(c.says), std::string::npos) << ReadText(out.path() / "log");
+  }
 }
 
 TEST(AutoPlayTest, RefusesADirectoryThatHoldsAGameAlready) {

@@ -90,9 +90,9 @@ TEST(BoardPopupTest, EachStateShowsItsTextsAndButtons) {
     const char* next_text;
   } cases[] = {
       {"changeable", [](PopupsScene& s) { s.Afford(); }, true, false, false, "Start Development",
-       "Next board slots: 8\nGold needed: 50,000\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
+       "Next board slots: 8\nGold needed: 150,000\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
       {"gold short", [](PopupsScene& s) { s.Afford(-1); }, true, false, false, "OK",
-       "Next board slots: 8\nGold needed: <color=red>50,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
+       "Next board slots: 8\nGold needed: <color=red>150,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
       {"developing", [](PopupsScene& s) { s.Developing(minutes(42)); }, false, true, true, nullptr,
        "Next board slots: 8\nDeveloping the next board. Time left:\n42m 00s"},
       {"complete", [](PopupsScene& s) { s.Developing(seconds(-5)); }, true, false, true, "Switch Board",
@@ -278,17 +278,17 @@ struct ModuleCase {
 TEST(ModuleInfoPopupTest, EachSlotShowsItsActionAndPrices) {
   const ModuleCase cases[] = {
       {"affordable level-up", "cpu", [](PopupsScene& s, Module&) { s.board->Current_Have_Gold(1'000); }, "LevelUp",
-       "Level Up", "Cost: 50", "Next income: 16", "TP gained: 1", "module_popup_tip01"},
-      {"unaffordable level-up", "cpu", [](PopupsScene& s, Module&) { s.board->Current_Have_Gold(49); }, nullptr,
-       "Level Up", "Cost: <color=red>50</color>", "Next income: 16", "TP gained: 1", "module_popup_tip01"},
+       "Level Up", "Cost: 150", "Next income: 50", "TP gained: 1", "module_popup_tip01"},
+      {"unaffordable level-up", "cpu", [](PopupsScene& s, Module&) { s.board->Current_Have_Gold(149); }, nullptr,
+       "Level Up", "Cost: <color=red>150</color>", "Next income: 50", "TP gained: 1", "module_popup_tip01"},
       {"maximum level, successor affordable", "cpu",
        [](PopupsScene& s, Module& m) {
          m.Save_module_Data()->current_level_ = 10;
-         s.board->Current_Have_Gold(900);
+         s.board->Current_Have_Gold(2'700);
        },
-       "Change", "Upgrade", "Cost: 900", nullptr, "TP gained: 10", "module_popup_tip01"},
+       "Change", "Upgrade", "Cost: 2,700", nullptr, "TP gained: 10", "module_popup_tip01"},
       {"empty slot", "camera", [](PopupsScene& s, Module&) { s.board->Current_Have_Gold(100); }, "Buy", "Buy",
-       "Cost: <color=red>300</color>", nullptr, "TP gained: 5", "module_popup_tip03"},
+       "Cost: <color=red>900</color>", nullptr, "TP gained: 5", "module_popup_tip03"},
   };
   for (const ModuleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,11 +371,11 @@ TEST(ModuleInfoPopupTest, BuyingAndChangingChargeTheirPricesAndClose) {
   {
     SCOPED_TRACE("buy");
     PopupsScene s;
-    s.board->Current_Have_Gold(1'000);
+    s.board->Current_Have_Gold(3'000);
     Module* camera = s.ModuleIn("camera");
     s.ModuleInfo().OpenPopup(camera);
     s.ModuleInfo().OnClickUpgrade();
-    EXPECT_EQ(s.board->Current_Have_Gold(), 1'000 - 300);
+    EXPECT_EQ(s.board->Current_Have_Gold(), 3'000 - 900);
     EXPECT_EQ(camera->Save_module_Data()->active_module_slot_, 1);
     EXPECT_EQ(s.board->Current_Have_Tp(), 5);
     EXPECT_FALSE(s.ModuleInfo().IsShown());
@@ -385,10 +385,10 @@ TEST(ModuleInfoPopupTest, BuyingAndChangingChargeTheirPricesAndClose) {
     PopupsScene s;
     Module* cpu = s.ModuleIn("cpu");
     cpu->Save_module_Data()->current_level_ = 10;
-    s.board->Current_Have_Gold(1'000);
+    s.board->Current_Have_Gold(3'000);
     s.ModuleInfo().OpenPopup(cpu);
     s.ModuleInfo().OnClickUpgrade();
-    EXPECT_EQ(s.board->Current_Have_Gold(), 1'000 - s.modules->GetNeedBuyGold(1012));
+    EXPECT_EQ(s.board->Current_Have_Gold(), 3'000 - s.modules->GetNeedBuyGold(1012));
     EXPECT_EQ(cpu->Save_module_Data()->module_key_, 1012);
     EXPECT_EQ(cpu->Save_module_Data()->current_level_, 1);
     EXPECT_EQ(s.board->Current_Have_Tp(), 10);
@@ -413,8 +413,8 @@ TEST(BatteryInfoPopupTest, TheUpgradeShowsWhenAffordableAndIsOffOnTheLastBattery
     bool button, interactable, next;
     const char* cost;
   } cases[] = {
-      {1, 400, true, true, true, "400"},
-      {1, 399, false, true, true, "<color=red>400</color>"},
+      {1, 1'200, true, true, true, "1,200"},
+      {1, 1'199, false, true, true, "<color=red>1,200</color>"},
       {15, 1'000'000, true, false, false, ""},
   };
   for (const Case& c : cases) {
@@ -436,13 +436,13 @@ TEST(BatteryInfoPopupTest, TheUpgradeShowsWhenAffordableAndIsOffOnTheLastBattery
 
 TEST(BatteryInfoPopupTest, UpgradingChargesItsCostAndCloses) {
   PopupsScene s;
-  s.board->Current_Have_Gold(1'000);
+  s.board->Current_Have_Gold(3'000);
   s.BatteryInfo().OpenPopup(1);
   EXPECT_EQ(s.TextOf(s.BatteryInfo().text_grade_), "1");
   EXPECT_EQ(s.TextOf(s.BatteryInfo().text_capacity_), "300");
   EXPECT_EQ(s.TextOf(s.BatteryInfo().text_next_capacity_), "380");
   s.BatteryInfo().OnClickUpgrade();
-  EXPECT_EQ(s.board->Current_Have_Gold(), 600);
+  EXPECT_EQ(s.board->Current_Have_Gold(), 1'800);
   EXPECT_EQ(s.Game().battery_key_, 2);
   EXPECT_FALSE(s.BatteryInfo().IsShown());
 }

@@ -1,0 +1,74 @@
+// What the balance tools read: amounts as the screen shows them, and the
+// measures the report takes of a run's CSV.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/tools/BalanceRun.h"
+#include "app/tools/ShownGold.h"
+#include "flow/Nix.h"
+#include "tests/assets/AssetFiles.h"
+
+namespace {
+
+TEST(ShownGoldTest, ReadsBackWhatConvertGoldWritesToItsPrecision) {
+  struct Case {
+    int64_t amount, precision;
+  } cases[] = {{0, 0},
+               {7, 0},
+               {12'345, 0},
+               {1'000'000'000, 0},
+               {1'000'000'001, 1'000},
+               {987'654'321'987, 1'000},
+               {5'000'000'000'000, 1'000'000},
+               {12'345'678'901'234'567, 1'000'000'000}};
+  for (const Case& c : cases) {
+    const std::string shown = Nix::ConvertGold(c.amount);
+    EXPECT_NEAR(static_cast<double>(ShownGold("Reward: " + shown)), static_cast<double>(c.amount),
+                static_cast<double>(c.precision))
+        << shown;
+  }
+  EXPECT_EQ(ShownGold("Repair time 01:00\nReward 4,034"), 4'034) << "the last number counts";
+  EXPECT_EQ(ShownGold("no amount"), 0);
+}
+
+// A run's rows as the autoplayer writes them (only the columns read here).
+BalanceRun RunOf(const std::string& rows) {
+  ScratchDir dir;
+  const auto csv = dir.path() / "run.csv";
+  std::ofstream(csv) << "active_s,world_s,generation,gold_per_min,since_purchase_s,saving_for,event\n" << rows;
+  return BalanceRun::Read("run", csv, dir.path() / "none.json");
+}
+
+TEST(BalanceRunTest, ARepairIsWeighedAgainstTheLastFiveMinutesOfIncome) {
+  // Five minutes earning 100 to 500 a minute (mean 300), then a minute of 6,000
+  // that pushes the first one out: a repair of 900 after each.
+  const BalanceRun run = RunOf(
+      "60,60,1,100,0,,\n120,120,1,200,0,,\n180,180,1,300,0,,\n240,240,1,400,0,,\n300,300,1,500,0,,\n"
+      "310,310,1,0,0,,repair Module_Failure 900\n360,360,1,6000,0,,\n370,370,1,0,0,,repair Board_Flooding 900\n");
+  const auto repairs = run.Repairs();
+  ASSERT_EQ(repairs.size(), 2u);
+  EXPECT_EQ(repairs[0].kind, "Module_Failure");
+  EXPECT_DOUBLE_EQ(repairs[0].per_minute, 300);
+  EXPECT_DOUBLE_EQ(repairs[0].Minutes(), 3);
+  EXPECT_EQ(repairs[1].kind, "Board_Flooding");
+  EXPECT_DOUBLE_EQ(repairs[1].per_minute, (200 + 300 + 400 + 500 + 6000) / 5.0);
+}
+
+TEST(BalanceRunTest, AStretchEndsAtAPurchaseOrADecisionAndOnlyAPurchaseEndsAPurchaseStretch) {
+  // No purchase for 20 minutes; a repair chosen at minute 8 and a booster at minute 14.
+  const BalanceRun run = RunOf(
+      "0,0,1,0,0,,\n300,300,1,0,300,,\n480,480,1,0,480,,repair Module_Delay 10\n720,720,1,0,720,,\n"
+      "840,840,1,0,840,,booster BoosterGold\n1200,1200,1,0,1200,,\n1260,1260,1,0,0,,\n");
+  EXPECT_DOUBLE_EQ(run.Waits().front().seconds, 1200);
+  const auto decisions = run.DecisionWaits();
+  ASSERT_FALSE(decisions.empty());
+  EXPECT_DOUBLE_EQ(decisions.front().seconds, 480) << "from the start to the repair";
+  EXPECT_DOUBLE_EQ(decisions[1].seconds, 360) << "from the booster to the purchase";
+}
+
+}  // namespace
