@@ -62,6 +62,7 @@ namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kClear{1, 1, 1, 0};
+constexpr Color kGlassPlate{0x0D / 255.f, 0x1B / 255.f, 0x2A / 255.f, 0.8f};
 
 engine::Text* Label(GameObject* parent, const char* name, float size, Color color, Vec2 box,
                     TextAnchor alignment = TextAnchor::MiddleCenter) {
@@ -69,6 +70,20 @@ engine::Text* Label(GameObject* parent, const char* name, float size, Color colo
   Ui::RectOf(*text).SetSizeDelta(box);
   text->SetRaycastTarget(false);
   text->SetWrap(false);
+  return text;
+}
+
+// A label on the board on a plate of bar glass, so that it reads over the
+// board, the water and the cracks; `size` is in board units (the board is
+// drawn at 0.565 of the screen's units, so 54 shows as UI-STYLE's 30 or more).
+engine::Text* PlatedLabel(GameObject* parent, const char* name, float size, Color color, Vec2 box, Vec2 at) {
+  engine::SpritePtr glass = ScenePicture("UI/hud_plate", 30);
+  UiImage* plate = Ui::CreateImage(parent, (std::string(name) + "Plate").c_str(), glass ? kWhite : kGlassPlate, glass);
+  plate->SetType(engine::ImageType::Sliced);
+  plate->SetRaycastTarget(false);
+  Ui::RectOf(*plate).SetSizeDelta(box).SetAnchoredPosition(at);
+  engine::Text* text = Label(parent, name, size, color, box);
+  Ui::RectOf(*text).SetAnchoredPosition(at);
   return text;
 }
 
@@ -148,6 +163,7 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
   UiImage* picture = Ui::CreateImage(object, "Module_Image", kWhite);
   Ui::RectOf(*picture).SetSizeDelta({128, 128});
   picture->gameObject().AddComponent<ButtonLongPress>();
+  picture->gameObject().AddComponent<DisabledFeedback>();  // a cracked screen refuses it
   // A fingertip is wider than a chip: an invisible touch area around it.
   UiImage* touch = Ui::CreateImage(&picture->gameObject(), "Touch", kClear);
   Ui::RectOf(*touch).SetSizeDelta({BoardScene::kTouch, BoardScene::kTouch});
@@ -160,8 +176,7 @@ GameObject* BuildModule(engine::Scene& scene, GameObject* parent) {
 
   GameObject* level = Ui::CreateObject(object, "Level");
   Ui::RectOf(*level).SetSizeDelta({0, 0});
-  engine::Text* levelText = Label(level, "Text", 40, {1, 0.95f, 0.6f, 1}, {120, 50}, TextAnchor::MiddleCenter);
-  Ui::RectOf(*levelText).SetAnchoredPosition({20, 0});
+  PlatedLabel(level, "Text", 54, {1, 0.95f, 0.6f, 1}, {104, 64}, {20, 0});
   module->level_ = level;
 
   GameObject* badge = Ui::CreateObject(object, "Generation");
@@ -224,6 +239,7 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
   UiImage* press = Ui::CreateImage(object, "Booster", kClear);
   Ui::RectOf(*press).SetSizeDelta({300, 300});
   auto* booster = press->gameObject().AddComponent<ButtonLongPress>();
+  press->gameObject().AddComponent<DisabledFeedback>();
   battery->boosterbtn_ = booster;
   engine::Ref<Battery> self(battery);
   booster->OnDown.AddListener([self] {
@@ -255,16 +271,16 @@ void BuildBattery(GameObject* board, MainBoard& mainBoard) {
     image->gameObject().SetActive(false);
     viewer->images_.push_back(&image->gameObject());
   }
-  engine::Text* numbers = Label(&gaugeHit->gameObject(), "Text", 34, kWhite, {260, 46});
-  Ui::RectOf(*numbers).SetAnchoredPosition({0, -30});
+  engine::Text* numbers = PlatedLabel(&gaugeHit->gameObject(), "Text", 54, kWhite, {260, 64}, {0, -34});
   viewer->capacity_text_ = numbers;
   gaugeHit->gameObject().AddComponent<engine::Button>()->OnClick().AddListener([self] {
     if (Battery* b = self.Get()) b->OpenBatteryInfo();
   });
+  gaugeHit->gameObject().AddComponent<DisabledFeedback>();
   battery->capacity_viwer_ = viewer;
 
-  engine::Text* notice = Label(object, "Notice", 46, {1, 0.42f, 0.42f, 1}, {760, 60});
-  Ui::RectOf(*notice).SetAnchoredPosition({0, -215});
+  engine::Text* notice = Label(object, "Notice", 54, {1, 0.42f, 0.42f, 1}, {900, 70});
+  Ui::RectOf(*notice).SetAnchoredPosition({0, -220});
   battery->notice_text_ = notice;
 
   GameObject* buttons = Ui::CreateObject(object, "Buttons");

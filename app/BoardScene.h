@@ -15,15 +15,16 @@ class UiHud;
 namespace BoardScene {
 
 // The board's world canvas: board-local units, 1440 × 2560 of them, shown
-// at 0.58 reference pixels per unit in the middle of the screen, so that
-// every route (board-local y from -1194 to 1154) runs between the HUD's top
-// bar (to 275 of the 1920 reference pixels) and its bottom bar (from 1712).
+// at 0.565 reference pixels per unit a little below the screen's middle, so
+// that the whole board picture (board-local y within ±1260) lies between the
+// HUD's top bar (to 275 of the 1920 reference pixels) and its bottom bar
+// (from 1712), and no bar cuts its edge.
 inline constexpr float kBoardWidth = 1440;
 inline constexpr float kBoardHeight = 2560;
-inline constexpr float kWorldScale = 0.58f / 100;  // the world's 100 reference pixels per unit
-inline constexpr float kWorldY = 0;
+inline constexpr float kWorldScale = 0.565f / 100;  // the world's 100 reference pixels per unit
+inline constexpr float kWorldY = -0.335f;           // world units (100 reference pixels) down from the middle
 // A fingertip on the board: 132 reference pixels in board units.
-inline constexpr float kTouch = 230;
+inline constexpr float kTouch = 234;
 inline constexpr const char* kModuleTemplate = "Prefabs/Module/Module_Base";
 inline constexpr const char* kBuffRowTemplate = "Prefabs/UI/BuffRow";
 // Where the bonus switch shows, in board-local units (it keeps 200 from the edges).

@@ -75,9 +75,11 @@ BoosterButton* BuildButton(GameObject* parent, const Look& look, Vec2 at) {
   toggle->SetIsOnWithoutNotify(false);
   booster->toggle_ = toggle;
 
-  Image(root, "Icon", look.icon, {88, 88}, kWhite, look.glow);
-  engine::Text* remain = Ui::CreateText(root, "Remain", "", 38, {1, 0.95f, 0.75f, 1}, engine::TextAnchor::MiddleCenter);
-  Ui::RectOf(*remain).SetAnchoredPosition({0, -48}).SetSizeDelta({kPlate + 10, 44});
+  // The icon in the plate's upper part, the time left on the plate under it (never over the icon).
+  UiImage* icon = Image(root, "Icon", look.icon, {80, 80}, kWhite, look.glow);
+  Ui::RectOf(*icon).SetAnchoredPosition({0, 18});
+  engine::Text* remain = Ui::CreateText(root, "Remain", "", 34, {1, 0.95f, 0.75f, 1}, engine::TextAnchor::MiddleCenter);
+  Ui::RectOf(*remain).SetAnchoredPosition({0, -44}).SetSizeDelta({kPlate - 8, 40});
   remain->SetRaycastTarget(false);
   remain->SetWrap(false);
   remain->gameObject().SetActive(false);

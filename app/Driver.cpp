@@ -173,6 +173,7 @@ json Driver::Dispatch(const json& request) {
   if (cmd == "tree") return Tree(request);
   if (cmd == "tap") return Tap(request, false);
   if (cmd == "hold") return Tap(request, true);
+  if (cmd == "drag") return Drag(request);
   if (cmd == "key") {
     std::string name = Text(request, "name");
     if (name != "back" && name != "escape") throw RequestError("unknown key \"" + name + "\" (known: back)");
@@ -319,6 +320,43 @@ json Driver::Tap(const json& request, bool hold) {
   json answer = {{"hit", taker->Path()}, {"x", at.x}, {"y", at.y}, {"clicked", bool(outcome.click)}};
   if (hold) answer["time"] = e.GameTime();
   return answer;
+}
+
+// A finger put down at P (or x, y), moved by (dx, dy) screen pixels over a few
+// frames, and lifted there; through the real hit test, as a swipe.
+json Driver::Drag(const json& request) {
+  engine::Engine& e = app_->GetEngine();
+  engine::Vec2 from;
+  if (request.contains("path")) {
+    std::string path = PathText(request, "path");
+    auto rect = engine::SceneView::ScreenRect(Object(e.GetScene(), path));
+    if (!rect) throw RequestError("\"" + path + "\" has no place on screen");
+    from = rect->Center();
+  } else {
+    from = ScreenPoint(request);
+  }
+  const json& dx = Field(request, "dx");
+  const json& dy = request.contains("dy") ? request["dy"] : json(0);
+  if (!dx.is_number() || !dy.is_number() || !std::isfinite(dx.get<double>()) || !std::isfinite(dy.get<double>()))
+    throw RequestError("\"dx\" and \"dy\" must be numbers");
+  const engine::Vec2 to{from.x + dx.get<float>(), from.y + dy.get<float>()};
+  if (to.x < 0 || to.y < 0 || to.x >= engine::Screen::Width() || to.y >= engine::Screen::Height())
+    throw RequestError("the drag ends off the screen");
+  auto& events = app_->Events();
+  events.PointerDown(from);
+  constexpr int kSteps = 5;
+  for (int step = 1; step <= kSteps; ++step) {
+    e.Frame();
+    const float t = float(step) / kSteps;
+    events.PointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
+  events.PointerUp(to);
+  const auto& outcome = events.LastOutcome();
+  engine::GameObject* taker = outcome.click  ? outcome.click.Get()
+                              : outcome.down ? outcome.down.Get()
+                                             : outcome.hit.Get();
+  if (!taker) throw RequestError("nothing takes a touch there");
+  return {{"hit", taker->Path()}, {"x", to.x}, {"y", to.y}, {"clicked", bool(outcome.click)}};
 }
 
 json Driver::Quit() {

@@ -42,6 +42,7 @@ class Driver {
   nlohmann::json Dispatch(const nlohmann::json& request);
   nlohmann::json Tree(const nlohmann::json& request);
   nlohmann::json Tap(const nlohmann::json& request, bool hold);
+  nlohmann::json Drag(const nlohmann::json& request);
   nlohmann::json Quit();
 
   App* app_;

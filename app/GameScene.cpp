@@ -10,9 +10,11 @@
 #include "app/GamesServiceWiring.h"
 #include "app/IntroSequence.h"
 #include "app/LifecycleDriver.h"
+#include "app/MenuScene.h"
 #include "app/PopupScene.h"
 #include "app/RunFont.h"
 #include "app/ScenePicture.h"
+#include "app/StoryScene.h"
 #include "board/BoardImages.h"
 #include "board/Board_Manager.h"
 #include "board/EffectTemplates.h"
@@ -54,9 +56,10 @@
 #include "ui/Epilogue.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizedText.h"
-#include "ui/MainMenu.h"
 #include "ui/Prolog.h"
+#include "ui/TutorialWindow.h"
 #include "ui/UI_Manager.h"
+#include "ui/UiHud.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -114,17 +117,32 @@ void RegisterEpilogueTemplates() {
     const char* name;
     const char* picture;
     bool viewer;
+    std::string words;  // the key, or for a viewer the keys' stem (the page number follows)
   };
-  for (const Entry& e :
-       {Entry{"Epilogue_01", "Story/epilogue_1", true}, Entry{"Epilogue_02", "Story/epilogue_2", true},
-        Entry{"Epilogue_03", "Story/epilogue_3", true}, Entry{"Epilogue_upgrade", "Story/epilogue_upgrade", false}}) {
+  for (const Entry& e : {Entry{"Epilogue_01", "Story/epilogue_1", true, "story_epilogue_01_"},
+                         Entry{"Epilogue_02", "Story/epilogue_2", true, "story_epilogue_02_"},
+                         Entry{"Epilogue_03", "Story/epilogue_3", true, "story_epilogue_03_"},
+                         Entry{"Epilogue_upgrade", "Story/epilogue_upgrade", false, "story_epilogue_upgrade"}}) {
     const std::string path = std::string(GameStateIngame::kEpilogueFolder) + e.name;
     if (engine::Resources::HasTemplate(path)) continue;
     engine::Resources::RegisterTemplate(path, [e](engine::Scene&, GameObject* parent) {
       GameObject* root = Ui::CreateObject(parent, e.name);
       Ui::RectOf(*root).Stretch();
-      UiImage* page = FullImage(root, "Page1", e.picture, kNight);
-      if (e.viewer) root->AddComponent<Epilogue>()->prolog_imgs_.push_back(&page->gameObject());
+      if (!e.viewer) {
+        UiImage* page = FullImage(root, "Page1", e.picture, kNight);
+        StoryScene::Words(&page->gameObject(), e.words, 0, 1);
+        return root;
+      }
+      // Two pages on the picture: what happened, then what comes next; a tap turns them.
+      auto* viewer = root->AddComponent<Epilogue>();
+      for (int n = 1; n <= 2; ++n) {
+        UiImage* page = FullImage(root, "Page" + std::to_string(n), e.picture, kNight);
+        StoryScene::Words(&page->gameObject(), e.words + std::to_string(n), n - 1, 2);
+        engine::Text* hint =
+            Label(&page->gameObject(), "Hint", "ui_epilogue_tap", 38, {1, 1, 1, 0.8f}, TextAnchor::MiddleCenter);
+        Ui::RectOf(*hint).Place({0.5f, 0}, {0, 150}, {900, 80});
+        viewer->prolog_imgs_.push_back(&page->gameObject());
+      }
       return root;
     });
   }
@@ -135,7 +153,7 @@ void RegisterEpilogueTemplates() {
 struct Parts {
   GameStateIngame* ingame = nullptr;
   UI_Manager* ui = nullptr;
-  MainMenu* menu = nullptr;
+  GameObject* hud = nullptr;  // the in-game panel: the HUD, and the menu over it
 };
 
 void BuildInGame(GameObject* canvas, Parts& parts) {
@@ -213,13 +231,7 @@ void BuildUi(GameObject* canvas, Parts& parts) {
   Ui::RectOf(*hud).Stretch();
   ui->ingame_ui_ = hud;
   if (MainBoard* board = MainBoard::Current()) BoardScene::BuildHud(hud, *board);
-  GameObject* menuObject = Ui::CreateObject(hud, "MainMenu");
-  Ui::RectOf(*menuObject).Stretch();
-  auto* menu = menuObject->AddComponent<MainMenu>();
-  parts.menu = menu;
-  GameObject* slide = Ui::CreateObject(menuObject, "Menu");
-  Ui::RectOf(*slide).Stretch();
-  menu->move_target_ = slide;
+  parts.hud = hud;
 
   GameObject* loadingUi = &FullImage(root, "LoadingUI", "UI/loading_panel", kNight)->gameObject();
   ui->loading_ui_ = loadingUi;
@@ -244,21 +256,35 @@ GameObject* BuildIntro(GameObject* canvas, GameStateIngame* ingame) {
   GameObject* story = Ui::CreateObject(object, "Prolog");
   Ui::RectOf(*story).Stretch();
   auto* prolog = story->AddComponent<Prolog>();
-  for (int page = 1; page <= 3; ++page)
-    prolog->prolog_imgs_.push_back(
-        &FullImage(story, "Page" + std::to_string(page), "Story/prolog_" + std::to_string(page), kNight)->gameObject());
-  // A tap anywhere turns the page; the small button goes back.
+  constexpr int kPages = 3;
+  for (int page = 1; page <= kPages; ++page) {
+    GameObject* picture =
+        &FullImage(story, "Page" + std::to_string(page), "Story/prolog_" + std::to_string(page), kNight)->gameObject();
+    StoryScene::Words(picture, "story_prolog_0" + std::to_string(page), page - 1, kPages);
+    prolog->prolog_imgs_.push_back(picture);
+  }
+  // A tap anywhere turns the page (the green plate says so); the grey button
+  // goes back and "Skip" ends the story.
   UiImage* next = FullImage(story, "Next", "", {0, 0, 0, 0});
   auto* nextButton = next->gameObject().AddComponent<engine::Button>();
   nextButton->OnClick().AddListener([viewer = engine::Ref<Prolog>(prolog)] {
     if (Prolog* p = viewer.Get()) p->OnNext();
   });
-  engine::Text* hint = Label(&next->gameObject(), "Text", "ui_tutorial_next", 46, kWhite, TextAnchor::MiddleRight);
-  Ui::RectOf(*hint).Place({1, 0}, {-60, 60}, {400, 80}).SetPivot({1, 0});
-  engine::Button* before = CaptionButton(story, "Before", "UI/button_gray", "ui_tutorial_back", {0, 0}, {230, 100});
+  engine::SpritePtr green = ScenePicture("UI/button_green", 40, 40, 40, 40);
+  UiImage* plate = Ui::CreateImage(&next->gameObject(), "Plate", green ? kWhite : Color{0.36f, 0.77f, 0.42f, 1}, green);
+  plate->SetType(engine::ImageType::Sliced);
+  plate->SetRaycastTarget(false);
+  Ui::RectOf(*plate).Place({1, 0}, {-60, 100}, {320, 130});
+  engine::Text* hint = Label(&next->gameObject(), "Text", "ui_tutorial_next", 46, kWhite);
+  Ui::RectOf(*hint).Place({1, 0}, {-76, 108}, {288, 114});
+  engine::Button* before = CaptionButton(story, "Before", "UI/button_gray", "ui_tutorial_back", {0, 0}, {60, 100});
   before->OnClick().AddListener([viewer = engine::Ref<Prolog>(prolog)] {
     if (Prolog* p = viewer.Get()) p->OnBefore();
   });
+  StoryScene::SkipButton(story)->GetComponent<engine::Button>()->OnClick().AddListener(
+      [viewer = engine::Ref<Prolog>(prolog)] {
+        if (Prolog* p = viewer.Get()) p->OnSkip();
+      });
   intro->prolog_ = prolog;
   return object;
 }
@@ -317,6 +343,13 @@ void RegisterDriverState() {
     return data ? SavedText(data->save_game_module_data_key_) : nlohmann::json(nullptr);
   });
   DriverState::Add("settings", [] { return LocalSettings(); });
+  DriverState::Add("happy_hour", [] {
+    auto* events = Event_Manager::Existing();
+    if (!events) return nlohmann::json(nullptr);
+    MainBoard* board = MainBoard::Current();
+    UiHud* hud = board ? board->ui_hud_.Get() : nullptr;
+    return nlohmann::json{{"kinds", events->happy_hour_value_}, {"alarm", hud && hud->ShowEventAlarm()}};
+  });
   DriverState::Add("prefs_on_disk", [] { return nlohmann::json(engine::PrefStore::Instance().OnDisk()); });
 }
 
@@ -348,7 +381,12 @@ void BuildGameScene(engine::Scene& scene, const PlatformChoice& platform) {
   AddPlatformServices(scene, platform);
   scene.CreateObject("SampleAdsManager")->AddComponent<SampleAdsManager>();
   scene.CreateObject("AdvertManager")->AddComponent<AdvertManager>();
-  scene.CreateObject("Notification_Manager")->AddComponent<Notification_Manager>();
+  scene.CreateObject("Notification_Manager")
+      ->AddComponent<Notification_Manager>()
+      ->SetHappyHourPushMessage([events = engine::Ref<Event_Manager>(events)] {
+        Event_Manager* e = events.Get();
+        return e ? e->HappyHourPushMessage() : std::vector<int32_t>();
+      });
   scene.CreateObject("AchievementsMgr")->AddComponent<AchievementsMgr>();
   scene.CreateObject("BadUserController")->AddComponent<BadUserController>();
   auto* manager = scene.CreateObject("Game_Manager")->AddComponent<Game_Manager>();
@@ -359,9 +397,10 @@ void BuildGameScene(engine::Scene& scene, const PlatformChoice& platform) {
   BuildInGame(canvas, parts);
   board->ingame_state_ = parts.ingame;
   BuildUi(canvas, parts);
-  BuildPopupScene(scene, *parts.ui);  // over everything, so the exit question shows on any screen
-  // The menu's board information page lives on the popup canvas.
-  if (auto* board_info = scene.FindObjectOfType<BoardInfoPopup>(true)) parts.menu->sub_popups_.push_back(board_info);
+  GameObject* popups = BuildPopupScene(scene, *parts.ui);  // over everything, so the exit question shows on any screen
+  // The menu's sub-menus, its board information page among them, live on the popup canvas.
+  MenuScene::Build(parts.hud, popups, scene.FindObjectOfType<BoardInfoPopup>(true));
+  if (TutorialWindow* tutorial = parts.ui->tutorial_.Get()) StoryScene::BuildTutorial(*tutorial);
   GameObject* intro = BuildIntro(canvas, parts.ingame);
 
   manager->intro_stage_ = intro;

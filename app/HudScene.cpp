@@ -46,9 +46,10 @@ using namespace HudScene;
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kClear{1, 1, 1, 0};
 constexpr Color kGlass{0.05f, 0.1f, 0.16f, 0.8f};
-constexpr Color kGoldText{1, 0.84f, 0.36f, 1};
-constexpr Color kGemText{0.66f, 0.9f, 1, 1};
-constexpr Color kTpText{0.8f, 0.72f, 1, 1};
+// The house colours of the three currencies.
+constexpr Color kGoldText{0xFF / 255.f, 0xC8 / 255.f, 0x3D / 255.f, 1};
+constexpr Color kGemText{0x4F / 255.f, 0xD1 / 255.f, 0xFF / 255.f, 1};
+constexpr Color kTpText{0xA9 / 255.f, 0x8B / 255.f, 0xFF / 255.f, 1};
 constexpr Color kSoftText{0.85f, 0.92f, 1, 1};
 constexpr Color kShadow{0, 0, 0, 0.45f};
 constexpr int kRingBeads = 20;
@@ -141,10 +142,9 @@ void BuildTopBar(GameObject* root, UiHud& hud) {
                             Call(&hud, [](UiHud& h) { h.OnClickGemShop(); }));
   hud.text_point_ = gem.text;
   hud.inapp_purchasing_btn_ = &gem.plus->gameObject();
-  // The menu comes with the main menu; until then its button says no.
+  // The main menu's handle; the menu puts itself on it.
   engine::Button* menu = IconButton(root, "Menu", "UI/icon_menu", 104, {kTouch, kTouch}, nullptr);
   TopLeft(menu, 1080 - kMargin - 57 - kTouch / 2, kTopRow - 11);
-  menu->gameObject().GetComponent<DisabledFeedback>()->refuse_always_ = true;
 
   // Row two: the level ring and title, the TP gauge, the board's button.
   UiImage* levelPlate = Plate(root, "Level", "UI/hud_plate", 30, kMargin, kSecondRow, {384, kSecondRowHeight});
@@ -230,7 +230,7 @@ GameObject* HudScene::BuildBuffRow(engine::Scene& scene, GameObject* parent) {
   back->SetRaycastTarget(false);
   Ui::RectOf(*back).Stretch();
   auto* row = root->AddComponent<ListViewTextItem>();
-  engine::Text* title = Label(root, "Title", 26, kSoftText, TextAnchor::MiddleLeft, false);
+  engine::Text* title = Label(root, "Title", 30, kSoftText, TextAnchor::MiddleLeft, false);
   Ui::RectOf(*title).Place({0, 1}, {22, -6}, {300, 34});
   row->title_text_ = title;
   engine::Text* value = Label(root, "Value", 44, kWhite, TextAnchor::MiddleLeft, false);

@@ -27,7 +27,8 @@ inline constexpr float kTopBarHeight = 275;     // the glass behind both rows
 inline constexpr float kBottomBar = 1730;       // top of the bottom bar's buttons
 inline constexpr float kBottomBarGlass = 1712;  // top of the glass behind them
 // The banners slide in over the bottom bar, leaving the board and the help board above it free.
-inline constexpr float kBannerTop = 1724, kBannerHeight = 152;
+// The banners stand on the bottom bar's glass, clear of the booster buttons.
+inline constexpr float kBannerHeight = 152, kBannerTop = kBottomBarGlass - 10 - kBannerHeight;
 
 UiHud* Build(engine::GameObject* ingame_ui, MainBoard& board);
 // The buff list's row template (BoardScene::kBuffRowTemplate).

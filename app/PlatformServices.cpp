@@ -34,6 +34,7 @@ platform::HouseAdsConfig AdsConfig(const Settings& s, uint64_t seed) {
   config.load_seconds = s.ad_load_seconds;
   config.countdown_seconds = s.ad_countdown_seconds;
   config.close_after_seconds = s.ad_close_after_seconds;
+  config.interstitial_seconds = s.ad_interstitial_seconds;
   config.failure = s.ad_failure;
   const std::string viewer = s.AdViewer();
   config.viewer = viewer == "watched"   ? platform::HouseAdsConfig::Viewer::Watches
@@ -74,6 +75,7 @@ void AddPlatformServices(engine::Scene& scene, const PlatformChoice& choice) {
     return nlohmann::json{{"showing", house->Showing()},
                           {"seconds_left", house->SecondsLeft()},
                           {"close_allowed", house->CloseAllowed()},
+                          {"interstitial_showing", house->InterstitialShowing()},
                           {"picture", house->LoadedPicture()},
                           {"video_loaded", house->RewardedVideo().IsLoaded()},
                           {"video_loads", house->VideoLoads()}};

@@ -2,18 +2,30 @@
 
 #include <string>
 
+#include "board/Battery.h"
+#include "board/Breakdown.h"
+#include "board/MainBoard.h"
+#include "board/Module.h"
+#include "board/Repairer.h"
+#include "data/Game_Data_Manager.h"
 #include "data/Game_Local_Save_Data.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/TextFormat.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiFactory.h"
+#include "events/Event_Manager.h"
+#include "flow/GameStateIngame.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
+#include "ui/BoardInfoPopup.h"
 #include "ui/GemShopScreen.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListViewHelpBoard.h"
 #include "ui/LocalizationManager.h"
+#include "ui/ModuleInfoPopup.h"
 #include "ui/NormalPopup.h"
 #include "ui/NoticeAutoHidePopup.h"
 #include "ui/ReassemblePopup.h"
@@ -22,6 +34,11 @@
 #include "ui/WarningPopup.h"
 
 namespace {
+
+// The longest amounts the texts take: a fifth-generation repair's reward, a
+// repair of ten hours less a second.
+constexpr int64_t kLongGold = 987'654'321'098;
+constexpr int32_t kLongSeconds = 10 * 3600 - 1;
 
 std::string Text(const std::string& key) { return LocalizationManager::Instance()->GetLocalizedValue(key); }
 
@@ -65,12 +82,17 @@ void OpenNormal(UI_Manager& ui, int type) {
 void OpenReward(UI_Manager& ui, bool bonus) {
   RewardPopup* popup = ui.popup_reward_.Get();
   if (!popup) return;
+  // As the offline welcome fills it: the total and the time away, the parts under it.
   std::string notice;
   if (bonus)
-    notice = Text("idle_bonus_notice_") + "\n" +
+    notice = engine::FormatIndexed(Text("idle_board_part_"), {Nix::ConvertGold(1234567)}) + "\n" +
              engine::FormatIndexed(Text("idle_level_bonus_"), {Nix::ConvertGold(61728)}) + "\n" +
              engine::FormatIndexed(Text("idle_boost_bonus_"), {Nix::ConvertGold(1234567)});
-  popup->OpenPopup(engine::FormatIndexed(Text("idle_gold_"), {Nix::ConvertGold(1234567)}), notice);
+  const int64_t total = bonus ? 1234567 + 61728 + 1234567 : 1234567;
+  popup->OpenPopup(
+      engine::FormatIndexed(Text("idle_gold_total_"),
+                            {Nix::ConvertGold(total), Nix::ConvertTime(kLongSeconds, Nix::ConvertTimeType::normal)}),
+      notice);
   popup->ad_onclicked_ = [](bool doubled) {
     engine::Log::Info(std::string("gallery: reward answered ") + (doubled ? "true" : "false"));
   };
@@ -94,6 +116,64 @@ void OpenHelp(UI_Manager& ui) {
   board->AddHelpData(Text("tutorial_tip_title_06"), Text("tutorial_tip_text_06"), HelpViewType::discharge);
 }
 
+// The repair popup of breakdown `type` (1 to 8) with its real lines.
+void OpenWarning(UI_Manager& ui, int type) {
+  WarningPopup* popup = ui.popup_warning.Get();
+  if (!popup) return;
+  popup->gemcallback_ = [] { engine::Log::Info("gallery: warning gem"); };
+  popup->adcallback = [] { engine::Log::Info("gallery: warning ad"); };
+  popup->normalcallback = [] { engine::Log::Info("gallery: warning normal"); };
+  Breakdown breakdown;
+  breakdown.SetBreakdown(static_cast<BreakdownType>(type), kLongGold, kLongGold * 2);
+  popup->OpenPopup(Repairer::RepairPopupTitle(breakdown.breakdown_type_),
+                   Repairer::RepairPopupContent(breakdown, kLongSeconds, kLongSeconds), type,
+                   "popup_repair_normal_button");
+}
+
+// The notices a player can meet, each with its longest contents.
+std::string NoticeText(const std::string& which) {
+  if (which == "crack") return Text(MainBoard::kScreenCrackedNotice);
+  if (which == "missing")
+    return engine::FormatIndexed(
+        Text("board_change_missing"),
+        {engine::FormatIndexed(Text("board_change_need_gold"), {Nix::ConvertGold(kLongGold)}) +
+         Text("board_change_need_separator") +
+         engine::FormatIndexed(Text("board_change_need_tp"), {engine::GroupThousands(1'234'567)})});
+  if (which == "happy-odd") return Text("happy_hour_08_start");
+  if (which == "happy-even") return Text("happy_hour_12_start");
+  return "";
+}
+
+// The board's own popups, on the board being played (nothing without one).
+void OpenBoardPart(UI_Manager& ui, const std::string& name) {
+  MainBoard* board = MainBoard::Current();
+  if (!board) return;
+  if (name == "board") {
+    board->OnClickMainBoardUpgrade();
+  } else if (name == "board-info") {
+    // Over the board popup, as its information button opens it.
+    board->OnClickMainBoardUpgrade();
+    if (auto* info = ui.gameObject().scene().FindObjectOfType<BoardInfoPopup>(true)) info->ShowPopup();
+  } else if (name == "battery") {
+    if (Battery* battery = board->battery_.Get()) battery->OpenBatteryInfo();
+  } else if (ModuleInfoPopup* popup = ui.popup_module_info.Get()) {
+    // "module": the first bought slot; "module-empty": the first empty one.
+    const bool bought = name == "module";
+    for (auto& [key, ref] : board->active_module_data_map_) {
+      Module* module = ref.Get();
+      if (!module || !module->Save_module_Data() || (module->Save_module_Data()->active_module_slot_ != 0) != bought)
+        continue;
+      popup->OpenPopup(module);
+      return;
+    }
+  }
+}
+
+GameStateIngame* InGameFlow() {
+  auto* engine = engine::Engine::CurrentOrNull();
+  return engine ? engine->GetScene().FindObjectOfType<GameStateIngame>(true) : nullptr;
+}
+
 void Open(UI_Manager& ui, const std::string& name) {
   if (name.starts_with("normal:") && name.size() == 8 && name[7] >= '0' && name[7] <= '6') {
     OpenNormal(ui, name[7] - '0');
@@ -108,6 +188,16 @@ void Open(UI_Manager& ui, const std::string& name) {
                        Text("breakdown_module_text_001") + "\n" + Text("breakdown_module_description_001"), 1,
                        "popup_repair_normal_button");
     }
+  } else if (name.starts_with("warning:") && name.size() == 9 && name[8] >= '1' && name[8] <= '8') {
+    OpenWarning(ui, name[8] - '0');
+  } else if (name == "warning-clear") {
+    if (WarningPopup* popup = ui.popup_warning.Get())
+      popup->OpenPopup(Text("breakdown_module_type_002"), Text("repair_time_remove"), 1, "popup_button_close");
+  } else if (name.starts_with("notice:") && !NoticeText(name.substr(7)).empty()) {
+    if (NoticeAutoHidePopup* popup = ui.popup_notice_.Get())
+      popup->OpenPopup(NoticeText(name.substr(7)), 3.f, {0, 0, 0});
+  } else if (name == "board" || name == "board-info" || name == "battery" || name == "module" || name == "module-empty") {
+    OpenBoardPart(ui, name);
   } else if (name == "notice" || name == "notice-buff") {
     if (NoticeAutoHidePopup* popup = ui.popup_notice_.Get()) {
       if (name == "notice")
@@ -115,6 +205,10 @@ void Open(UI_Manager& ui, const std::string& name) {
       else
         popup->OpenPopup(engine::FormatIndexed(Text("bonus_switch_popup_text01"), {"20"}), 1.5f, {-517, 733, 0});
     }
+  } else if (name == "happy-hour-odd" || name == "happy-hour-even") {
+    if (auto* events = Event_Manager::Existing())
+      events->ShowHappyHourNotice(name == "happy-hour-odd" ? Happy_Hour_Event::Hour_Odd_Number
+                                                           : Happy_Hour_Event::Hour_Even_Number);
   } else if (name == "reward" || name == "reward-plain") {
     OpenReward(ui, name == "reward");
   } else if (name.starts_with("reward-ad:") && name.size() == 11 && name[10] >= '1' && name[10] <= '3') {
@@ -125,6 +219,13 @@ void Open(UI_Manager& ui, const std::string& name) {
     OpenLevelUp(ui, name == "levelup");
   } else if (name == "reassemble") {
     if (ReassemblePopup* popup = ui.popup_reassemble_.Get()) popup->OpenPopup();
+  } else if (name.starts_with("epilogue:") && name.size() == 10 && name[9] >= '1' && name[9] <= '3') {
+    // Whichever epilogue a reassemble would draw, without the reassemble.
+    auto* flow = InGameFlow();
+    if (!flow) return;
+    if (MainBoard* board = MainBoard::Current()) board->ClearBoard();
+    Game_Data_Manager::Instance()->local_save_data_.epilogue_type_ = name[9] - '1';
+    flow->ChangeState(Game_State::InGame_Epilogue_Cartoon);
   } else if (name == "help") {
     OpenHelp(ui);
   } else if (name == "gemshop") {

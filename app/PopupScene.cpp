@@ -237,6 +237,9 @@ std::function<void()> Call(T* popup, Method method) {
   };
 }
 
+engine::Text* CrossBandTitle(GameObject* panel, const std::string& key = "");
+engine::Button* CloseCross(GameObject* panel, std::function<void()> click);
+
 // ---- the popups ----
 
 NormalPopup* BuildNormal(GameObject* canvas) {
@@ -245,7 +248,10 @@ NormalPopup* BuildNormal(GameObject* canvas) {
   GameObject* p = panel.object;
   auto* normal = p->AddComponent<NormalPopup>();
   normal->popup_back_ = panel.back;
-  normal->text_title_ = BandTitle(p);
+  normal->text_title_ = CrossBandTitle(p);
+  engine::Button* close = CloseCross(p, Call(normal, &NormalPopup::HidePopup));
+  close->gameObject().SetActive(false);
+  normal->close_button_ = &close->gameObject();
   normal->text_content_ = BodyText(p, "Content", "", 40, 140, 250);
   normal->text_ad_ = BodyText(p, "AdText", "", 32, 400, 56, kSoftInk);
 
@@ -265,6 +271,19 @@ NormalPopup* BuildNormal(GameObject* canvas) {
   normal->text_no_ = no.caption;
   normal->text_no_blue_ = noBlue.caption;
   normal->text_ok_ = ok.caption;
+  // The same action keeps its colour: a video is orange, gems are blue, on any button.
+  auto look = [](GameObject* button, const char* name, const char* picture, Color fallback) {
+    // Under the plate's corner badge, over the plate itself.
+    GameObject* plate = button->Find("Plate");
+    UiImage* over = Plate(plate, name, picture, kButtonBorder, fallback);
+    Ui::RectOf(*over).Stretch();
+    over->gameObject().SetSiblingIndex(0);
+    over->gameObject().SetActive(false);
+    return &over->gameObject();
+  };
+  normal->yes_ad_look_ = look(yes.object, "AdLook", "UI/button_orange", {0.95f, 0.55f, 0.2f, 1});
+  normal->yes_gem_look_ = look(yes.object, "GemLook", "UI/button_blue", {0.3f, 0.6f, 0.9f, 1});
+  normal->no_ad_look_ = look(no.object, "AdLook", "UI/button_orange", {0.95f, 0.55f, 0.2f, 1});
   normal->image_yes_ad_ = IconSwitcher(yes.object);
   normal->image_yes_blue_ad_ = IconSwitcher(yesBlue.object);
   normal->image_no_ad_ = IconSwitcher(no.object);
@@ -274,14 +293,16 @@ NormalPopup* BuildNormal(GameObject* canvas) {
 }
 
 WarningPopup* BuildWarning(GameObject* canvas) {
-  constexpr float kHeight = 780;
+  // Tall enough for a breakdown's eight lines in any language.
+  constexpr float kHeight = 1000;
   Panel panel = MakePanel(canvas, "WarningPopup", "UI/popup_frame_red", kHeight);
   GameObject* p = panel.object;
   auto* warning = p->AddComponent<WarningPopup>();
   warning->popup_back_ = panel.back;
-  warning->text_title_ = BandTitle(p);
-  warning->text_content_ = BodyText(p, "Content", "", 38, 146, 230);
-  warning->text_ad_ = BodyText(p, "AdText", "", 32, 386, 56, kSoftInk);
+  warning->text_title_ = CrossBandTitle(p);
+  CloseCross(p, Call(warning, &WarningPopup::HidePopup));
+  warning->text_content_ = BodyText(p, "Content", "", 38, 140, 440);
+  warning->text_ad_ = BodyText(p, "AdText", "", 32, 590, 56, kSoftInk);
 
   const float lower = 40 + kButton.y / 2, upper = lower + kButton.y + 30;
   ButtonParts gem =
@@ -299,7 +320,8 @@ WarningPopup* BuildWarning(GameObject* canvas) {
 
 NoticeAutoHidePopup* BuildNotice(GameObject* canvas) {
   UiImage* plate = Plate(canvas, "NoticeAutoHidePopup", "UI/notice_plate", kNoticeBorder, {0.05f, 0.1f, 0.16f, 0.9f});
-  Ui::RectOf(*plate).Place({0.5f, 0.5f}, {0, 0}, {760, 190});
+  // Three lines of the longest notices at full size.
+  Ui::RectOf(*plate).Place({0.5f, 0.5f}, {0, 0}, {760, 240});
   GameObject* p = &plate->gameObject();
   p->AddComponent<engine::CanvasGroup>();
   auto* notice = p->AddComponent<NoticeAutoHidePopup>();
@@ -315,7 +337,9 @@ RewardPopup* BuildReward(GameObject* canvas) {
   GameObject* p = panel.object;
   auto* reward = p->AddComponent<RewardPopup>();
   reward->popup_back_ = panel.back;
-  BandTitle(p, "ui_reward_title");
+  CrossBandTitle(p, "ui_reward_title");
+  // Leaving takes the plain reward: the gold is never lost by closing.
+  CloseCross(p, Call(reward, &RewardPopup::OnClickNormalReward));
   UiImage* coin = Picture(p, "Coin", "Effects/coin", {1, 0.8f, 0.2f, 1});
   Ui::RectOf(*coin).Place({0.5f, 1}, {0, -132}, {80, 80});
   reward->content_text_ = BodyText(p, "Content", "", 40, 218, 130);
@@ -490,7 +514,7 @@ engine::Text* BoxText(GameObject* parent, const std::string& name, const std::st
 }
 
 // The title in the band of a popup with a close cross, kept clear of the cross on both sides.
-engine::Text* CrossBandTitle(GameObject* panel, const std::string& key = "") {
+engine::Text* CrossBandTitle(GameObject* panel, const std::string& key) {
   return PlateLabel(panel, "Title", key, 48, TextAnchor::MiddleCenter, [](engine::RectTransform& r) {
     r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * 140, kBand - 8});
     r.SetAnchoredPosition({0, -kBandTop - 4});
@@ -561,7 +585,7 @@ BoardPopup* BuildBoardPopup(GameObject* canvas, std::function<void()> open_board
   UiImage* next = InnerPlate(p, "Next", 470, 360);
   board->text_next_content_ = Label(&next->gameObject(), "Text", "", 36, kInk, TextAnchor::MiddleLeft,
                                     [](engine::RectTransform& r) { r.Stretch(36, 20, 36, 20); });
-  board->text_ad_ = BodyText(p, "AdText", "", 32, 850, 60, kSoftInk);
+  board->text_ad_ = BodyText(p, "AdText", "", 32, 846, 104, kSoftInk);
 
   const float row = 40 + kButton.y / 2;
   ButtonParts ok = MakeButton(p, "Ok", "UI/button_green", "popup_ok", {0, row}, Call(board, &BoardPopup::OnClickButton),

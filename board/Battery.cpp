@@ -345,11 +345,20 @@ void Battery::UpdateBatteryCapacity() {
       board->Current_Exp(board->Current_Exp() + Event_Manager::GetExpValue(Exp_type::Battery_Charge, 1));
     ShowTipOnce(HelpViewType::chargecomplete, "tutorial_tip_title_07", "tutorial_tip_text_07");
   }
+  // "Empty" only while it is; once it refills, it says it is recharging.
+  const bool recharging = IsState(Battery_State::Battery_State_Discharge) && capacity > discharged_capacity_;
+  if (recharging != recharging_notice_) {
+    recharging_notice_ = recharging;
+    if (engine::Text* notice = notice_text_.Get())
+      notice->SetText(Localized(recharging ? "ingame_battery_recharging_msg" : "ingame_battery_discharge_msg"));
+  }
   if (BatteryCapacityViwer* viewer = capacity_viwer_.Get()) viewer->UpdateCapacity(capacity, max);
 }
 
 void Battery::OnDischarge() {
   if (engine::Text* notice = notice_text_.Get()) notice->SetText(Localized("ingame_battery_discharge_msg"));
+  recharging_notice_ = false;
+  discharged_capacity_ = Current_Capacity();
   AddState(Battery_State::Battery_State_Discharge);
   if (Common().electric_boost_state) BatteryBoostOff();
   Data().battery_discharge_state_ = true;
@@ -365,6 +374,7 @@ void Battery::OnDischarge() {
 
 void Battery::OnChargeComplete() {
   if (engine::Text* notice = notice_text_.Get()) notice->SetText("");
+  recharging_notice_ = false;
   SubState(Battery_State::Battery_State_Discharge);
   Data().battery_discharge_state_ = false;
   for (auto* animation : {charge_button_on_ani_.Get(), charge_button_off_ani_.Get()})

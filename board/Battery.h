@@ -39,6 +39,8 @@ class Battery : public engine::Component, public AD_VideoInterface {
   engine::Ref<engine::GameObject> repair_effect_;
   float last_signal_output_time_ = 0;
   float last_signal_discharge_output_time_ = 0;
+  bool recharging_notice_ = false;   // the notice says "recharging", not "empty"
+  int32_t discharged_capacity_ = 0;  // what was left when it went flat
   std::unique_ptr<Breakdown> breakdown_;
   engine::Ref<Repairer> repairer_;
   int32_t effect_booster_key_ = -1;

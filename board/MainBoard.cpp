@@ -32,6 +32,7 @@
 #include "services/BadUserController.h"
 #include "services/InAppPurchaser.h"
 #include "ui/BoardPopup.h"
+#include "ui/DisabledFeedback.h"
 #include "ui/HelpTip.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListViewHelpBoard.h"
@@ -400,10 +401,14 @@ void MainBoard::CancelAutoRepair() {
 }
 
 void MainBoard::SetPartsTakeTaps(bool on) {
+  // Out of reach, not gone: the controls keep their taps, look disabled and
+  // answer each with the refusal and why.
   auto group = [on](engine::GameObject& object) {
     auto* canvas_group = object.GetComponent<engine::CanvasGroup>();
     if (!canvas_group) canvas_group = object.AddComponent<engine::CanvasGroup>();
-    canvas_group->SetBlocksRaycasts(on);
+    canvas_group->SetInteractable(on);
+    for (DisabledFeedback* feedback : object.GetComponentsInChildren<DisabledFeedback>(true))
+      feedback->reason_key_ = on ? "" : kScreenCrackedNotice;
   };
   // The modules are the board's objects tagged "Modules"; walking the board's
   // own table finds them without searching the scene.

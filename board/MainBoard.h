@@ -68,6 +68,8 @@ class MainBoard : public engine::Component {
   static constexpr float kNoBoardSignalInterval = 4;
   static constexpr float kNoBoardSignalCost = 6;
   static constexpr int32_t kNoBoardBatteryCharge = 2;
+  // What a tap on a module or the battery hears while the screen is cracked.
+  static constexpr const char* kScreenCrackedNotice = "notice_screen_cracked";
 
   MainBoard();
   ~MainBoard() override;
@@ -182,7 +184,7 @@ class MainBoard : public engine::Component {
   void LoadStepRest(int step);
   void UpdateBoardState();
   void SetUpgradableFromButton();
-  // Whether the modules and the battery take taps (screen breakage stops them).
+  // Whether the modules and the battery can be used (screen breakage stops them).
   void SetPartsTakeTaps(bool on);
   void ScheduleAutoRepair(BreakdownType type);
   // The water and the cracks cover the whole board, not a corner of it.

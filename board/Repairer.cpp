@@ -66,16 +66,22 @@ PopupTexts TextsOf(BreakdownType type) {
 }  // namespace
 
 std::string Repairer::RepairPopupContent(const Breakdown& breakdown) const {
+  return RepairPopupContent(breakdown, repair_time_,
+                            Event_Manager::Instance()->GetAutoRepairTime(breakdown.breakdown_type_));
+}
+
+std::string Repairer::RepairPopupTitle(BreakdownType type) { return TextsOf(type).title; }
+
+std::string Repairer::RepairPopupContent(const Breakdown& breakdown, int32_t repair_seconds, int32_t auto_time) {
   auto* t = LocalizationManager::Instance();
   const PopupTexts texts = TextsOf(breakdown.breakdown_type_);
   std::string content;
   if (breakdown.breakdown_type_ != BreakdownType::None_Type) content = texts.text + "\n" + texts.description + "\n";
-  const int32_t auto_time = Event_Manager::Instance()->GetAutoRepairTime(breakdown.breakdown_type_);
   content += engine::FormatIndexed(t->GetLocalizedValue("auto_repair_time"),
                                    {Nix::ConvertTime(auto_time, Nix::ConvertTimeType::normal)});
   content += "\n";
   content += engine::FormatIndexed(t->GetLocalizedValue("repair_time"),
-                                   {Nix::ConvertTime(repair_time_, Nix::ConvertTimeType::normal)});
+                                   {Nix::ConvertTime(repair_seconds, Nix::ConvertTimeType::normal)});
   content += "\n";
   content += engine::FormatIndexed(t->GetLocalizedValue("repair_reward_normal"),
                                    {Nix::ConvertGold(breakdown.reward_normal_repair_gold_)});

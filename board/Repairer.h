@@ -65,6 +65,10 @@ class Repairer : public engine::Component, public AD_InterstitialInterface {
   const Breakdown* ActiveBreakdown() const { return active_breakdown_info_; }
   // The six lines of the repair popup for the record.
   std::string RepairPopupContent(const Breakdown& breakdown) const;
+  // The same for a repair of `repair_seconds` of a breakdown that repairs
+  // itself after `auto_seconds`, and the popup's title.
+  static std::string RepairPopupContent(const Breakdown& breakdown, int32_t repair_seconds, int32_t auto_seconds);
+  static std::string RepairPopupTitle(BreakdownType type);
 
   // A part hidden while its repair runs (the board while an upgraded board
   // loads) stops the timer with it; shown again, the repair goes on to its

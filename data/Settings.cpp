@@ -92,6 +92,9 @@ const std::vector<Descriptor>& Descriptors() {
        "House ads: seconds a rewarded video runs before it pays (0 to 600).", nullptr, Range{0, 600}},
       {"ad_close_after_seconds", &Settings::ad_close_after_seconds, false,
        "House ads: seconds before a rewarded video's close button appears (0 to 600).", nullptr, Range{0, 600}},
+      {"ad_interstitial_seconds", &Settings::ad_interstitial_seconds, false,
+       "House ads: seconds an interstitial's picture shows before it closes itself (0 to 600).", nullptr,
+       Range{0, 600}},
       {"ad_failure", &Settings::ad_failure, false,
        "House ads: what a load that finds nothing reports: \"no_fill\", \"network_error\", \"internal_error\" or "
        "\"invalid_request\".",
@@ -159,6 +162,14 @@ const std::vector<Descriptor>& Descriptors() {
                                    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
                                  }));
          return ok ? std::string() : std::string("15 upper-case letters and digits, or empty");
+       }},
+      {"review_url", &Settings::review_url, false,
+       "Page the menu's review entry opens: an http://, https:// or market:// address; empty: the entry opens nothing.",
+       [](const Settings& s) {
+         const std::string& v = s.review_url;
+         return v.empty() || v.starts_with("http://") || v.starts_with("https://") || v.starts_with("market://")
+                    ? std::string()
+                    : std::string("an http://, https:// or market:// address");
        }},
       {"pref_private_key", &Settings::pref_private_key, true,
        "Private key mixed into every preference digest (19 printable ASCII characters).",

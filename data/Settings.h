@@ -36,6 +36,7 @@ struct Settings {
   double ad_load_seconds = 1.0;        // game time a load takes
   double ad_countdown_seconds = 15;    // a rewarded video pays when this has run out
   double ad_close_after_seconds = 5;   // its close button appears after this
+  double ad_interstitial_seconds = 5;  // an interstitial's picture shows this long
   std::string ad_failure = "no_fill";  // what a load that finds nothing reports
   std::string ad_viewer = "player";    // who closes a video: "player", "watched", "skipped"
   // The older name of the viewer: "watched", "skipped", or "failed" (nothing
@@ -70,6 +71,9 @@ struct Settings {
   // The one accepted coupon code: 15 upper-case letters and digits; empty
   // means no code is accepted.
   std::string coupon_code;
+
+  // The page the menu's review entry opens (the store page on a phone).
+  std::string review_url = "https://zorvik.example/";
 
   // Preference digest keys: 19 and 5 x 8 printable ASCII characters.
   std::string pref_private_key;

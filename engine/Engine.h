@@ -64,6 +64,10 @@ class Engine {
   HookId AddHook(Phase phase, std::function<void()> hook);
   void RemoveHook(HookId id);
 
+  // The graphics quality level (an index into Quality::Levels()).
+  int QualityLevel() const { return qualityLevel_; }
+  void SetQualityLevel(int level) { qualityLevel_ = level; }
+
   // Whether anybody looks: a renderer draws the frames, or a driver reads the
   // tree. While nobody does, the loop leaves out what only the eyes need:
   // components marked visual-only get no steps (they hear how long they
@@ -104,6 +108,7 @@ class Engine {
   int64_t stepCount_ = 0;
   bool paused_ = false;
   bool quit_ = false;
+  int qualityLevel_ = 1;
   bool observed_ = true;
   double unobservedSince_ = 0;
   Engine* previous_ = nullptr;

@@ -98,10 +98,12 @@ void Event_Manager::SetEventData(int32_t generation) {
 void Event_Manager::StartCheckEvent() {
   if (check_routine_) StopCoroutine(check_routine_);
   if (bonus_routine_) StopCoroutine(bonus_routine_);
+  if (happy_hour_routine_) StopCoroutine(happy_hour_routine_);
   if (!timed_events_) return;
+  calm_until_ = HelpTip::WasShown(HelpViewType::breakdown) ? 0 : engine().GameTime() + kFirstBreakdownCalmSeconds;
   check_routine_ = StartCoroutine(CheckEvent());
   bonus_routine_ = StartCoroutine(UpdateBonusSwitch());
-  // The happy hour's routine comes with the happy hours.
+  if (happy_hours_) happy_hour_routine_ = StartCoroutine(UpdateHappyHour());
 }
 
 // ---- breakdowns ----
@@ -109,15 +111,19 @@ void Event_Manager::StartCheckEvent() {
 engine::Routine Event_Manager::CheckEvent() {
   while (true) {
     co_await engine::WaitSeconds{Common().failure_event_check_time_};
+    // A check right at the minute's end (the routine's clock may be a hair early) is past it.
+    calm_check_ = engine().GameTime() < calm_until_ - 1e-3;
     UpdateBreakDown();
+    calm_check_ = false;
   }
 }
 
 void Event_Manager::UpdateBreakDown() {
   ++check_count_;
   last_check_time_ = engine().GameTime();
+  // Drawn even while calm, so that the draws after it stay those of the seed.
   const BreakdownType type = IsPhoneFailureEvent();
-  if (type == BreakdownType::None_Type || !InPlay()) return;
+  if (type == BreakdownType::None_Type || !InPlay() || calm_check_) return;
   HelpTip::ShowOnce("tutorial_tip_title_04", "tutorial_tip_text_04", HelpViewType::breakdown);
   switch (type) {
     case BreakdownType::Module_Failure:

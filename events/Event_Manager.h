@@ -42,6 +42,10 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
   // False: StartCheckEvent starts no timed event (a development run's switch,
   // for tests that count every coin of an undisturbed board).
   bool timed_events_ = true;
+  double calm_until_ = 0;    // game time before which the timed checks break nothing
+  bool calm_check_ = false;  // the check running now is one of those
+  // False: the happy hour's routine does not start (tests that set the kinds themselves).
+  bool happy_hours_ = true;
 
   Event_Manager();
 
@@ -95,6 +99,24 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
   // The start notice of a happy-hour kind (the HUD's alarm shows it again).
   void ShowHappyHourNotice(Happy_Hour_Event type);
   static constexpr float kHappyHourNoticeSeconds = 3;
+  // Seconds between two looks at the clock, and from a start notice to the alarm.
+  static constexpr double kHappyHourCheckSeconds = 60;
+  static constexpr double kHappyHourAlarmDelay = 3;
+  // Both kinds off, with the end notice when one was on; the alarm goes out.
+  void EndHappyHour();
+  // Schedules the 9, 12 and 19 o'clock local notifications (ids from 4 up)
+  // and returns their ids.
+  std::vector<int32_t> HappyHourPushMessage();
+  static constexpr int32_t kHappyHourFirstNoticeId = 4;
+  bool IsHappyHourRunning() const { return happy_hour_routine_.Running(); }
+
+  // ---- coupons (events/CouponEvents.cpp) ----
+  // Whether the code is an accepted one (exact, case-sensitive).
+  bool CheckCoupon(const std::string& coupon_id) const;
+  // Pays an accepted code once per progress record, with its popup; a wrong
+  // or used code gets its error popup. Whether it paid.
+  bool ReceiveItemByCoupon(const std::string& coupon_id);
+  static constexpr int64_t kCouponGems = 3000;
 
   // The event gifts are not built yet: only the last one asked for is kept.
   void RewardEventGem(::RewardEventGem type, int32_t gem_count) {
@@ -103,6 +125,9 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
   }
   ::RewardEventGem last_reward_event_ = ::RewardEventGem::none;
   int32_t last_reward_gem_ = 0;
+
+  // A player who has never had a breakdown gets none in the first minute of play.
+  static constexpr double kFirstBreakdownCalmSeconds = 60;
 
   // The breakdown checks so far and the game time of the last one (the driver reports them).
   int32_t check_count_ = 0;
@@ -116,9 +141,13 @@ class Event_Manager : public SceneSingleton<Event_Manager> {
  private:
   engine::Routine CheckEvent();
   engine::Routine UpdateBonusSwitch();
+  engine::Routine UpdateHappyHour();
+  // The HUD's alarm shows while a kind is on.
+  void UpdateEventAlarm() const;
 
   engine::RoutineHandle check_routine_;
   engine::RoutineHandle bonus_routine_;
+  engine::RoutineHandle happy_hour_routine_;
   float bonus_countdown_ = 0;
   // Kept between checks, so that a check allocates nothing.
   std::vector<Module*> candidates_;

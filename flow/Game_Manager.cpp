@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Quality.h"
 #include "engine/ScreenSleep.h"
 #include "engine/input/Input.h"
 #include "events/BonusSwitch.h"
@@ -117,7 +118,13 @@ void Game_Manager::OnClickExitGame(bool ok) {
 }
 
 void Game_Manager::UpdateGameQulity() {
-  // The engine draws one way only; there are no quality levels to choose from.
+  const char* wanted = Game_Data_Manager::Instance()->local_save_data_.qulity_high_ ? "High" : "Low";
+  const auto& levels = engine::Quality::Levels();
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i].name != wanted) continue;
+    engine::Quality::SetLevel(static_cast<int>(i), true);
+    return;
+  }
 }
 
 void Game_Manager::OnApplicationPause(bool paused) {

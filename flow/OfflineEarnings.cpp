@@ -81,7 +81,6 @@ void Game_Manager::DormantGoldCalculate(int32_t signal_cycle_count) {
     saved->current_supply_gauge_ = static_cast<uint8_t>(g % s);
   }
   rest_reward_gold_ = static_cast<int64_t>(static_cast<double>(sum) * kRestShare);
-  const std::string title = Formatted("idle_gold_", rest_reward_gold_);
 
   level_reward_gold_ = 0;
   std::shared_ptr<const Level_Data> level;
@@ -118,14 +117,17 @@ void Game_Manager::DormantGoldCalculate(int32_t signal_cycle_count) {
         booster_reward_gold_, static_cast<int64_t>(static_cast<float>(f) * static_cast<float>(rest_reward_gold_)));
   }
 
+  // The total it pays and the time away first; the parts of that total under it.
+  const int64_t total =
+      SaturatingAdd<int64_t>(SaturatingAdd<int64_t>(rest_reward_gold_, level_reward_gold_), booster_reward_gold_);
+  const std::string title = engine::FormatIndexed(
+      LocalizationManager::Instance()->GetLocalizedValue("idle_gold_total_"),
+      {Nix::ConvertGold(total), Nix::ConvertTime(static_cast<double>(n) * 60.0, Nix::ConvertTimeType::normal)});
   std::string notice;
   if (level_reward_gold_ > 0 || booster_reward_gold_ > 0) {
-    notice = LocalizationManager::Instance()->GetLocalizedValue("idle_bonus_notice_") + "\n";
-    if (level_reward_gold_ > 0) notice += Formatted("idle_level_bonus_", level_reward_gold_);
-    if (booster_reward_gold_ > 0) {
-      if (level_reward_gold_ > 0) notice += "\n";
-      notice += Formatted("idle_boost_bonus_", booster_reward_gold_);
-    }
+    notice = Formatted("idle_board_part_", rest_reward_gold_);
+    if (level_reward_gold_ > 0) notice += "\n" + Formatted("idle_level_bonus_", level_reward_gold_);
+    if (booster_reward_gold_ > 0) notice += "\n" + Formatted("idle_boost_bonus_", booster_reward_gold_);
   }
 
   RewardPopup* popup = UI_Manager::Instance()->popup_reward_.Get();

@@ -117,13 +117,15 @@ class HouseAds::Video : public RewardedVideoAd {
 
 namespace {
 
-// An interstitial of the network: loads like a video, and closes as soon as
-// it has opened.
+// An interstitial of the network: loads like a video; shown, it holds the
+// screen with its picture for interstitial_seconds, then closes.
 class HouseInterstitial : public InterstitialAd {
  public:
   HouseInterstitial(HouseAds& owner, std::string unit) : owner_(owner), life_(owner.Life()), unit_(std::move(unit)) {}
   ~HouseInterstitial() override {
-    if (life_->alive && call_) owner_.Drop(call_);
+    if (!life_->alive) return;
+    if (call_) owner_.Drop(call_);
+    EndShowing();  // never a picture left on screen by an interstitial that is gone
   }
 
   void Subscribe(Events events) override { events_ = std::move(events); }
@@ -135,8 +137,7 @@ class HouseInterstitial : public InterstitialAd {
     call_ = owner_.Later(
         [this] {
           call_ = 0;
-          std::string picture;
-          if (owner_.Fill(picture)) {
+          if (owner_.Fill(picture_)) {
             loaded_ = true;
             Fire(events_.loaded);
           } else if (auto failed = events_.failed_to_load) {
@@ -150,16 +151,29 @@ class HouseInterstitial : public InterstitialAd {
     if (!life_->alive || !loaded_) return;
     loaded_ = false;
     if (call_) owner_.Drop(call_);
+    // The player sees that something plays for as long as it does.
+    const double seconds = owner_.Config().interstitial_seconds;
+    if (seconds > 0) {
+      owner_.ShowInterstitial(picture_, seconds);
+      showing_ = true;
+    }
     call_ = owner_.Later(
         [this] {
           call_ = 0;
+          EndShowing();
           Fire(events_.closed);
         },
-        owner_.Config().interstitial_seconds);
+        seconds);
     Fire(events_.opening);
   }
 
  private:
+  void EndShowing() {
+    if (!showing_) return;
+    showing_ = false;
+    owner_.EndInterstitial();
+  }
+
   // A handler may destroy this interstitial (asking for a new one), so it runs from a copy.
   static void Fire(std::function<void()> handler) {
     if (handler) handler();
@@ -169,7 +183,9 @@ class HouseInterstitial : public InterstitialAd {
   std::shared_ptr<const engine::Liveness> life_;
   std::string unit_;
   Events events_;
+  std::string picture_;
   bool loaded_ = false;
+  bool showing_ = false;
   uint64_t call_ = 0;
 };
 
@@ -264,6 +280,34 @@ void HouseAds::Open() {
   Refresh();
 }
 
+void HouseAds::ShowInterstitial(const std::string& picture, double seconds) {
+  if (showing_) return;  // a rewarded video has the screen
+  interstitial_showing_ = true;
+  interstitial_left_ = seconds;
+  shown_seconds_ = -1;
+  picture_image_->SetSprite(Picture(picture));
+  overlay_->SetActive(true);
+  close_->gameObject().SetActive(false);
+  countdown_->SetActive(true);
+  engine::Ui::RectOf(*countdown_).SetAnchoredPosition({-kMargin - kRing / 2, -kMargin - kRing / 2});
+  engine::Log::Info("house interstitial shows " + picture);
+  ShowSeconds(interstitial_left_);
+}
+
+void HouseAds::EndInterstitial() {
+  if (!interstitial_showing_) return;
+  interstitial_showing_ = false;
+  if (!showing_) overlay_->SetActive(false);
+}
+
+void HouseAds::ShowSeconds(double left) {
+  const int seconds = static_cast<int>(std::ceil(std::max(0.0, left)));
+  if (seconds != shown_seconds_) {
+    shown_seconds_ = seconds;
+    seconds_text_->SetText(std::to_string(seconds));
+  }
+}
+
 void HouseAds::Close() {
   if (!showing_) return;
   showing_ = false;
@@ -278,6 +322,8 @@ void HouseAds::Close() {
 }
 
 bool HouseAds::TakeBackKey() {
+  // An interstitial has no close: the back key waits with it.
+  if (interstitial_showing_) return true;
   if (!showing_) return false;
   PressClose();
   return true;
@@ -294,6 +340,10 @@ double HouseAds::SecondsLeft() const { return showing_ ? std::max(0.0, config_.c
 bool HouseAds::CloseAllowed() const { return showing_ && (rewarded_ || elapsed_ >= config_.close_after_seconds); }
 
 void HouseAds::Update() {
+  if (interstitial_showing_) {
+    interstitial_left_ -= engine().DeltaTime();
+    ShowSeconds(interstitial_left_);
+  }
   if (!showing_) return;
   elapsed_ += engine().DeltaTime();
   if (!rewarded_ && elapsed_ >= config_.countdown_seconds) {
@@ -316,11 +366,7 @@ void HouseAds::Refresh() {
   // The close takes the ring's place; the seconds still to go move beside it.
   const float shift = close ? kRing + 24 : 0;
   engine::Ui::RectOf(*countdown_).SetAnchoredPosition({-kMargin - kRing / 2 - shift, -kMargin - kRing / 2});
-  const int seconds = static_cast<int>(std::ceil(SecondsLeft()));
-  if (seconds != shown_seconds_) {
-    shown_seconds_ = seconds;
-    seconds_text_->SetText(std::to_string(seconds));
-  }
+  ShowSeconds(SecondsLeft());
 }
 
 }  // namespace platform

@@ -25,7 +25,9 @@ struct HouseAdsConfig {
   double load_seconds = 1;          // game time a load takes
   double countdown_seconds = 15;    // a rewarded video pays when this has run out
   double close_after_seconds = 5;   // the close button appears after this
-  double interstitial_seconds = 0;  // an interstitial closes at once
+  // An interstitial shows its picture full screen for this long, counting
+  // down, and closes itself; 0 closes it at once.
+  double interstitial_seconds = 0;
   // What a load that finds nothing reports: "no_fill", "network_error",
   // "internal_error" or "invalid_request".
   std::string failure = "no_fill";
@@ -47,7 +49,8 @@ bool IsHouseAdFailure(const std::string& kind);
 // pictures. No outside network is contacted. A load "finds" a picture after
 // the latency at the fill rate; a rewarded video shows it full screen with a
 // countdown ring, a close button once allowed, and pays only when the
-// countdown has run out; an interstitial closes at once. Everything runs on
+// countdown has run out; an interstitial shows its picture for its seconds
+// (interstitial_seconds) and closes itself. Everything runs on
 // game time, with its own random generator, so a seeded run replays exactly.
 // Put it on a scene object before the game's ad manager; it installs itself
 // as the current service while it lives.
@@ -67,6 +70,8 @@ class HouseAds : public engine::Component, public AdService {
 
   // The rewarded video on screen.
   bool Showing() const;
+  // An interstitial's picture on screen.
+  bool InterstitialShowing() const { return interstitial_showing_; }
   // Seconds until it pays (0 once it has).
   double SecondsLeft() const;
   bool CloseAllowed() const;
@@ -86,6 +91,10 @@ class HouseAds : public engine::Component, public AdService {
   void Drop(uint64_t call);
   // True at the fill rate; the picture it found in `picture`.
   bool Fill(std::string& picture);
+  // An interstitial's picture over everything, counting down `seconds`,
+  // until EndInterstitial.
+  void ShowInterstitial(const std::string& picture, double seconds);
+  void EndInterstitial();
   void CountLoad(const AdRequest& request, bool video);
 
  protected:
@@ -99,6 +108,7 @@ class HouseAds : public engine::Component, public AdService {
   void Open();
   void Close();
   void Refresh();
+  void ShowSeconds(double left);
 
   HouseAdsConfig config_;
   engine::Random random_;
@@ -119,6 +129,8 @@ class HouseAds : public engine::Component, public AdService {
   engine::GameObject* countdown_ = nullptr;
   engine::Text* seconds_text_ = nullptr;
   engine::Button* close_ = nullptr;
+  bool interstitial_showing_ = false;
+  double interstitial_left_ = 0;
 };
 
 }  // namespace platform

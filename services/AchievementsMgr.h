@@ -21,6 +21,11 @@ class AchievementsMgr : public SceneSingleton<AchievementsMgr> {
   void UpdateGold() {}
   void UpdateTP() {}
   void UpdateMoudle(int32_t /*module_key*/, int32_t /*level*/) { ++reports_; }
+  // The service's achievements and leaderboard screens (stand-ins: they count).
+  void ShowAhievementsBoard() { ++board_shows_; }
+  void ShowLeaderboardUI() { ++leaderboard_shows_; }
+  int board_shows_ = 0;
+  int leaderboard_shows_ = 0;
 
   // How often LoadAchievements ran and how many reports came (tests read them).
   int load_count_ = 0;

@@ -1,7 +1,9 @@
 #include "ui/BoardPopup.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "board/Board_Manager.h"
 #include "board/GenerationImage.h"
@@ -16,6 +18,7 @@
 #include "flow/Singleton.h"
 #include "services/AdvertManager.h"
 #include "ui/AdVideoMessage.h"
+#include "ui/DisabledFeedback.h"
 #include "ui/GemShopScreen.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizedText.h"
@@ -129,11 +132,17 @@ void BoardPopup::UpdatePopupText() {
   }
   if (engine::Text* t = text_next_content_.Get()) t->SetText(common.my_stringbuilder_);
 
+  // What the development still lacks; empty when nothing is missing.
+  const std::string missing = developing || complete || changeable ? "" : MissingText(*current);
   if (engine::Text* t = text_ad_.Get()) {
-    t->gameObject().SetActive(developing);
-    if (developing)
+    // A finished development has nothing left to shorten.
+    const bool shorten = developing && !complete;
+    t->gameObject().SetActive(shorten || !missing.empty());
+    if (shorten)
       t->SetText(engine::FormatIndexed(Texts()->GetLocalizedValue("jewel_ad_message_04"),
                                        {std::to_string(common.board_upgrade_gem_cost_)}));
+    else if (!missing.empty())
+      t->SetText("<color=red>" + missing + "</color>");
   }
 
   const bool ok_shown = complete || !developing;
@@ -141,15 +150,37 @@ void BoardPopup::UpdatePopupText() {
   ShowButton(gem_button_, developing && !complete);
   ShowButton(ad_button_, developing && !complete);
   if (engine::Button* ok = ok_button_.Get()) {
+    // Short of gold or TP, the development button shows but refuses, saying what is missing.
+    ok->SetInteractable(missing.empty());
+    if (auto* feedback = ok->gameObject().GetComponent<DisabledFeedback>())
+      feedback->reason_ = missing.empty() ? std::function<std::string()>() : [missing] { return missing; };
     if (auto* caption = ok->gameObject().GetComponentInChildren<LocalizedText>(true)) {
       if (complete)
         caption->UpdateKey("menu_board_change_04");
-      else if (changeable)
+      else if (changeable || !missing.empty())
         caption->UpdateKey("menu_board_change");
       else
         caption->UpdateKey("popup_ok");
     }
   }
+}
+
+std::string BoardPopup::MissingText(const Board_Info& current) {
+  MainBoard* board = MainBoard::Current();
+  const Game_Data& game = Game_Data_Manager::Instance()->current_game_data_;
+  const int64_t gold = board ? board->Current_Have_Gold() : game.gold_;
+  const int64_t tp = board ? board->Current_Have_Tp() : game.have_technical_point_;
+  std::string parts;
+  if (gold < current.change_cost_gold_)
+    parts = engine::FormatIndexed(Texts()->GetLocalizedValue("board_change_need_gold"),
+                                  {Nix::ConvertGold(current.change_cost_gold_ - gold)});
+  if (tp < current.change_cost_tp_) {
+    if (!parts.empty()) parts += Texts()->GetLocalizedValue("board_change_need_separator");
+    parts += engine::FormatIndexed(Texts()->GetLocalizedValue("board_change_need_tp"),
+                                   {engine::GroupThousands(current.change_cost_tp_ - tp)});
+  }
+  if (parts.empty()) return "";
+  return engine::FormatIndexed(Texts()->GetLocalizedValue("board_change_missing"), {parts});
 }
 
 void BoardPopup::HidePopup() {

@@ -13,6 +13,7 @@ class Button;
 class Text;
 }  // namespace engine
 class GenerationImage;
+struct Board_Info;
 
 // The board change popup: the current board beside the next one, the start
 // of the next board's development, its countdown (refreshed every second
@@ -50,6 +51,8 @@ class BoardPopup : public engine::Component, public AD_VideoInterface {
   bool IsShown() const { return gameObject().ActiveInHierarchy(); }
 
  private:
+  // "Still needed: …" with the gold and TP the development lacks, or empty.
+  static std::string MissingText(const Board_Info& current);
   // A development runs and has time left to take off.
   static bool CanShorten();
   void CancelRefresh();

@@ -1,6 +1,10 @@
 #include "ui/ButtonLongPress.h"
 
+#include "engine/ui/CanvasGroup.h"
+
 void ButtonLongPress::OnPointerDown(engine::PointerEventData& data) {
+  // Like any control, it does nothing while its canvas groups forbid use.
+  if (!engine::CanvasGroup::AllowsInteraction(gameObject())) return;
   hold_ = true;
   Invoke([this] { OnMouseDown(); }, 0);
   if (long_press_call_) CancelInvoke(long_press_call_);
@@ -28,6 +32,7 @@ void ButtonLongPress::OnPointerExit(engine::PointerEventData& /*data*/) {
 }
 
 void ButtonLongPress::OnPointerClick(engine::PointerEventData& data) {
+  if (!engine::CanvasGroup::AllowsInteraction(gameObject())) return;
   hold_ = false;
   last_position_ = data.position;
   OnClick.Invoke();

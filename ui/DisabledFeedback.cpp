@@ -7,12 +7,19 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Selectable.h"
 #include "services/SoundManager.h"
+#include "ui/LocalizationManager.h"
+#include "ui/NoticeAutoHidePopup.h"
+#include "ui/UI_Manager.h"
 
 void DisabledFeedback::OnPointerClick(engine::PointerEventData&) {
+  // A control refuses by its own flag; anything else (a picture that takes
+  // presses) by its canvas groups'.
   auto* control = gameObject().GetComponent<engine::Selectable>();
-  if (refuse_always_ || (control && !control->IsInteractable())) Refuse();
+  const bool usable = control ? control->IsInteractable() : engine::CanvasGroup::AllowsInteraction(gameObject());
+  if (refuse_always_ || !usable) Refuse();
 }
 
 void DisabledFeedback::Refuse() {
@@ -21,9 +28,22 @@ void DisabledFeedback::Refuse() {
     static const std::shared_ptr<const engine::AudioClip> clip = engine::Resources::LoadClip(kErrorClip);
     if (clip) sound->PlaySingle(clip);
   }
+  const std::string reason = Reason();
+  if (!reason.empty()) {
+    auto* ui = UI_Manager::Existing();
+    if (NoticeAutoHidePopup* notice = ui ? ui->popup_notice_.Get() : nullptr)
+      notice->OpenPopup(reason, kReasonSeconds, {0, 0, 0});
+  }
   if (!shaking_) rest_ = gameObject().transform().localPosition;
   shaking_ = true;
   elapsed_ = 0;
+}
+
+std::string DisabledFeedback::Reason() const {
+  if (reason_) return reason_();
+  if (reason_key_.empty()) return "";
+  auto* texts = LocalizationManager::Existing();
+  return texts ? texts->GetLocalizedValue(reason_key_) : "";
 }
 
 void DisabledFeedback::Update() {

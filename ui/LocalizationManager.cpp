@@ -11,7 +11,10 @@
 #include "engine/JsonRecord.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/ui/Fonts.h"
 #include "flow/Nix.h"
+#include "ui/LocalizedText.h"
 
 namespace {
 constexpr int kLanguages = 3;
@@ -54,6 +57,14 @@ void LocalizationManager::OnDestroy() {
   if (lookupOwner != this) return;
   Nix::SetTextLookup(nullptr);
   lookupOwner = nullptr;
+}
+
+void LocalizationManager::ChangeLanguage(int language) {
+  static constexpr const char* kCodes[kLanguages] = {"ko", "en", "ja"};
+  if (language < 0 || language >= kLanguages) return;
+  current_localization_value_ = language;
+  if (engine::Fonts::Language() != kCodes[language]) engine::Fonts::SetLanguage(kCodes[language]);
+  for (LocalizedText* caption : scene().FindObjectsOfType<LocalizedText>(true)) caption->Refresh();
 }
 
 engine::Routine LocalizationManager::LoadLocalizedData() {

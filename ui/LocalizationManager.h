@@ -58,8 +58,13 @@ class LocalizationManager : public SceneSingleton<LocalizationManager> {
   // The text of key in the given language, or the missing text; never warns.
   std::string GetLocalizedValue(const std::string& key, Localization_Type localization) const;
 
-  // The language of the run's lookups (a Localization_Type value); fixed when
-  // the manager starts.
+  // Lookups answer in `language` from now on (a Localization_Type value; any
+  // other is ignored): the fonts follow and every localized caption in the
+  // scene shows its text again at once.
+  void ChangeLanguage(int language);
+
+  // The language of the run's lookups (a Localization_Type value); set when
+  // the manager starts and by ChangeLanguage.
   int current_localization_value_ = static_cast<int>(Localization_Type::English);
   std::string missing_text_string_ = "Localized text not found";
 

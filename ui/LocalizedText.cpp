@@ -15,6 +15,12 @@ void LocalizedText::Start() {
   if (engine::Text* text = TextControl()) Show(*text, change_key_.empty() ? key : change_key_);
 }
 
+void LocalizedText::Refresh() {
+  const std::string& shown = change_key_.empty() ? key : change_key_;
+  if (shown.empty()) return;
+  if (engine::Text* text = TextControl()) Show(*text, shown);
+}
+
 void LocalizedText::UpdateKey(const std::string& change_key) {
   engine::Text* text = TextControl();
   if (!text) return;

@@ -22,6 +22,8 @@ class LocalizedText : public engine::Component {
   void UpdateKey(const std::string& change_key);
   // Back to the text of `key`, when the object has a text control.
   void Resetkey();
+  // Shows the text again (the language changed); nothing without a key.
+  void Refresh();
 
  protected:
   void Start() override;

@@ -67,13 +67,16 @@ void ModuleInfoPopup::OpenPopup(Module* module) {
 
   Module_Manager* modules = Module_Manager::Instance();
   const int32_t key = saved.module_key_;
+  const bool bought = saved.active_module_slot_ != 0;
+  // An empty slot has no level yet.
   SetText(module_level_text,
-          engine::FormatIndexed("Lv. {0}/{1}", {std::to_string(modules->TotalLevel(key, saved.current_level_)),
-                                                std::to_string(modules->GenerationTotalLevel(key))}));
+          bought ? engine::FormatIndexed("Lv. {0}/{1}", {std::to_string(modules->TotalLevel(key, saved.current_level_)),
+                                                         std::to_string(modules->GenerationTotalLevel(key))})
+                 : Texts()->GetLocalizedValue("module_popup_empty_slot"));
   if (GenerationImage* badge = imgs_.Get()) badge->DrawImage(info.generation_ - 1, false, false);
   SetText(module_name_text_, Texts()->GetLocalizedValue(info.name_));
 
-  const bool active = saved.active_module_slot_ != 0;
+  const bool active = bought;
   int64_t lost_gold = 0;
   const int64_t reward = modules->GetRewardGold(key, saved.current_level_, lost_gold);
   if (active && lost_gold <= 0) {
@@ -83,11 +86,16 @@ void ModuleInfoPopup::OpenPopup(Module* module) {
   } else if (active) {
     SetText(current_reward_gold_text_,
             engine::FormatIndexed(Texts()->GetLocalizedValue("moudle_popup_reward_gold01"),
-                                  {engine::GroupThousands(reward + lost_gold), engine::GroupThousands(lost_gold)}));
+                                  {engine::GroupThousands(reward), engine::GroupThousands(lost_gold)}));
     SetText(description_text_, Texts()->GetLocalizedValue("module_popup_tip02"));
   } else {
     SetText(description_text_, Texts()->GetLocalizedValue("module_popup_tip03"));
-    SetText(current_reward_gold_text_, Nix::ConvertGold(0));
+    // What buying it costs and would pay, rather than a bare 0.
+    int64_t unused_gap = 0;
+    SetText(current_reward_gold_text_,
+            engine::FormatIndexed(
+                Texts()->GetLocalizedValue("module_popup_empty_income"),
+                {Price(info.purchase_price_), engine::GroupThousands(modules->GetRewardGold(key, 1, unused_gap))}));
   }
 
   auto need = [&](const std::string& amount) {

@@ -70,6 +70,15 @@ void NormalPopup::OpenPopup(const std::string& title, const std::string& content
       break;
   }
   // Any other value shows no button; the popup still opens.
+  auto look = [](const engine::Ref<engine::GameObject>& object, bool on) {
+    if (engine::GameObject* o = object.Get()) o->SetActive(on);
+  };
+  look(yes_ad_look_, type == Popup_Button_Type::Button_Two_Ad);
+  look(yes_gem_look_, type == Popup_Button_Type::Button_Two_Gem);
+  look(no_ad_look_, type == Popup_Button_Type::Button_Two_Gem_AD);
+  if (engine::GameObject* close = close_button_.Get())
+    close->SetActive(type == Popup_Button_Type::Button_Two_Ad || type == Popup_Button_Type::Button_Two_Gem ||
+                     type == Popup_Button_Type::Button_Two_Gem_AD);
   if (positive) {
     ShowButton(positive, true);
     SetButtonText(positive, ok);

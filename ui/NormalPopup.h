@@ -38,6 +38,16 @@ class NormalPopup : public engine::Component {
   engine::Ref<GenerationImage> image_no_blue_ad_;
   engine::Ref<GenerationImage> image_no_ad_;
 
+  // The close cross, shown when the popup offers something for gems or an
+  // advertisement (closing answers nobody); may be unassigned.
+  engine::Ref<engine::GameObject> close_button_;
+  // Looks over a button's plate, so that an action has its colour in every
+  // popup: the advertisement's orange on yes or no, the gem's blue on yes.
+  // Each may be unassigned.
+  engine::Ref<engine::GameObject> yes_ad_look_;
+  engine::Ref<engine::GameObject> yes_gem_look_;
+  engine::Ref<engine::GameObject> no_ad_look_;
+
   static constexpr int kAdIcon = 0;
   static constexpr int kGemIcon = 1;
 

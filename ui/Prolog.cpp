@@ -31,3 +31,9 @@ void Prolog::OnBefore() {
   if (view_index_ <= 0) return;
   OnViewPage(--view_index_);
 }
+
+void Prolog::OnSkip() {
+  if (!callback_) return;
+  auto callback = callback_;
+  callback();
+}

@@ -25,6 +25,8 @@ class Prolog : public engine::Component {
   void OnNext();
   // The previous page; nothing on the first.
   void OnBefore();
+  // The story's skip control: the end callback at once, as past the last page.
+  void OnSkip();
 
  protected:
   void Start() override;

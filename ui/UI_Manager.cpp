@@ -1,10 +1,15 @@
 #include "ui/UI_Manager.h"
 
+#include <functional>
+
 #include "engine/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "ui/BatteryInfoPopup.h"
+#include "ui/BoardPopup.h"
 #include "ui/MainMenu.h"
 #include "ui/ModuleInfoPopup.h"
 #include "ui/NormalPopup.h"
+#include "ui/ReassemblePopup.h"
 #include "ui/RewardPopup.h"
 #include "ui/WarningPopup.h"
 
@@ -37,21 +42,28 @@ void UI_Manager::DisableInteractable() {
 
 bool UI_Manager::ClosePopup() {
   if (MainMenu* menu = MainMenu::Existing(); menu && menu->CloseTopPopup()) return true;
-  if (NormalPopup* popup = popup_normal.Get(); popup && popup->IsShown()) {
-    popup->HidePopup();
-    return true;
-  }
-  if (WarningPopup* popup = popup_warning.Get(); popup && popup->IsShown()) {
-    popup->HidePopup();
-    return true;
-  }
-  if (ModuleInfoPopup* popup = popup_module_info.Get(); popup && popup->IsShown()) {
-    popup->HidePopup();
-    return true;
-  }
-  if (RewardPopup* popup = popup_reward_.Get(); popup && popup->IsShown()) {
-    popup->HidePopup();
-    return true;
-  }
-  return false;
+  // Every open popup comes to the front of the popup canvas, so the one
+  // drawn last is the one on top: that one goes.
+  struct Open {
+    const engine::GameObject* panel = nullptr;
+    std::function<void()> hide;
+  };
+  Open top;
+  auto consider = [&top](auto* popup, auto hide) {
+    if (!popup || !popup->IsShown()) return;
+    const engine::GameObject& panel = popup->gameObject();
+    if (top.panel && (panel.Parent() != top.panel->Parent() || panel.SiblingIndex() < top.panel->SiblingIndex()))
+      return;
+    top = {&panel, [popup, hide] { (popup->*hide)(); }};
+  };
+  consider(popup_normal.Get(), &NormalPopup::HidePopup);
+  consider(popup_warning.Get(), &WarningPopup::HidePopup);
+  consider(popup_module_info.Get(), &ModuleInfoPopup::HidePopup);
+  consider(popup_reward_.Get(), &RewardPopup::HidePopup);
+  consider(popup_board.Get(), &BoardPopup::HidePopup);
+  consider(popup_battery_.Get(), &BatteryInfoPopup::HidePopup);
+  consider(popup_reassemble_.Get(), &ReassemblePopup::HidePopup);
+  if (!top.hide) return false;
+  top.hide();
+  return true;
 }

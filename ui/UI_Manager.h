@@ -53,9 +53,9 @@ class UI_Manager : public SceneSingleton<UI_Manager> {
   void EnableInteractable();
   void DisableInteractable();
 
-  // Closes at most one popup, the first open one of: the main menu's top
-  // sub-popup (or the menu), the normal, warning, module information and
-  // reward popups. Whether it closed one.
+  // Closes at most one popup: the main menu's top sub-popup (or the menu),
+  // else the topmost open one of the normal, warning, module information,
+  // reward, board, battery and reassemble popups. Whether it closed one.
   bool ClosePopup();
 
  protected:

@@ -25,6 +25,7 @@
 #include "ui/HelpTip.h"
 #include "ui/LevelRing.h"
 #include "ui/ListView.h"
+#include "ui/ListViewHelpBoard.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NormalPopup.h"
 #include "ui/UI_Manager.h"
@@ -126,6 +127,11 @@ void UiHud::UpdateGold(int64_t current_gold) {
 }
 
 void UiHud::Update() {
+  if (banners_waiting_ && !HintShowing()) {
+    banners_waiting_ = false;
+    ShowEventBanner();
+    ShowBoostBanner();
+  }
   if (!counting_) return;
   count_elapsed_ += engine().DeltaTime();
   if (count_elapsed_ >= kGoldCountSeconds) {
@@ -206,11 +212,11 @@ void UiHud::UpdateBonusSwitch() {
   const int32_t speed = events ? events->GetBonusSwitchBuffValue(Buff_Type::signal_output) : 0;
   bool rows = false;
   if (gold > 0)
-    rows |= list->AddData("Bonus Combo",
+    rows |= list->AddData(LocalizationManager::Instance()->GetLocalizedValue("bonus_combo_title"),
                           engine::FormatIndexed("<color=yellow>GOLD</color><size=35> UP</size> <size=80>{0}</size>%",
                                                 {std::to_string(gold)}));
   if (speed > 0)
-    rows |= list->AddData("Bonus Combo",
+    rows |= list->AddData(LocalizationManager::Instance()->GetLocalizedValue("bonus_combo_title"),
                           engine::FormatIndexed("<color=red>SPEED</color><size=35> UP</size> <size=80>{0}</size>%",
                                                 {std::to_string(speed)}));
   list->gameObject().SetActive(rows);
@@ -238,10 +244,21 @@ int32_t UiHud::Today() {
   return static_cast<int32_t>(static_cast<unsigned>(date.day()));
 }
 
+bool UiHud::HintShowing() {
+  auto* ui = UI_Manager::Existing();
+  const ListViewHelpBoard* help = ui ? ui->help_board_.Get() : nullptr;
+  return help && help->gameObject().ActiveInHierarchy();
+}
+
 void UiHud::ShowBanner(engine::GameObject* banner, bool& opened, int32_t close_day) {
   if (!banner) return;
   banner->SetActive(false);
   if (opened || close_day == Today()) return;
+  // A hint card stands where the banner would: the banner waits for it to go.
+  if (HintShowing()) {
+    banners_waiting_ = true;
+    return;
+  }
   opened = true;
   if (auto* toggle = banner->GetComponentInChildren<engine::Toggle>(true)) toggle->SetIsOnWithoutNotify(false);
   banner->SetActive(true);

@@ -131,9 +131,11 @@ class UiHud : public engine::Component {
   engine::Routine DevelopRoutine();
   void ShowGold(int64_t gold);
   void ShowBanner(engine::GameObject* banner, bool& opened, int32_t close_day);
+  static bool HintShowing();
   static void Hide(const engine::Ref<engine::GameObject>& object);
 
   engine::RoutineHandle develop_routine_;
+  bool banners_waiting_ = false;     // asked for while a hint card showed
   double develop_full_seconds_ = 0;  // the running development's duration, read on its first pass
   float tp_gage_value_ = 0;
 

@@ -174,6 +174,10 @@ class AutoPlayer {
       Wait(0.5);
       return;
     }
+    if (CloseTutorial()) {
+      Wait(0.4);
+      return;
+    }
     if (!screen_known_ || board["generation"].get<int>() != generation_) Discover(board);
     Account(board);
     if (!pending_event_.empty()) {
@@ -200,6 +204,20 @@ class AutoPlayer {
       ChargeOrWait(board);
     }
     if (Active() == before) Wait(kTick);  // nothing took a tap: time goes on all the same
+  }
+
+  // The first game's tutorial, as a player goes past it: its pages, then yes
+  // to closing it. Whether it was there.
+  bool CloseTutorial() {
+    const std::string window = "PopupCanvas/TutorialWindow", question = "PopupCanvas/NormalPopup";
+    auto shown = [&](const std::string& path) {
+      auto nodes = game_->Tree(path);
+      auto it = nodes.find(path);
+      return it != nodes.end() && it->second.value("active", false);
+    };
+    if (!shown(window)) return false;
+    TapObject(shown(question) ? question + "/Yes" : window + "/Card/Next");
+    return true;
   }
 
   // Where things are: the board's place on the screen, the HUD's buttons and the popups.

@@ -1,8 +1,8 @@
 // The screenshots of docs/screens.md: the game played through its driver from
-// a fresh start (title, story, loading, the board with its HUD, the board's
-// popups) and every popup of the popup kit through the development gallery,
-// in each language, at 540 x 960 and in two resized windows' views. Popups are
-// cut to their box; pictures are stored with a 256-colour palette.
+// a fresh start (title, story, tutorial, loading, the board with its HUD, the
+// board's popups, the main menu and its sub-menus, a reassemble's epilogue) and every popup of the popup kit through
+// the development gallery, in each language, at 540 x 960 and in two resized windows' views. Popups are cut to their
+// box; pictures are stored with a 256-colour palette.
 //
 //   zorvik_screens OUT_DIR [ko|en|ja ...]     (default: all three)
 //
@@ -101,9 +101,24 @@ class Tour {
     return {x0, y0, x1 - x0, y1 - y0};
   }
 
-  // The frame as the driver's screenshot draws it, cut to `box` when given.
+  // Until the opening motion of what `path` shows has ended: its box stays
+  // the same over a tenth of a second (a popup fades in as it grows).
+  void Settle(const std::string& path) {
+    json last;
+    for (int i = 0; i < 30; ++i) {
+      const json nodes = Nodes(path);
+      const json rect = nodes.empty() ? json() : nodes[0]["rect"];
+      if (i > 0 && rect == last) return;
+      last = rect;
+      Advance(0.1);
+    }
+  }
+
+  // The frame as the driver's screenshot draws it, cut to `box` when given,
+  // taken once the box's popup has finished opening.
   void Shot(const std::string& name, const std::string& box = "") {
     if (!box.empty() && !Active(box)) throw std::runtime_error(name + suffix_ + ": " + box + " is not shown");
+    if (!box.empty()) Settle(box);
     if (Active("PopupCanvas/NormalPopup") && box != "PopupCanvas/NormalPopup" &&
         name.find("reward-ad") == std::string::npos && name != "popup-gemshop")
       throw std::runtime_error(name + suffix_ + ": a normal popup is in the way");
@@ -140,13 +155,107 @@ class Tour {
     if (shots) Shot("title");
     Advance(0.9);
     if (shots) Shot("story");
-    for (int page = 0; page < 3; ++page) Ask({{"cmd", "tap"}, {"path", "Canvas/Intro/Prolog/Next"}});
+    for (int page = 2; page <= 4; ++page) {
+      Ask({{"cmd", "tap"}, {"path", "Canvas/Intro/Prolog/Next"}});
+      if (page > 3) break;
+      Advance(0.3);
+      if (shots) Shot("story-" + std::to_string(page));
+    }
     Advance(0.6);
     if (shots) Shot("loading");
     for (int i = 0; i < 60 && State() == "InGame_Loading"; ++i) Advance(0.25);
     if (State() != "InGame_Game") throw std::runtime_error("no play after loading: " + State());
     Advance(1.0);
+    Tutorial(shots);
     if (shots) Shot("board-first");
+  }
+
+  // The first game's tutorial, page by page, closed with its question.
+  void Tutorial(bool shots) {
+    const std::string card = "PopupCanvas/TutorialWindow/Card";
+    if (!Active("PopupCanvas/TutorialWindow")) return;
+    Advance(3);  // the happy hour's notice, if any, has gone
+    for (int page = 1; page <= 3; ++page) {
+      if (shots) Shot(page == 1 ? "tutorial" : "tutorial-" + std::to_string(page), card);
+      Tap(card + "/Next");
+    }
+    if (shots) Shot("tutorial-close", "PopupCanvas/NormalPopup");
+    Tap("PopupCanvas/NormalPopup/Yes");
+  }
+
+  // The main menu and each of its sub-menus, opened as a player opens them.
+  void Menu() {
+    const std::string panel = "Canvas/UI/IngameUI/MenuPanel/";
+    auto sub = [](const std::string& popup, const std::string& part) {
+      return "PopupCanvas/SubMenu" + popup + "/" + part;
+    };
+    Tap(kHud + "Menu");
+    Shot("menu");
+    Tap(panel + "Status");
+    Shot("menu-status", sub("Status", "Panel"));
+    Tap(sub("Status", "Panel/DevelopInfo"));
+    Shot("menu-statistics", sub("DevelopHistory", "Panel"));
+    Back();
+    Tap(panel + "History");
+    Shot("menu-history", sub("History", "Panel"));
+    Back();
+    Tap(panel + "Setting");
+    Shot("menu-settings", sub("Setting", "Panel"));
+    Tap(sub("Setting", "Panel/Language/Open"));
+    Shot("menu-language", sub("Language", "Panel"));
+    Back();
+    Tap(panel + "Setting");
+    Tap(sub("Setting", "Panel/Quality/Open"));
+    Shot("menu-quality", sub("Quality", "Panel"));
+    Back();
+    Tap(panel + "Etc");
+    Shot("menu-other", sub("Etc", "Panel"));
+    Tap(sub("Etc", "Panel/Help"));
+    Shot("menu-help", sub("Help", "Panel"));
+    Back();
+    Tap(panel + "Etc");
+    Tap(sub("Etc", "Panel/Coupon"));
+    Ask({{"cmd", "type"}, {"path", sub("Coupon", "Panel/Entry/Code")}, {"text", "ZORVIK2025GEMS1"}});
+    Advance(0.2);
+    Shot("menu-coupon", sub("Coupon", "Panel"));
+    Back();
+    Back();
+    Gallery("happy-hour-odd", "", 0.5, false);
+    Advance(4);
+    Gallery("happy-hour-even", "", 0.5, false);
+    Advance(4);
+  }
+
+  // A reassemble from the menu: the epilogue it draws, page by page, then its
+  // second picture; then the other two epilogues through the gallery.
+  void Epilogue() {
+    Tap(kHud + "Menu");
+    Tap("Canvas/UI/IngameUI/MenuPanel/Reassemble");
+    Shot("menu-reassemble", "PopupCanvas/ReassemblePopup");
+    Tap("PopupCanvas/ReassemblePopup/Ok");
+    const int drawn = Ask({{"cmd", "state"}})["settings"].value("epilogue_type_", 0) + 1;
+    EpiloguePages(drawn, true);
+    for (int type = 1; type <= 3; ++type) {
+      if (type == drawn) continue;
+      for (int i = 0; i < 60 && State() != "InGame_Game"; ++i) Advance(0.25);
+      Ask({{"cmd", "type"}, {"path", "PopupCanvas/DevPopups"}, {"text", "epilogue:" + std::to_string(type)}});
+      EpiloguePages(type, false);
+    }
+    for (int i = 0; i < 60 && State() != "InGame_Game"; ++i) Advance(0.25);
+  }
+
+  // The two pages of epilogue `type` (1 to 3), turned by taps, and the picture after them.
+  void EpiloguePages(int type, bool upgrade_shot) {
+    if (State() != "InGame_Epilogue_Cartoon") throw std::runtime_error("no epilogue: " + State());
+    const std::string name = "epilogue-" + std::to_string(type);
+    Advance(2.5);
+    Shot(name);
+    Ask({{"cmd", "tap"}, {"x", width_ / 2}, {"y", height_ / 2}});
+    Advance(2.5);
+    Shot(name + "-2");
+    Ask({{"cmd", "tap"}, {"x", width_ / 2}, {"y", height_ / 2}});
+    Advance(2.5);
+    if (upgrade_shot) Shot("epilogue-upgrade");
   }
 
   // The banners and hint cards put away, as a player does.
@@ -233,6 +342,15 @@ class Tour {
     if (all) {
       Gallery("exit", "PopupCanvas/NormalPopup");
       Gallery("warning", "PopupCanvas/WarningPopup");
+      // The longest texts: each breakdown's repair popup with its real lines, every notice.
+      for (int type = 1; type <= 8; ++type) Gallery("warning:" + std::to_string(type), "PopupCanvas/WarningPopup");
+      Gallery("warning-clear", "PopupCanvas/WarningPopup");
+      for (const char* notice : {"notice:crack", "notice:missing", "notice:happy-odd", "notice:happy-even"}) {
+        Gallery(notice, "", 0.5, false);
+        Advance(4);
+      }
+      Gallery("module-empty", "PopupCanvas/ModuleInfoPopup", 1.2);
+      Advance(0.6);  // its closing motion
       Gallery("notice", "", 0.5, false);
       Advance(4);
       Gallery("notice-buff", "", 0.5, false);
@@ -252,7 +370,7 @@ class Tour {
     if (all) {
       Gallery("levelup-0", "PopupCanvas/LevelUpPopup", 1.0, false);
       Advance(6);
-      // The back key leaves the reassemble popup alone: its own cross closes it.
+      // Closed by its own cross, as a player would (the back key closes it too).
       Gallery("reassemble", "PopupCanvas/ReassemblePopup", 1.0, false);
       Tap("PopupCanvas/ReassemblePopup/Close");
       Gallery("gemshop", "");
@@ -390,6 +508,10 @@ int RunLanguage(const std::string& lang, const fs::path& out, const fs::path& sa
           tour.BoardPopups();
           tour.PopupKit(false);
         }
+        // The menu and a reassemble's epilogue last: the reassemble starts the game again.
+        tour.Resize(540, 960, "");
+        tour.Menu();
+        tour.Epilogue();
       }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "zorvik_screens (%s): %s\n", lang.c_str(), e.what());

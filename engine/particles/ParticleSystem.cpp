@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Quality.h"
 #include "engine/ui/SceneView.h"
 
 namespace engine {
@@ -87,6 +88,13 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Spawn(int count) {
+  // A lower quality emits a share of the particles; what is left over carries
+  // to the next emission, so a steady rate thins out evenly.
+  if (const float share = Quality::CurrentLevel().particleShare; share < 1 && count > 0) {
+    const float wanted = count * share + spawnCarry_;
+    count = static_cast<int>(wanted);
+    spawnCarry_ = wanted - count;
+  }
   Affine2D toRoot = main_.worldSpace ? SceneView::LocalToRoot(gameObject()) : Affine2D{};
   float cycle = main_.duration > 0 ? time_ / main_.duration : 0;
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < main_.maxParticles; ++i) {

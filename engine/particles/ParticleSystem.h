@@ -123,6 +123,7 @@ class ParticleSystem : public Component, public Drawable {
 
   Random random_;
   float time_ = 0, pendingEmission_ = 0;
+  float spawnCarry_ = 0;  // the part of a particle a thinned emission owes
   bool playing_ = false, paused_ = false, emitting_ = false;
   bool zeroBurstsPending_ = false;
   // Culling: the frame it was last drawn in, the seconds skipped since its

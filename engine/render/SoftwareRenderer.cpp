@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/Quality.h"
 #include "engine/render/QuadRaster.h"
 
 namespace engine {
@@ -131,6 +132,7 @@ void SoftwareRenderer::Draw(const DrawList& list, Color clear) {
     pending_.clear();
   };
   const auto& indices = list.Indices();
+  const bool smoothSampling = Quality::CurrentLevel().smoothSampling;
   for (const auto& batch : list.Batches()) {
     PixelBox clip{0, 0, width_, height_};
     if (batch.clip) {
@@ -168,6 +170,9 @@ void SoftwareRenderer::Draw(const DrawList& list, Color clear) {
             quad.corners[2] = {float(x1), float(y1)}, quad.corners[3] = {float(x0), float(y1)};
           }
         }
+        // A lower quality samples what it draws without a kept copy (scaled
+        // every frame, or turned) from the nearest texel.
+        if (!smoothSampling && use.image == source.image) use.smooth = false;
         throughSdl(batch);
         if (DrawQuad(target, clip, use, quad)) {
           i += 6;

@@ -28,15 +28,25 @@ bool BreaksAnywhere(char32_t c) {
 // what they follow.
 bool NoBreakBefore(char32_t c) {
   static constexpr std::u32string_view kMarks =
-      U"、。，．！？：；）」』】〉》〕ー…・ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々,.!?:;)%";
+      U"、。，．！？：；）］｝」』】〉》〕〗〙〟’”ー…‥・ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ々〻゛゜ゝゞヽ"
+      U"ヾ"
+      U",.!?:;)]}%";
   return kMarks.find(c) != std::u32string_view::npos;
 }
 
 // Characters that never end a line: opening marks go down with what follows.
 bool NoBreakAfter(char32_t c) {
-  static constexpr std::u32string_view kMarks = U"（「『【〈《〔([";
+  static constexpr std::u32string_view kMarks = U"（［｛「『【〈《〔〖〘〝‘“([{";
   return kMarks.find(c) != std::u32string_view::npos;
 }
+
+// Katakana (with the long-vowel mark), full and half width: a word written in
+// it stays whole, as a Latin word does.
+bool IsKatakana(char32_t c) { return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0xFF66 && c <= 0xFF9F); }
+
+bool EndsSentence(char32_t c) { return c == U'。' || c == U'！' || c == U'？'; }
+
+bool IsNumberEnd(char32_t c) { return (c >= '0' && c <= '9') || c == '%'; }
 
 struct Line {
   std::vector<Item> items;
@@ -92,16 +102,37 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& st, 
       ++i;
       continue;
     }
-    // The next unbreakable piece: one space, one CJK character, or a word,
-    // with the closing marks after it; an opening mark takes the next piece along.
+    // The next unbreakable piece: one space, one CJK character, a katakana
+    // word or a word, with the closing marks after it. An opening mark takes
+    // the next piece along, and so does a number (its unit follows it, after
+    // a space or not); a sentence's last character before its end mark goes
+    // down with the one before it, so that no line is a lone "す。".
+    auto at = [&](std::size_t k) { return k < items.size() ? items[k].cp : U'\n'; };
     std::size_t end = i;
+    bool more = false;
     do {
       const std::size_t from = end++;
-      if (!IsSpace(items[from].cp) && !BreaksAnywhere(items[from].cp))
-        while (end < items.size() && items[end].cp != '\n' && !IsSpace(items[end].cp) && !BreaksAnywhere(items[end].cp))
-          ++end;
+      const char32_t c = items[from].cp;
+      more = false;
+      if (IsKatakana(c)) {
+        while (IsKatakana(at(end))) ++end;
+      } else if (!IsSpace(c) && !BreaksAnywhere(c)) {
+        while (at(end) != '\n' && !IsSpace(at(end)) && !BreaksAnywhere(at(end))) ++end;
+        if (IsNumberEnd(at(end - 1))) {
+          if (BreaksAnywhere(at(end)) && !NoBreakBefore(at(end))) {
+            more = true;
+          } else if (at(end) == ' ' && at(end + 1) != '\n' && !IsSpace(at(end + 1))) {
+            ++end;
+            more = true;
+          }
+        }
+      } else if (BreaksAnywhere(c) && !NoBreakBefore(c)) {
+        const char32_t next = at(end);
+        if (BreaksAnywhere(next) && !IsKatakana(next) && !NoBreakBefore(next) && EndsSentence(at(end + 1))) ++end;
+      }
       while (end < items.size() && NoBreakBefore(items[end].cp)) ++end;
-    } while (end < items.size() && NoBreakAfter(items[end - 1].cp) && items[end].cp != '\n' && !IsSpace(items[end].cp));
+      more = more || (NoBreakAfter(at(end - 1)) && !IsSpace(at(end)));
+    } while (more && at(end) != '\n');
     float w = 0;
     for (std::size_t k = i; k < end; ++k) w += Advance(items[k]);
     Line* line = &lines[count - 1];

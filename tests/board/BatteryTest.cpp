@@ -63,7 +63,9 @@ TEST(BatteryOutputTest, ACapacityEqualToTheCostIsSpentAndTheNextAttemptDischarge
   s.Run(3.1);
   EXPECT_TRUE(s.battery->IsState(Battery_State::Battery_State_Discharge));
   EXPECT_TRUE(s.Game().battery_discharge_state_);
-  EXPECT_EQ(s.battery->notice_text_->GetText(), "Battery empty! Tap to charge.");
+  // Its first recharge step comes at once: it no longer says it is empty, until it is full again.
+  EXPECT_GT(s.battery->Current_Capacity(), 0);
+  EXPECT_EQ(s.battery->notice_text_->GetText(), "Recharging… Tap to charge faster.");
   EXPECT_TRUE(Nix::IsState(s.data->local_save_data_.help_view_, 1024)) << "the discharge tip";
 }
 

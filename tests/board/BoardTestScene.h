@@ -153,8 +153,11 @@ struct BoardTestScene {
     engine->Frame();  // the modules start
   }
   // Play starts, as when the game state begins.
+  // The happy hour's routine stays off, so that the clock's hour never
+  // changes the battery; tests set happy_hour_value_ themselves.
   void Play() {
     state->Set(Game_State::InGame_Game);
+    events->happy_hours_ = false;
     board->PlayBoard(false);
   }
   void Run(double seconds) { engine->RunFor(seconds); }

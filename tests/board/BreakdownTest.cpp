@@ -227,11 +227,13 @@ TEST(BoardBreakdownTest, FloodingAndABrokenScreenCoverTheBoardUntilTheyRepairThe
     EXPECT_EQ(s.EffectsUnder(s.board->gameObject()), std::multiset<Phone_Object_Type>{c.effect});
     EXPECT_TRUE(s.hud->button_breakdown_->ActiveSelf()) << "the HUD offers the repair";
     EXPECT_DOUBLE_EQ(s.board->AutoRepairIn(), c.auto_seconds);
-    // Taps on the modules and the battery reach them only while the screen is whole.
+    // The modules and the battery can be used only while the screen is whole
+    // (they still take the taps, to refuse them).
     engine::GameObject* picture = &s.ModuleIn("cpu")->img_->gameObject();
     engine::GameObject* press = &s.battery->boosterbtn_->gameObject();
-    EXPECT_EQ(engine::CanvasGroup::AllowsRaycasts(*picture), !c.stops_taps);
-    EXPECT_EQ(engine::CanvasGroup::AllowsRaycasts(*press), !c.stops_taps);
+    EXPECT_EQ(engine::CanvasGroup::AllowsInteraction(*picture), !c.stops_taps);
+    EXPECT_EQ(engine::CanvasGroup::AllowsInteraction(*press), !c.stops_taps);
+    EXPECT_TRUE(engine::CanvasGroup::AllowsRaycasts(*picture));
     // Flooding doubles every other chance while it lasts.
     for (auto [type, chance] : base)
       EXPECT_EQ(s.Extra(type), c.type == BreakdownType::Board_Flooding && type != c.type ? chance : 0);
@@ -247,8 +249,8 @@ TEST(BoardBreakdownTest, FloodingAndABrokenScreenCoverTheBoardUntilTheyRepairThe
     EXPECT_FALSE(s.board->IsBreakdown());
     EXPECT_TRUE(s.EffectsUnder(s.board->gameObject()).empty());
     EXPECT_FALSE(s.hud->button_breakdown_->ActiveSelf());
-    EXPECT_TRUE(engine::CanvasGroup::AllowsRaycasts(*picture));
-    EXPECT_TRUE(engine::CanvasGroup::AllowsRaycasts(*press));
+    EXPECT_TRUE(engine::CanvasGroup::AllowsInteraction(*picture));
+    EXPECT_TRUE(engine::CanvasGroup::AllowsInteraction(*press));
     for (auto [type, chance] : base) EXPECT_EQ(s.Extra(type), 0) << "every chance as it was";
     EXPECT_EQ(s.board->Current_Have_Gold(), gold);
     EXPECT_EQ(s.Game().active_repair_count_, 1);
@@ -349,8 +351,14 @@ TEST(BatteryBreakdownTest, TheBatteryTakesOneBreakdownAtATimeAndRepairsItself) {
   EXPECT_FALSE(s.battery->IsBreakdownState());
 }
 
+// A player who has had a breakdown before (the first minute's calm is the next test's).
+void HadABreakdown(BoardTestScene& s) {
+  s.data->local_save_data_.help_view_ |= static_cast<int32_t>(HelpViewType::breakdown);
+}
+
 TEST(BreakdownCheckTest, ChecksComeEvery30SecondsAndBreakOnlyInPlay) {
   BoardTestScene s;
+  HadABreakdown(s);
   s.Play();
   // Only flooding, and always.
   for (auto& [type, chance] : s.events->event_fixed_map_) chance = type == BreakdownType::Board_Flooding ? 10'000 : 0;
@@ -375,6 +383,20 @@ TEST(BreakdownCheckTest, ChecksComeEvery30SecondsAndBreakOnlyInPlay) {
   s.Run(30);
   EXPECT_EQ(s.events->check_count_, 3);
   EXPECT_FALSE(s.board->IsBreakdown());
+}
+
+// The first game: nothing breaks in its first minute, though the checks
+// roll as always (the same seed plays the same game); the first check after it may.
+TEST(BreakdownCheckTest, NothingBreaksInTheFirstMinuteOfTheFirstGame) {
+  BoardTestScene s;
+  s.Play();
+  for (auto& [type, chance] : s.events->event_fixed_map_) chance = type == BreakdownType::Board_Flooding ? 10'000 : 0;
+  s.Run(Event_Manager::kFirstBreakdownCalmSeconds - 0.1);
+  EXPECT_EQ(s.events->check_count_, 1);
+  EXPECT_FALSE(s.board->IsBreakdown()) << "the check at 30 s";
+  s.Run(0.2);
+  EXPECT_EQ(s.events->check_count_, 2);
+  EXPECT_TRUE(s.board->IsPhoneState(Phone_State::Phone_Flooding_State)) << "at the check after the first minute";
 }
 
 TEST(BreakdownCheckTest, AppleyBreakDownRunsThatManyChecksAtOnce) {

@@ -189,7 +189,8 @@ TEST_F(BoardE2ETest, RunEmptyTheBatteryRechargesAndTapsOnItChargeIt) {
     if (board["battery"]["state"].get<int>() & 16) break;
   }
   ASSERT_TRUE(board["battery"]["state"].get<int>() & 16) << "discharged";
-  EXPECT_EQ(game.Text("MainBoard/Battery/Notice"), "Battery empty! Tap to charge.");
+  // Its first timed step comes at once: it says it is recharging, not that it is empty.
+  EXPECT_EQ(game.Text("MainBoard/Battery/Notice"), "Recharging… Tap to charge faster.");
   game.Screenshot(shots_ / "battery-empty.png");
 
   // Timed steps of 7 every 3 s, and one free signal every 10 s.

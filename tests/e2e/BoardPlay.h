@@ -67,7 +67,8 @@ inline void WriteSave(const fs::path& data_dir, const json& progress, const json
   store.DeleteAll();
 }
 
-// From the title (through the story of a first start) into play; the state then.
+// From the title (through the story of a first start) into play, past the
+// tutorial; the state when play began.
 inline json ToPlay(Game& game, bool story = true) {
   game.Advance(3.4);
   if (story) {
@@ -77,6 +78,8 @@ inline json ToPlay(Game& game, bool story = true) {
   for (int i = 0; i < 60 && game.FlowState() != "InGame_Game"; ++i) game.Advance(0.25);
   json state = game.State();
   EXPECT_EQ(state["game_state"], "InGame_Game");
+  // Past the first game's tutorial; the state answered is the one play began with.
+  game.CloseTutorial();
   return state;
 }
 

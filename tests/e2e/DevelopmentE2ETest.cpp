@@ -56,6 +56,7 @@ class DevelopmentE2ETest : public ::testing::Test {
     if (game.FlowState() == "Intro_Prolog")
       for (int page = 0; page < 3; ++page) TapOn(game, "Canvas/Intro/Prolog/Next");
     for (int i = 0; i < 60 && game.FlowState() != "InGame_Game"; ++i) game.Advance(0.25);
+    game.CloseTutorial();
     json state = game.State();
     EXPECT_EQ(state["game_state"], "InGame_Game");
     CloseHints(game);

@@ -215,7 +215,8 @@ TEST_F(EventsE2ETest, TwoUntouchedHoursOnTheFirstBoard) {
         }
     }
 
-    // A broken screen: taps on the modules and on the battery reach nothing of theirs.
+    // A broken screen: taps on the modules and on the battery are refused,
+    // with a notice that says why, and open nothing of theirs.
     if ((board["phone_state"].get<int>() & 4) && screen_taps < 2) {
       ++screen_taps;
       for (const auto& module : board["modules"]) {
@@ -224,11 +225,13 @@ TEST_F(EventsE2ETest, TwoUntouchedHoursOnTheFirstBoard) {
                                  std::to_string(module["key"].get<int>()) + "/Module/Module_Image";
         const auto [x, y] = game.Centre(path);
         const json tap = game.Send({{"cmd", "tap"}, {"x", x}, {"y", y}});
-        EXPECT_FALSE(tap.value("hit", "").starts_with("MainBoard/Modules")) << tap.dump();
+        if (tap.value("hit", "") != path) continue;  // another chip's icon lies over its middle
+        EXPECT_TRUE(game.Active("PopupCanvas/NoticeAutoHidePopup")) << tap.dump();
+        EXPECT_FALSE(game.Active("PopupCanvas/ModuleInfoPopup"));
       }
-      const auto [bx, by] = game.Centre("MainBoard/Battery/Booster");
-      const json tap = game.Send({{"cmd", "tap"}, {"x", bx}, {"y", by}});
-      EXPECT_FALSE(tap.value("hit", "").starts_with("MainBoard/Battery")) << tap.dump();
+      const auto [bx, by] = game.Centre("MainBoard/Battery/Gauge");
+      game.Send({{"cmd", "tap"}, {"x", bx}, {"y", by}});
+      EXPECT_FALSE(game.Active("PopupCanvas/BatteryInfoPopup"));
       EXPECT_FALSE(game.Active("PopupCanvas/WarningPopup"));
     }
     // A flooded board doubles every other chance (on top of what a heating
@@ -364,8 +367,13 @@ TEST_F(EventsE2ETest, ATappedBrokenModuleOffersItsRepairAndEachAnswerDoesWhatItS
       game.TapAt(mx, my);
       game.Advance(0.3);
       answer("Ad");
-      // An interstitial closes as soon as it has shown.
+      // The interstitial's picture holds the screen for its seconds, then the repair is paid.
       game.Advance(0.2);
+      EXPECT_TRUE(game.State()["house_ad"]["interstitial_showing"].get<bool>());
+      EXPECT_TRUE(game.Active("HouseAds/HouseAdCanvas/HouseAd/Countdown"));
+      EXPECT_TRUE(still_broken());
+      game.Advance(5);
+      EXPECT_FALSE(game.State()["house_ad"]["interstitial_showing"].get<bool>());
       EXPECT_FALSE(still_broken());
       EXPECT_EQ(LastRepairReward(game), 2 * normal);
       EXPECT_EQ(game.State()["board"]["gem"].get<int64_t>(), gems);
@@ -484,6 +492,11 @@ TEST_F(EventsE2ETest, TheSameSeedPlaysTheSameGame) {
     Game::Options options;
     options.seed = seed;
     Game game(dir, "en", options);
+    // Both runs on the same clock: the happy hour's kind follows the hour, and
+    // twenty minutes begun at different times may cross a full hour at
+    // different moments.
+    constexpr double kMonday1005 = 1799057100;  // 2027-01-04 10:05 UTC
+    game.Ok({{"cmd", "clock"}, {"offset", kMonday1005 - game.State()["device_time"].get<double>()}});
     Play(game);
     json story = json::array();
     std::set<std::string> seen;

@@ -118,6 +118,18 @@ class Game {
       TapAt(x, y);
     }
   }
+  // Pages through the tutorial of a first game and closes it, as a player does:
+  // "Next" to the last page, "Next" again, then "Yes" to the question.
+  void CloseTutorial() {
+    const std::string window = "PopupCanvas/TutorialWindow";
+    if (!Active(window)) return;
+    for (int page = 0; page < 10 && !Active("PopupCanvas/NormalPopup"); ++page) {
+      Tap(window + "/Card/Next");
+      Advance(0.3);  // the question pops in
+    }
+    Tap("PopupCanvas/NormalPopup/Yes");
+    Advance(0.3);
+  }
   // Every node of the subtree, by path.
   std::map<std::string, nlohmann::json> Tree(const std::string& path = "") {
     nlohmann::json request = {{"cmd", "tree"}};

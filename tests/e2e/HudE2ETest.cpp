@@ -145,10 +145,21 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   game.Advance(3.4);
   for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) player.Tap("Canvas/Intro/Prolog/Next");
   ASSERT_EQ(game.AdvanceWhile("InGame_Loading", 12), "InGame_Game");
+  game.CloseTutorial();
   game.Advance(0.5);  // the banners slide in
   player.CheckHud("play begins");
 
-  // The banners and the hint cards, each put away where it shows.
+  // The hint cards, then the banners that waited for them (they show where
+  // the cards stood), each put away where it shows.
+  EXPECT_TRUE(player.Shown("PopupCanvas/HelpBoard"));
+  EXPECT_FALSE(player.Shown(kHud + "EventBanner")) << "one thing at a time";
+  for (int card = 0; card < 6 && player.Shown("PopupCanvas/HelpBoard"); ++card) {
+    const std::string close = player.FirstShown("PopupCanvas/HelpBoard", "/Close");
+    if (close.empty()) break;
+    player.Tap(close);
+    game.Advance(0.2);
+  }
+  game.Advance(0.5);  // the banners slide in
   EXPECT_TRUE(player.Shown(kHud + "EventBanner"));
   EXPECT_EQ(player.Tap(kHud + "EventBanner/Body/Close"), kHud + "EventBanner/Body/Close");
   EXPECT_EQ(player.Tap(kHud + "BoostBanner/Body/Today/Hit"), kHud + "BoostBanner/Body/Today");
@@ -156,12 +167,6 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   player.Tap(kHud + "BoostBanner/Body/Close");
   game.Advance(0.3);  // the fade
   EXPECT_FALSE(player.Shown(kHud + "BoostBanner"));
-  for (int card = 0; card < 6 && player.Shown("PopupCanvas/HelpBoard"); ++card) {
-    const std::string close = player.FirstShown("PopupCanvas/HelpBoard", "/Close");
-    if (close.empty()) break;
-    player.Tap(close);
-    game.Advance(0.2);
-  }
   player.CheckHud("the banners and hints are put away");
 
   // A module's level-up icon, tapped where it shows.
@@ -292,9 +297,13 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   EXPECT_TRUE(game.State()["board"]["phone_state"].get<int>() & 64) << "in debt";
   player.CheckHud("the loan");
 
-  // A refused press: the menu is not there yet; it shakes and nothing opens.
+  // The menu's handle opens the menu over the HUD; the back key closes it again.
   EXPECT_EQ(player.Tap(kHud + "Menu"), kHud + "Menu");
   EXPECT_FALSE(player.Shown("PopupCanvas/NormalPopup"));
+  EXPECT_TRUE(player.Shown("Canvas/UI/IngameUI/MenuPanel"));
+  game.Back();
+  game.Advance(0.4);  // the slide
+  EXPECT_FALSE(player.Shown("Canvas/UI/IngameUI/MenuPanel"));
 
   // The bonus switch caught: its notice shows for a moment, the buffs list on the HUD.
   ASSERT_TRUE(player.PlayUntil([&] { return game.State()["board"]["bonus_switch"]["visible"].get<bool>(); }, 60));

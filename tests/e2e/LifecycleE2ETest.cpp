@@ -54,6 +54,7 @@ class LifecycleE2ETest : public ::testing::Test {
     game.Advance(3.4);
     for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) game.Tap("Canvas/Intro/Prolog/Next");
     ASSERT_EQ(game.AdvanceWhile("InGame_Loading", 12), "InGame_Game");
+    game.CloseTutorial();
     ASSERT_EQ(game.State()["server_time"]["ready"], true) << "the world clock answered";
   }
   static bool RewardShown(Game& game) { return game.Active("PopupCanvas/RewardPopup"); }

@@ -52,22 +52,29 @@ TEST(NotificationsE2ETest, PauseMakesTheTimersResumeStopsThemAndQuitMakesThemAga
   EXPECT_EQ(game.Finish(), 0);
 
   const std::vector<std::string> heard = Calls(calls);
-  // Start: cancel; pause: replace 2 and 3 (no gold booster runs); resume:
-  // cancel; quit: replace them again. Nothing is left behind but what the
-  // quit made.
+  // Start: cancel; pause: replace 2 and 3 (no gold booster runs) and the
+  // happy hours 4 to 6; resume: cancel them all; quit: replace them again.
+  // Nothing is left behind but what the quit made.
   std::vector<std::string> made;
-  for (int id : {2, 3}) {
-    const std::string delay = id == 2 ? "86400s" : "172800s";
+  for (int id : {2, 3, 4, 5, 6}) {
     made.push_back(stop(id));
-    made.push_back("systemd-run --user --quiet --collect --on-active=" + delay + " --unit=zorvik-notification-" +
-                   std::to_string(id) + " --timer-property=AccuracySec=1s notify-send");
+    std::string run = "systemd-run --user --quiet --collect --on-active=";
+    if (id <= 3)
+      run += (id == 2 ? "86400s" : "172800s") + std::string(" --unit=zorvik-notification-") + std::to_string(id) +
+             " --timer-property=AccuracySec=1s notify-send";
+    made.push_back(run);
   }
-  ASSERT_EQ(heard.size(), 3u + 4u + 3u + 4u) << json(heard).dump(1);
+  const std::vector<std::string> resumed = {stop(1), stop(2), stop(3), stop(4), stop(5), stop(6)};
+  ASSERT_EQ(heard.size(), 3u + 10u + 6u + 10u) << json(heard).dump(1);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(heard[i], at_start[i]);
-  for (std::size_t block : {3u, 10u})
-    for (std::size_t i = 0; i < 4; ++i)
+  for (std::size_t block : {3u, 19u})
+    for (std::size_t i = 0; i < made.size(); ++i)
       EXPECT_EQ(heard[block + i].substr(0, made[i].size()), made[i]) << heard[block + i];
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(heard[7 + i], at_start[i]) << "resumed: every timer stopped";
+  for (int id : {4, 5, 6}) {
+    const std::string unit = "--unit=zorvik-notification-" + std::to_string(id) + " ";
+    EXPECT_NE(heard[3 + 2 * (id - 2) + 1].find(unit), std::string::npos) << "a happy hour's timer";
+  }
+  for (std::size_t i = 0; i < resumed.size(); ++i) EXPECT_EQ(heard[13 + i], resumed[i]) << "resumed: every timer stopped";
   EXPECT_NE(heard[4].find(" -- "), std::string::npos) << "the texts follow their own \"--\"";
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }

@@ -1,7 +1,7 @@
 // The popups in the real binary, opened through the development gallery
 // (ZORVIK_DEV_POPUPS=1) and answered by taps through the driver: the buttons
-// are wired to their answers, and the back key closes stacked popups in turn
-// before it asks to quit.
+// are wired to their answers, every popup can be left, and the back key
+// closes stacked popups in turn before it asks to quit.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +128,66 @@ TEST_F(PopupE2ETest, TappedButtonsGiveTheirAnswers) {
     std::vector<std::string> heard = game.LogLines("gallery:");
     ASSERT_EQ(heard.size(), before + 1);
     EXPECT_EQ(heard.back(), c.heard);
+  }
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+// Every popup of the gallery can be left: by its own way out (a close cross
+// on every one that offers something for gems or an advertisement), and by
+// the back key, which closes it without asking to quit.
+TEST_F(PopupE2ETest, EveryPopupClosesByItsCloseButtonAndByTheBackKey) {
+  PopupGame game(dir_);
+  game.Play();
+  struct Case {
+    const char* popup;
+    const char* panel;
+    const char* close;            // under the panel
+    const char* under = nullptr;  // a popup below it, which stays open
+  };
+  const Case cases[] = {
+      {"normal:0", "NormalPopup", "Ok"},
+      {"normal:1", "NormalPopup", "No"},
+      {"normal:2", "NormalPopup", "Close"},
+      {"normal:3", "NormalPopup", "Close"},
+      {"normal:4", "NormalPopup", "NoBlue"},
+      {"normal:5", "NormalPopup", "No"},
+      {"normal:6", "NormalPopup", "Close"},
+      {"exit", "NormalPopup", "NoBlue"},
+      {"gemshop", "NormalPopup", "Ok"},
+      {"warning", "WarningPopup", "Close"},
+      {"warning:8", "WarningPopup", "Close"},
+      {"warning-clear", "WarningPopup", "Close"},
+      {"reward", "RewardPopup", "Close"},
+      {"reward-plain", "RewardPopup", "Close"},
+      {"reassemble", "ReassemblePopup", "Close"},
+      {"board-info", "BoardInfoPopup", "Close", "BoardPopup"},
+      {"board", "BoardPopup", "Close"},
+      {"battery", "BatteryInfoPopup", "Close"},
+      {"module", "ModuleInfoPopup", "Close"},
+      {"module-empty", "ModuleInfoPopup", "Close"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.popup);
+    const std::string panel = std::string("PopupCanvas/") + c.panel;
+    game.Open(c.popup);
+    ASSERT_TRUE(game.Active(panel));
+    const std::string close = panel + "/" + c.close;
+    EXPECT_EQ(game.Tap(close)["hit"], close);
+    game.Advance(1);
+    EXPECT_FALSE(game.Active(panel)) << "closed by " << c.close;
+    if (c.under) {
+      EXPECT_TRUE(game.Active(std::string("PopupCanvas/") + c.under)) << "only the top one closed";
+    }
+
+    game.Open(c.popup);
+    ASSERT_TRUE(game.Active(panel));
+    game.Back();
+    game.Advance(1);
+    EXPECT_FALSE(game.Active(panel)) << "closed by the back key";
+    if (c.under) {
+      EXPECT_TRUE(game.Active(std::string("PopupCanvas/") + c.under)) << "only the top one closed";
+    }
+    EXPECT_FALSE(game.Active("PopupCanvas/NormalPopup")) << "and it did not ask to quit";
   }
   EXPECT_EQ(game.Finish(), 0);
 }

@@ -20,6 +20,7 @@ void ToPlay(Game& game) {
   game.Advance(3.4);
   for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) game.Tap("Canvas/Intro/Prolog/Next");
   ASSERT_EQ(game.AdvanceWhile("InGame_Loading", 12), "InGame_Game");
+  game.CloseTutorial();  // the first game's
 }
 
 TEST(PurchaseKillTest, ABoosterBoughtJustBeforeAKillRunsAfterTheRestartAndStaysPaidFor) {

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -100,10 +101,41 @@ bool X11Client::Click(const std::string& title, int x, int y) {
   return true;
 }
 
+bool X11Client::Drag(const std::string& title, int x, int y, int dx, int dy) {
+  Display* d = state_->display;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!d || !FindWindow(title) || !XTestQueryExtension(d, &event, &error, &major, &minor)) return false;
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(d, state_->window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child)) return false;
+  XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
+  XSync(d, False);
+  XTestFakeButtonEvent(d, Button1, True, CurrentTime);
+  constexpr int kSteps = 5;
+  for (int step = 1; step <= kSteps; ++step)
+    XTestFakeMotionEvent(d, DefaultScreen(d), rootX + dx * step / kSteps, rootY + dy * step / kSteps, CurrentTime);
+  XTestFakeButtonEvent(d, Button1, False, CurrentTime);
+  XSync(d, False);
+  return true;
+}
+
 bool X11Client::Hide(const std::string& title) {
   Display* d = state_->display;
   if (!d || !FindWindow(title)) return false;
   XUnmapWindow(d, state_->window);
+  XSync(d, False);
+  return true;
+}
+
+bool X11Client::Escape(const std::string& title) {
+  Display* d = state_->display;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!d || !FindWindow(title) || !XTestQueryExtension(d, &event, &error, &major, &minor)) return false;
+  // The key goes to the window with the focus: give it the focus first.
+  XSetInputFocus(d, state_->window, RevertToParent, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(d, XK_Escape);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
   XSync(d, False);
   return true;
 }

@@ -30,6 +30,11 @@ class X11Client {
   bool CloseWindow(const std::string& title);
   // The left mouse button pressed and released at (x, y) of the window's own pixels.
   bool Click(const std::string& title, int x, int y);
+  // The left button pressed at (x, y), the pointer moved by (dx, dy) in a few
+  // steps, the button released there: a swipe.
+  bool Drag(const std::string& title, int x, int y, int dx, int dy);
+  // The Escape key pressed and released (the game's back key).
+  bool Escape(const std::string& title);
   // Unmaps or maps the window again (it is hidden as a minimised one is,
   // with no window manager to iconify it).
   bool Hide(const std::string& title);

@@ -151,6 +151,13 @@ TEST(OfflineEarningsTest, TheLevelBonusIsTheLevelsPercentOfTheShare) {
   EXPECT_GT(o.manager->level_reward_gold_, 0);
   EXPECT_NE(o.popup->add_gold_text_->GetText().find(Nix::ConvertGold(o.manager->level_reward_gold_)),
             std::string::npos);
+  // The welcome says the total it pays and the time away; the board's share and the bonus are its parts.
+  EXPECT_EQ(o.popup->content_text_->GetText(), "You were away for 01h 00m 00s. Your board earned " +
+                                                   Nix::ConvertGold(rest + o.manager->level_reward_gold_) +
+                                                   " gold in all.");
+  EXPECT_EQ(o.popup->add_gold_text_->GetText(), "Board: " + Nix::ConvertGold(rest) + " gold\nLevel bonus: +" +
+                                                    Nix::ConvertGold(o.manager->level_reward_gold_) + " gold");
+  EXPECT_EQ(o.popup->ad_text_->GetText(), "Double all of it for 200 gems");
 }
 
 TEST(OfflineEarningsTest, BoosterBonusesCountTheShareOfTheAbsenceTheyRan) {

@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/ui/Text.h"
 #include "services/AdvertManager.h"
 #include "services/SampleAdsManager.h"
 #include "tests/support/HouseAdsScene.h"
@@ -241,6 +242,40 @@ TEST(AdvertManagerTest, InterstitialsAnswerOnceAndAShowWithoutAnswerBlocksForTen
   EXPECT_EQ(quick.house->InterstitialLoads(), loads);
   quick.Run(0.1);
   EXPECT_EQ(quick.house->InterstitialLoads(), loads + 1);
+}
+
+// An interstitial holds the screen with its picture and the seconds it still
+// runs, answers when it closes itself, and leaves nothing on screen, also
+// when its slot is rebuilt while it shows.
+TEST(AdvertManagerTest, AnInterstitialShowsItsPictureAndCountdownUntilItCloses) {
+  platform::HouseAdsConfig config = test_ads::Quick();
+  config.interstitial_seconds = 3;
+  AdScene s(config);
+  engine::GameObject* overlay = s.engine.GetScene().Find("HouseAds/HouseAdCanvas/HouseAd");
+  ASSERT_NE(overlay, nullptr);
+  auto seconds = [&] {
+    return overlay->Find("Countdown/Seconds")->GetComponent<engine::Text>()->GetText();
+  };
+  EXPECT_TRUE(s.ads->ShowInterstitial(AD_Interstitial_Type::Module, s.interstitial));
+  EXPECT_TRUE(s.house->InterstitialShowing());
+  EXPECT_TRUE(overlay->ActiveInHierarchy());
+  EXPECT_EQ(seconds(), "3");
+  EXPECT_FALSE(overlay->Find("Close")->ActiveSelf()) << "an interstitial has no close";
+  EXPECT_TRUE(s.house->TakeBackKey()) << "the back key waits with it";
+  s.Run(1.5);
+  EXPECT_EQ(seconds(), "2");
+  EXPECT_TRUE(s.interstitial->heard.empty());
+  s.Run(1.6);
+  EXPECT_EQ(s.interstitial->heard, std::vector<bool>{true});
+  EXPECT_FALSE(s.house->InterstitialShowing());
+  EXPECT_FALSE(overlay->ActiveInHierarchy());
+  EXPECT_FALSE(s.house->TakeBackKey());
+
+  s.Run(1);  // loaded again
+  EXPECT_TRUE(s.ads->ShowInterstitial(AD_Interstitial_Type::Module, s.interstitial));
+  ASSERT_TRUE(overlay->ActiveInHierarchy());
+  s.ads->LoadAd();  // the slot and its interstitial are made anew
+  EXPECT_FALSE(overlay->ActiveInHierarchy()) << "no picture left behind";
 }
 
 TEST(AdvertManagerTest, AGoneReceiverHearsNothing) {

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Quality.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/particles/ParticleSystem.h"
@@ -31,6 +32,27 @@ class ParticleTest : public ::testing::Test {
     return ps;
   }
 };
+
+TEST_F(ParticleTest, TheLowQualityEmitsHalfTheParticlesEvenly) {
+  struct Case {
+    const char* level;
+    int alive;     // a second's worth at 30 a second
+    double burst;  // of a burst of 9 (Low: half, give or take what was carried)
+  } cases[] = {{"High", 30, 9}, {"Low", 15, 4.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    for (int i = 0; i < static_cast<int>(Quality::Levels().size()); ++i)
+      if (Quality::Levels()[i].name == c.level) Quality::SetLevel(i);
+    ASSERT_EQ(Quality::CurrentLevel().name, c.level);
+    ParticleSystem* ps = Make();
+    engine.RunFor(2.5);
+    EXPECT_NEAR(ps->ParticleCount(), c.alive, 1);
+    ps->Stop(true);
+    ps->Emit(9);
+    EXPECT_NEAR(ps->ParticleCount(), c.burst, 0.5);
+  }
+  Quality::SetLevel(1);
+}
 
 TEST_F(ParticleTest, EmitsAtItsRateAndParticlesDieOfAge) {
   ParticleSystem* ps = Make();

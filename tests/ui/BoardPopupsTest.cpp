@@ -85,17 +85,27 @@ TEST(BoardPopupTest, EachStateShowsItsTextsAndButtons) {
   struct Case {
     const char* name;
     void (*set)(PopupsScene&);
-    bool ok, gem_ad, ad_text;
+    bool ok, gem_ad;
+    const char* ad_text;  // nullptr: hidden
     const char* caption;
     const char* next_text;
+    bool ok_usable = true;
   } cases[] = {
-      {"changeable", [](PopupsScene& s) { s.Afford(); }, true, false, false, "Start Development",
+      {"changeable", [](PopupsScene& s) { s.Afford(); }, true, false, nullptr, "Start Development",
        "Next board slots: 8\nGold needed: 150,000\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
-      {"gold short", [](PopupsScene& s) { s.Afford(-1); }, true, false, false, "OK",
-       "Next board slots: 8\nGold needed: <color=red>150,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s"},
-      {"developing", [](PopupsScene& s) { s.Developing(minutes(42)); }, false, true, true, nullptr,
-       "Next board slots: 8\nDeveloping the next board. Time left:\n42m 00s"},
-      {"complete", [](PopupsScene& s) { s.Developing(seconds(-5)); }, true, false, true, "Switch Board",
+      // Short of the price, the button shows what it would do but refuses, and the popup says what is missing.
+      {"gold short", [](PopupsScene& s) { s.Afford(-1); }, true, false, "<color=red>Still needed: 1 more gold</color>",
+       "Start Development",
+       "Next board slots: 8\nGold needed: <color=red>150,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s",
+       false},
+      {"gold and TP short", [](PopupsScene& s) { s.board->Current_Have_Gold(0); }, true, false,
+       "<color=red>Still needed: 150,000 more gold and 200 more TP</color>", "Start Development",
+       "Next board slots: 8\nGold needed: <color=red>150,000</color>\nTP needed: 200\nDevelopment time: 01h 00m 00s",
+       false},
+      {"developing", [](PopupsScene& s) { s.Developing(minutes(42)); }, false, true, "2 hours faster for 300 gems",
+       nullptr, "Next board slots: 8\nDeveloping the next board. Time left:\n42m 00s"},
+      // Finished: nothing left to make faster.
+      {"complete", [](PopupsScene& s) { s.Developing(seconds(-5)); }, true, false, nullptr, "Switch Board",
        "Next board slots: 8\nDevelopment complete! You can switch to the new board."},
   };
   for (const Case& c : cases) {
@@ -109,12 +119,15 @@ TEST(BoardPopupTest, EachStateShowsItsTextsAndButtons) {
     EXPECT_EQ(s.Shown(s.Board().ok_button_), c.ok);
     EXPECT_EQ(s.Shown(s.Board().gem_button_), c.gem_ad);
     EXPECT_EQ(s.Shown(s.Board().ad_button_), c.gem_ad);
-    EXPECT_EQ(s.Board().text_ad_->gameObject().ActiveSelf(), c.ad_text);
+    EXPECT_EQ(s.Board().text_ad_->gameObject().ActiveSelf(), c.ad_text != nullptr);
     if (c.ad_text) {
-      EXPECT_EQ(s.TextOf(s.Board().text_ad_), "2 hours faster for 300 gems");
+      EXPECT_EQ(s.TextOf(s.Board().text_ad_), c.ad_text);
     }
     if (c.caption) {
       EXPECT_EQ(s.Caption(s.Board().ok_button_), c.caption);
+    }
+    if (c.ok) {
+      EXPECT_EQ(s.Board().ok_button_->IsInteractable(), c.ok_usable);
     }
   }
 }
@@ -313,6 +326,21 @@ TEST(ModuleInfoPopupTest, EachSlotShowsItsActionAndPrices) {
   }
 }
 
+// Not a bare "0" and a level it does not have: what buying it costs and would pay.
+TEST(ModuleInfoPopupTest, AnEmptySlotShowsItsPriceAndWhatItWouldPay) {
+  PopupsScene s;
+  s.board->Current_Have_Gold(100);
+  Module* module = s.ModuleIn("camera");
+  ASSERT_NE(module, nullptr);
+  s.ModuleInfo().OpenPopup(module);
+  int64_t lost = 0;
+  const int64_t pays = s.modules->GetRewardGold(module->Save_module_Data()->module_key_, 1, lost);
+  EXPECT_EQ(s.TextOf(s.ModuleInfo().module_level_text), "Empty slot");
+  EXPECT_EQ(s.TextOf(s.ModuleInfo().current_reward_gold_text_),
+            "Costs <color=red>" + engine::GroupThousands(module->init_module_info_->purchase_price_) +
+                "</color> gold, earns " + engine::GroupThousands(pays) + " gold per fill");
+}
+
 TEST(ModuleInfoPopupTest, TheLastModuleOfALineShowsNoPricesAndAnIncomeLoss) {
   PopupsScene s(1);
   // The line's last module on a first-generation board.
@@ -335,9 +363,11 @@ TEST(ModuleInfoPopupTest, TheLastModuleOfALineShowsNoPricesAndAnIncomeLoss) {
   int64_t lost = 0;
   const int64_t reward = s.modules->GetRewardGold(5012, level, lost);
   ASSERT_GT(lost, 0) << "another generation's module earns less here";
-  EXPECT_EQ(s.TextOf(s.ModuleInfo().current_reward_gold_text_), "Income: " + engine::GroupThousands(reward + lost) +
-                                                                    " gold per fill (−" + engine::GroupThousands(lost) +
-                                                                    " generation gap)");
+  // What it earns now, and how much less than on its own board: not a sum that
+  // reads as if the next level paid less.
+  EXPECT_EQ(s.TextOf(s.ModuleInfo().current_reward_gold_text_), "Income: " + engine::GroupThousands(reward) +
+                                                                    " gold per fill (" + engine::GroupThousands(lost) +
+                                                                    " less for the generation gap)");
   EXPECT_EQ(s.TextOf(s.ModuleInfo().module_level_text), "Lv. " + std::to_string(s.modules->TotalLevel(5012, level)) +
                                                             "/" +
                                                             std::to_string(s.modules->GenerationTotalLevel(5012)));

@@ -436,7 +436,9 @@ TEST(LocalizationTableTest, KeysTheGameNamesArePresentWithTheirArguments) {
               " game_option_notice_title game_option_notice_msg popup_save_title popup_save_msg popup_load_title"
               " popup_load_msg popup_review_title popup_review_desc popup_review_btn menu_etc_login menu_etc_logout"
               " operate_time operate_total_time have_gold cumulative_gold accumulate_gold have_tp total_tp"
-              " accumulate_tp reassemble_bonus tutorial_popup_title tutorial_close_desc tutorial_first_page_desc"},
+              " accumulate_tp reassemble_bonus tutorial_popup_title tutorial_close_desc tutorial_first_page_desc"
+              " notice_screen_cracked board_change_need_separator ingame_battery_recharging_msg"
+              " module_popup_empty_slot bonus_combo_title"},
       {1, Numbered("jewel_ad_message_0", 1, 5, "%d") + " " + Numbered("bonus_switch_popup_text0", 1, 3, "%d") + " " +
               Numbered("board_change_text0", 1, 6, "%d") +
               " time_value_01 reassemble_reward_message idle_gold_ idle_level_bonus_ idle_boost_bonus_"
@@ -445,8 +447,11 @@ TEST(LocalizationTableTest, KeysTheGameNamesArePresentWithTheirArguments) {
               " boosting_common_notice_time reward_gem_msg restore_gem_msg coupon_reward_msg_01 loan_text"
               " level_popup_msg_02 level_popup_msg_04 level_popup_msg_05 reassemble_message_06 reassemble_message_07"
               " generation_board moudle_popup_reward_gold02 popup_change_need_gold popup_reward_gold"
-              " popup_upgrade_need_tp popup_board_support_modules popup_disable_module_info"},
-      {2, "time_value_02 time_value_05 time_value_06 hud_level_title moudle_popup_reward_gold01"},
+              " popup_upgrade_need_tp popup_board_support_modules popup_disable_module_info"
+              " board_change_missing board_change_need_gold board_change_need_tp idle_board_part_"},
+      {2,
+       "time_value_02 time_value_05 time_value_06 hud_level_title moudle_popup_reward_gold01"
+       " module_popup_empty_income idle_gold_total_"},
       {3, "time_value_03 popup_module_info"},
       {4, "time_value_04"},
   };

@@ -78,7 +78,7 @@ struct RewardCase : PopupScene {
 TEST(RewardPopupTest, TheNormalRewardAnswersFalseOnceAndTheHideTakesAFurtherTap) {
   RewardCase s;
   s.Open();
-  EXPECT_EQ(s.reward().ad_text_->GetText(), "Double it for 200 gems");
+  EXPECT_EQ(s.reward().ad_text_->GetText(), "Double all of it for 200 gems");
   s.TapReward("Normal");
   EXPECT_EQ(s.answers, std::vector<bool>{false});
   EXPECT_FALSE(s.Shown("PopupCanvas/RewardPopupBack")) << "the dim goes at once";

@@ -14,10 +14,15 @@
 
 namespace {
 
-// The gallery's names: every popup with sample contents from the text table.
-const char* const kPopups[] = {"normal:0",    "normal:1", "normal:2",   "normal:3", "normal:4",
-                               "normal:5",    "normal:6", "warning",    "notice",   "reward",
-                               "reward-ad:1", "levelup",  "reassemble", "help",     "gemshop"};
+// The gallery's names: every popup with its contents from the text table,
+// each breakdown's repair popup and every notice with their longest real lines.
+const char* const kPopups[] = {
+    "normal:0",  "normal:1",     "normal:2",     "normal:3",       "normal:4",         "normal:5",
+    "normal:6",  "exit",         "warning",      "warning:1",      "warning:2",        "warning:3",
+    "warning:4", "warning:5",    "warning:6",    "warning:7",      "warning:8",        "warning-clear",
+    "notice",    "notice-buff",  "notice:crack", "notice:missing", "notice:happy-odd", "notice:happy-even",
+    "reward",    "reward-plain", "reward-ad:1",  "reward-ad:2",    "reward-ad:3",      "levelup",
+    "levelup-0", "reassemble",   "help",         "gemshop"};
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   engine::Rect i = a.Intersect(b);

@@ -1,5 +1,5 @@
 // Popups opened over each other as the game builds them: the newest is drawn
-// on top, and the back key closes them one at a time in the holder's order
+// on top, and the back key closes them one at a time, the topmost first,
 // before it asks to quit.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ TEST(PopupOrderTest, TheBackKeyClosesOneAtATimeThenAsksToQuit) {
   s.reward().OpenPopup("While you were away…", "");
   s.reward().ad_onclicked_ = [&](bool) { ++answers; };
   s.ui->popup_module_info->gameObject().SetActive(true);
+  s.ui->popup_module_info->gameObject().SetAsLastSibling();
   s.warning().normalcallback = [&] { ++answers; };
   s.warning().OpenPopup("Broken", "text", 1, "popup_repair_normal_button");
   s.normal().ad_onclicked_ = [&](bool) { ++answers; };
@@ -53,13 +54,17 @@ TEST(PopupOrderTest, TheBackKeyClosesOneAtATimeThenAsksToQuit) {
   EXPECT_FALSE(s.normal().IsShown()) << "the quit question closes with the back key too";
 }
 
+// The reassemble question is closed like any other; the level-up popup (it
+// hides by itself) and the hint cards are not popups the back key closes.
 TEST(PopupOrderTest, PopupsTheBackKeyLeavesAloneStayUnderTheQuitQuestion) {
   PopupScene s;
   s.reassemble().OpenPopup();
   s.levelup().OpenPopup(Level_Data{}, Level_Data{});
   s.help().AddHelpData("Tip", "Text", HelpViewType::upgrade);
   s.Back();
-  EXPECT_TRUE(s.reassemble().IsShown());
+  EXPECT_FALSE(s.reassemble().IsShown());
+  EXPECT_FALSE(s.normal().IsShown());
+  s.Back();
   EXPECT_TRUE(s.levelup().IsShown());
   EXPECT_TRUE(s.help().IsShown());
   EXPECT_EQ(s.normal().text_title_->GetText(), "Quit Game");

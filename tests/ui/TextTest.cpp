@@ -174,6 +174,58 @@ TEST_F(TextLayoutTest, LinesBeginWhereTheScriptAllows) {
   }
 }
 
+// What stays on one line: a katakana word, a number with its unit (with or
+// without a space before it), a sentence's last character with the one before
+// it and its end mark. Each box is just too narrow for the piece at the naive
+// break, so the piece must go down whole.
+TEST_F(TextLayoutTest, WordsAndNumbersStayWithTheirUnits) {
+  // The text of each line, from the glyphs in the order they were placed (a
+  // line begins where the pen goes back to the left).
+  auto lines = [](const std::u32string& text, const TextLayoutResult& r) {
+    std::vector<std::u32string> out;
+    std::size_t g = 0;
+    float x = 0;
+    for (char32_t cp : text) {
+      if (cp == '\n' || !Fonts::GetGlyph(cp, 20).visible) continue;
+      if (g >= r.glyphs.size()) break;
+      if (out.empty() || r.glyphs[g].x < x) out.emplace_back();
+      x = r.glyphs[g++].x;
+      out.back() += cp;
+    }
+    return out;
+  };
+  struct Case {
+    const char* text;
+    const char* naive;  // the first line's text if it broke anywhere: the box is a little wider
+    std::u32string whole;
+  };
+  const Case cases[] = {
+      {"もっとたくさんのゴールドをかせごう", "もっとたくさんのゴー", U"ゴールド"},
+      {"レベルを上げると15ゴールドもらえます", "レベルを上げると15ゴ", U"15ゴールド"},
+      {"修理が終わるまでお待ちください。", "修理が終わるまでお待ちください", U"さい。"},
+      {"バッテリーがなくなりました。", "バッテリーがなくなりまし", U"した。"},
+      {"수리가 끝날 때까지 1,234 골드를 받아요", "수리가 끝날 때까지 1,234", U"1,234골드를"},
+      {"Buy it for 1,250 gold to earn more", "Buy it for 1,250", U"1,250gold"},
+      {"あと50 TPが必要です", "あと50", U"50TP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const float width = Lay(c.naive, 0).width + 1;
+    const TextLayoutResult r = Lay(c.text, width);
+    EXPECT_GT(r.lines, 1);
+    EXPECT_LE(r.width, width + 0.5f);
+    const std::u32string text = DecodeUtf8(c.text);
+    bool found = false;
+    for (const std::u32string& line : lines(text, r)) found = found || line.find(c.whole) != std::u32string::npos;
+    EXPECT_TRUE(found) << "split across lines";
+  }
+  // A katakana word wider than the whole box still breaks inside, within the box.
+  const float narrow = Lay("ゴールド", 0).width;
+  const TextLayoutResult r = Lay("ゴールドゴールドゴールド", narrow);
+  EXPECT_GE(r.lines, 3);
+  EXPECT_LE(r.width, narrow + 0.5f);
+}
+
 // Parsing and layout reuse their buffers from one text to the next: what a
 // text gives must not depend on what was laid out before it.
 TEST_F(TextLayoutTest, ATextLaidOutAfterAnotherGetsOnlyItsOwn) {

@@ -17,14 +17,17 @@ TEST(UI_ManagerTest, StartHidesThePanelsAndTakesTheRootGroup) {
   EXPECT_TRUE(group->Interactable());
 }
 
-TEST(UI_ManagerTest, ClosePopupClosesOneAtATimeInItsOrder) {
+TEST(UI_ManagerTest, ClosePopupClosesOneAtATimeTheTopmostFirst) {
   FlowTestScene s;
   s.StartGame();  // the menu lives in the in-game panel
   s.menu->Open();
   s.menu->ShowSubMenu(SubMenuPopup::SubMenuPopup_Status);
-  s.normal->OpenPopup("title", "text", Popup_Button_Type::Button_One, "popup_ok", "", "");
-  for (engine::Component* popup : std::initializer_list<engine::Component*>{s.warning, s.moduleInfo, s.reward})
+  // Shown one over the other: the reward first, the normal popup last.
+  for (engine::Component* popup : std::initializer_list<engine::Component*>{s.reward, s.moduleInfo, s.warning}) {
     popup->gameObject().SetActive(true);
+    popup->gameObject().SetAsLastSibling();
+  }
+  s.normal->OpenPopup("title", "text", Popup_Button_Type::Button_One, "popup_ok", "", "");
 
   struct Step {
     const char* closes;

@@ -203,6 +203,26 @@ TEST(UiHudTest, TheTpGaugeFlashesOnlyWhenItMoves) {
   EXPECT_NEAR(flash.GetColor().a, 0, 1e-3);
 }
 
+// A returning player: no hint card comes up as play starts.
+void SawEveryHint(HudScene& s) { s.data->local_save_data_.help_view_ = ~0; }
+
+// A new player's first hint cards stand where the banners would: the banners
+// wait until the last card is put away, then come in, one over the other.
+TEST(UiHudTest, TheBannersWaitForTheHintCards) {
+  HudScene s;
+  FixedDay day(*s.engine, 2024, 3, 5);
+  s.Play();
+  s.Run(0.5);
+  ListViewHelpBoard* help = s.ui->help_board_.Get();
+  ASSERT_TRUE(help->gameObject().ActiveInHierarchy()) << "a first game's hint";
+  EXPECT_FALSE(s.Shown("EventBanner"));
+  EXPECT_FALSE(s.Shown("BoostBanner"));
+  help->ClearData();
+  s.Run(0.5);
+  EXPECT_TRUE(s.Shown("EventBanner"));
+  EXPECT_TRUE(s.Shown("BoostBanner"));
+}
+
 TEST(UiHudTest, ABannerClosedForTheDayStaysAwayOnThatDayOfAnyMonthAndShowsOncePerRun) {
   struct Case {
     int close_day;  // 0: not closed
@@ -218,6 +238,7 @@ TEST(UiHudTest, ABannerClosedForTheDayStaysAwayOnThatDayOfAnyMonthAndShowsOncePe
     FixedDay day(*s.engine, c.year, c.month, c.day);
     s.data->local_save_data_.banner_close_day_ = c.close_day;
     s.data->local_save_data_.boost_banner_close_day_ = c.close_day;
+    SawEveryHint(s);
     s.Play();  // the board shows both banners as play starts
     EXPECT_EQ(s.Shown("EventBanner"), c.shown);
     EXPECT_EQ(s.Shown("BoostBanner"), c.shown);
@@ -227,6 +248,7 @@ TEST(UiHudTest, ABannerClosedForTheDayStaysAwayOnThatDayOfAnyMonthAndShowsOncePe
 TEST(UiHudTest, TheBannersCloseAndTheirTogglesKeepTheDay) {
   HudScene s;
   FixedDay day(*s.engine, 2024, 3, 5);
+  SawEveryHint(s);
   s.Play();
   s.Run(0.5);  // slid in
   ASSERT_TRUE(s.Shown("EventBanner"));
@@ -349,6 +371,7 @@ TEST(UiHudTest, ARefusedPressShakesAndSettlesWhereItWas) {
   const engine::Vec3 rest = menu.transform().localPosition;
   auto* feedback = menu.GetComponent<DisabledFeedback>();
   ASSERT_TRUE(feedback);
+  feedback->refuse_always_ = true;  // the menu's own handle comes with the main menu, not built here
   EXPECT_EQ(s.Tap("Menu"), &menu);
   EXPECT_EQ(feedback->RefusedCount(), 1);
   float widest = 0;
