@@ -45,9 +45,15 @@ std::filesystem::path DataDirectory::DataHome() {
   return FromEnvironment("XDG_DATA_HOME", UserHome() / ".local" / "share");
 }
 
+std::filesystem::path DataDirectory::StateHome() {
+  return FromEnvironment("XDG_STATE_HOME", Home() / ".local" / "state");
+}
+
 std::filesystem::path DataDirectory::DefaultConfigFile() { return ConfigHome() / "zorvik" / "settings.json"; }
 
 std::filesystem::path DataDirectory::DefaultDataDir() { return DataHome() / "zorvik"; }
+
+std::filesystem::path DataDirectory::DefaultLogDir() { return StateHome() / "zorvik"; }
 
 bool DataDirectory::Ensure(const std::filesystem::path& dir) {
   std::error_code ec;

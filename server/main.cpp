@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorvik-server serve --listen HOST:PORT --db URL [--threads N] [--pool N] [--log-level LEVEL]\n"
-    "       zorvik-server --help\n"
+    "       zorvik-server --help | --version\n"
     "\n"
     "Serves the games service (accounts, sessions, saved games) over HTTP.\n"
     "  --listen HOST:PORT  address to serve on; port 0 takes a free port\n"
@@ -69,12 +69,24 @@ std::string ParseArgs(int argc, char** argv, Args* a) {
 
 }  // namespace
 
+#ifndef ZORVIK_VERSION
+#define ZORVIK_VERSION "0.0.0"
+#endif
+#ifndef ZORVIK_COMMIT
+#define ZORVIK_COMMIT "unknown"
+#endif
+
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("zorvik-server %s (commit %s)\n", ZORVIK_VERSION, ZORVIK_COMMIT);
+      return 0;
+    }
+  }
   Args args;
   if (std::string bad = ParseArgs(argc, argv, &args); !bad.empty()) {
     std::fprintf(stderr, "zorvik-server: %s\n%s", bad.c_str(), kUsage);
