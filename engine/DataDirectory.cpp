@@ -46,7 +46,7 @@ std::filesystem::path DataDirectory::DataHome() {
 }
 
 std::filesystem::path DataDirectory::StateHome() {
-  return FromEnvironment("XDG_STATE_HOME", Home() / ".local" / "state");
+  return FromEnvironment("XDG_STATE_HOME", UserHome() / ".local" / "state");
 }
 
 std::filesystem::path DataDirectory::DefaultConfigFile() { return ConfigHome() / "zorvik" / "settings.json"; }
