@@ -20,6 +20,7 @@
 #include "engine/WebRequests.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/MixerAudio.h"
+#include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
@@ -39,6 +40,17 @@ constexpr double kSeenBeforeScreenshot = 5;
 }  // namespace
 
 void App::SetSceneBuilder(SceneBuilder builder) { Builder() = std::move(builder); }
+
+namespace {
+App::QuitQuestion& Question() {
+  static App::QuitQuestion question;
+  return question;
+}
+}  // namespace
+
+void App::SetQuitQuestion(QuitQuestion question) { Question() = std::move(question); }
+
+bool App::AskQuitUnsaved() { return Question() && Question()(); }
 
 App::App(CommandLine line) : line_(std::move(line)) {
   engine::EngineConfig config;
@@ -64,11 +76,25 @@ void App::Configure() {
 
   const Settings& settings = Settings::Get();
   web_ = std::make_unique<engine::WebRequests>(*engine_, settings.WebConfig());
+  auto& prefs = engine::PrefStore::Instance();
   if (engine::DataDirectory::Ensure(settings.DataDir())) {
-    auto& prefs = engine::PrefStore::Instance();
     prefs.Open(settings.PreferenceFile());
     prefs.Attach(*engine_);
+  } else {
+    // Play goes on, but nothing will be kept: said now, on screen and here.
+    const std::string why = "the data directory " + settings.DataDir().string() + " cannot be created";
+    std::fprintf(stderr, "zorvik: %s; progress will not be saved (see --data-dir)\n", why.c_str());
+    prefs.MarkUnwritable(why);
   }
+}
+
+int App::EndStatus(int status) {
+  auto& prefs = engine::PrefStore::Instance();
+  // One last try, then the verdict: a run that loses progress does not end as a success.
+  if (prefs.IsOpen()) prefs.Commit();
+  if (!prefs.Unsaved()) return status;
+  std::fprintf(stderr, "zorvik: the latest progress was not saved: %s\n", prefs.WriteError().c_str());
+  return status == 0 ? kUnsavedStatus : status;
 }
 
 void App::BuildScene() {
@@ -100,9 +126,9 @@ int App::Run() {
   engine_->AddHook(engine::Phase::EndOfFrame, [this] {
     if (StopSignals::Requested()) engine_->Quit();
   });
-  if (line_.driver) return Driver(*this).Run(STDIN_FILENO, std::cout);
-  if (line_.headless) return RunHeadless();
-  return RunWindow();
+  if (line_.driver) return EndStatus(Driver(*this).Run(STDIN_FILENO, std::cout));
+  if (line_.headless) return EndStatus(RunHeadless());
+  return EndStatus(RunWindow());
 }
 
 void App::Open() {
@@ -140,6 +166,10 @@ int App::RunWindow() {
   clocks.UseSystem();
   engine::SdlInput input(*engine_, *events_, *window);
   engine::ScreenSleep::Apply();
+  // Closing the window while the progress cannot be saved asks first.
+  engine::Input::SetQuitHandler(*engine_, [this] {
+    if (!engine::PrefStore::Instance().Unsaved() || !AskQuitUnsaved()) engine_->Quit();
+  });
 
   int64_t last = clocks.Ticks();
   bool pausedFrameRun = false;

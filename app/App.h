@@ -38,11 +38,22 @@ class App {
   // Writes Capture() as PNG; false (and a warning) when it cannot.
   bool Screenshot(const std::string& file);
 
+  // The exit status of a run that ended with progress it could not save.
+  static constexpr int kUnsavedStatus = 3;
+  // The status a run ends with: `status`, or kUnsavedStatus (and a line on
+  // standard error) when the latest progress could not be saved.
+  static int EndStatus(int status);
+  // Asks the player whether to quit with unsaved progress (the scene's
+  // question, set by the game's wiring); false when nobody can ask.
+  using QuitQuestion = std::function<bool()>;
+  static void SetQuitQuestion(QuitQuestion question);
+
   // What the binary shows: the showcase until the game's scene is set here.
   using SceneBuilder = std::function<void(App&)>;
   static void SetSceneBuilder(SceneBuilder builder);
 
  private:
+  bool AskQuitUnsaved();
   void Configure();
   void BuildScene();
   int RunHeadless();

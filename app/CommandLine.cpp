@@ -33,6 +33,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     std::string text;
     if (arg == "--help" || arg == "-h") {
       line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
+    } else if (arg == "--log-level") {
+      if (!value(text)) return std::nullopt;
+      if (!engine::ParseLogLevel(text, line.logLevel)) {
+        error = "--log-level must be info, warning or error, not \"" + text + "\"";
+        return std::nullopt;
+      }
     } else if (arg == "--headless") {
       line.headless = true;
     } else if (arg == "--driver") {
@@ -86,5 +94,9 @@ std::string CommandLineHelp() {
          "  --config FILE      settings file to read\n"
          "  --seed N           seed of the random generator (0 to 2^64-1)\n"
          "  --lang ko|en|ja    language of the texts\n"
-         "  --help             this text\n";
+         "  --log-level LEVEL  least level logged: info (default), warning or error\n"
+         "  --version          the version and the commit it was built from\n"
+         "  --help             this text\n"
+         "The log goes to $XDG_STATE_HOME/zorvik/zorvik.log (~/.local/state/zorvik),\n"
+         "or to DIR/log with --data-dir DIR; the logs of earlier runs are kept beside it.\n";
 }

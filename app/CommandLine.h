@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
+
 // What the command line asked for.
 struct CommandLine {
   bool help = false;
+  bool version = false;
   bool headless = false;
   bool driver = false;
   std::optional<double> seconds;
@@ -16,6 +19,7 @@ struct CommandLine {
   std::string configFile;
   uint64_t seed = 1;
   std::string lang;
+  engine::LogLevel logLevel = engine::LogLevel::Info;
 };
 
 // Longest run --seconds may ask for: a typo must not make a run that never ends.

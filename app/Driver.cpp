@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/Scene.h"
 #include "engine/TypeName.h"
 #include "engine/input/Input.h"
@@ -237,6 +238,14 @@ json Driver::Dispatch(const json& request) {
       throw RequestError("\"offset\" would move the device clock out of its range (about the years 1678 to 2261)");
     return {{"device_time", DeviceSeconds(e)}};
   }
+  if (cmd == "sleep") {
+    // The device suspended (or the game closed) for that long: real time
+    // passes, the device clock with it, and no frame runs.
+    const double seconds = Seconds(request, "seconds");
+    if (!e.GetClocks().PassTime(seconds))
+      throw RequestError("\"seconds\" would move the device clock out of its range (about the years 1678 to 2261)");
+    return {{"device_time", DeviceSeconds(e)}};
+  }
   if (cmd == "network") {
     const json& v = Field(request, "reachable");
     if (!v.is_boolean()) throw RequestError("\"reachable\" must be true or false");
@@ -309,7 +318,15 @@ json Driver::Tap(const json& request, bool hold) {
   }
   auto& events = app_->Events();
   events.PointerDown(at);
-  if (hold) e.RunFor(seconds);
+  if (hold) {
+    // A press that nothing takes is answered now, not after its seconds.
+    const auto& down = events.LastOutcome();
+    if (!down.down && !down.hit) {
+      events.PointerUp(at);
+      throw RequestError("nothing takes a touch at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+    }
+    e.RunFor(seconds);
+  }
   events.PointerUp(at);
   const auto& outcome = events.LastOutcome();
   engine::GameObject* taker = outcome.click  ? outcome.click.Get()
@@ -368,5 +385,8 @@ json Driver::Quit() {
   for (int i = 0; i < 5 * e.TargetFrameRate() && !e.QuitRequested(); ++i) e.Frame();
   bool forced = !e.QuitRequested();
   if (forced) e.Quit();
-  return {{"quit", true}, {"forced", forced}};
+  // The quit's save, waited for: whether the play so far is kept.
+  auto& prefs = engine::PrefStore::Instance();
+  if (prefs.IsOpen()) prefs.Commit();
+  return {{"quit", true}, {"forced", forced}, {"saved", !prefs.Unsaved()}};
 }

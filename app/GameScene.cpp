@@ -56,6 +56,7 @@
 #include "ui/Epilogue.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizedText.h"
+#include "ui/NormalPopup.h"
 #include "ui/Prolog.h"
 #include "ui/TutorialWindow.h"
 #include "ui/UI_Manager.h"
@@ -351,6 +352,11 @@ void RegisterDriverState() {
     return nlohmann::json{{"kinds", events->happy_hour_value_}, {"alarm", hud && hud->ShowEventAlarm()}};
   });
   DriverState::Add("prefs_on_disk", [] { return nlohmann::json(engine::PrefStore::Instance().OnDisk()); });
+  DriverState::Add("prefs_failing", [] {
+    auto& prefs = engine::PrefStore::Instance();
+    return nlohmann::json{
+        {"failing", prefs.WriteFailing()}, {"unsaved", prefs.Unsaved()}, {"error", prefs.WriteError()}};
+  });
 }
 
 }  // namespace
@@ -414,4 +420,18 @@ void BuildGameScene(App& app) {
   const CommandLine& line = app.Options();
   BuildGameScene(app.GetEngine().GetScene(), {line.seed, !line.headless && !line.driver});
   WireGamesService(app.GetEngine(), line.headless);
+  // A window closed while the progress cannot be saved: the exit question,
+  // saying so; yes quits all the same.
+  App::SetQuitQuestion([&app] {
+    auto* ui = UI_Manager::Existing();
+    NormalPopup* popup = ui ? ui->popup_normal.Get() : nullptr;
+    auto* texts = LocalizationManager::Existing();
+    if (!popup || !texts) return false;
+    popup->ad_onclicked_ = [&app](bool ok) {
+      if (ok) app.GetEngine().Quit();
+    };
+    popup->OpenPopup(texts->GetLocalizedValue("popup_exit_game"), texts->GetLocalizedValue("save_msg_quit_unsaved"),
+                     Popup_Button_Type::Button_Two_No_Blue, "popup_yes", "popup_no", "");
+    return true;
+  });
 }

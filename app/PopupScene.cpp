@@ -42,6 +42,7 @@
 #include "ui/PressShrink.h"
 #include "ui/ReassemblePopup.h"
 #include "ui/RewardPopup.h"
+#include "ui/SaveFailureNotice.h"
 #include "ui/TutorialWindow.h"
 #include "ui/UI_Manager.h"
 #include "ui/WarningPopup.h"
@@ -811,6 +812,7 @@ GameObject* BuildPopupScene(engine::Scene& scene, UI_Manager& ui) {
   ui.popup_normal = BuildNormal(canvas);
   ui.popup_service_board_ = BuildServiceBoard(canvas);
   ui.popup_notice_ = BuildNotice(canvas);
+  canvas->AddComponent<SaveFailureNotice>()->notice_ = ui.popup_notice_;
 
   // This one shows and hides; its contents come with it.
   GameObject* tutorial = Ui::CreateObject(canvas, "TutorialWindow");

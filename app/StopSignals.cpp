@@ -37,6 +37,13 @@ void Install() {
   action.sa_flags = 0;  // no restart: a blocked read returns and the loop looks
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
+  // A file-size limit (ulimit -f) must not end the game at its first save:
+  // the write fails with EFBIG instead, and is handled like any failed save.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool Requested() { return requested != 0; }

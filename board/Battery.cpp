@@ -12,6 +12,7 @@
 #include "board/Repairer.h"
 #include "data/CommonValue.h"
 #include "data/Game_Data_Manager.h"
+#include "data/Saturating.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -723,7 +724,7 @@ void Battery::OnCompleteRepair(bool /*auto_repair*/) {
   engine::Log::Info(std::string("repair complete: ") + BreakdownTypeName(breakdown_->breakdown_type_) +
                     " of the battery, " + std::to_string(reward) + " gold");
   if (board) {
-    board->Current_Have_Gold(board->Current_Have_Gold() + reward);
+    board->Current_Have_Gold(SaturatingAdd<int64_t>(board->Current_Have_Gold(), reward));
     if (reward > 0)
       if (auto* pool = Object_Manager::Existing())
         if (engine::GameObject* object = pool->Create(Phone_Object_Type::Object_MoveText))

@@ -75,15 +75,16 @@ bool Board_Manager::IsProcessBoardDevelopment() const {
   if (!data) return false;
   const std::string& end = data->current_game_data_.board_upgrade_end_time_;
   if (end.empty()) return false;
+  // An end that cannot be read is no development: one never paid for would
+  // otherwise end at once and give a generation away.
   const auto parsed = DateTimeText::Parse(end);
-  return !parsed || *parsed != DateTimeText::MinDateTime();
+  return parsed && *parsed != DateTimeText::MinDateTime();
 }
 
 std::optional<engine::DeviceTime> Board_Manager::DevelopmentEndTime() {
   auto* boards = Existing();
   if (!boards || !boards->IsProcessBoardDevelopment()) return std::nullopt;
-  const auto parsed = DateTimeText::Parse(Game_Data_Manager::Instance()->current_game_data_.board_upgrade_end_time_);
-  return parsed ? *parsed : DateTimeText::MinDateTime();
+  return DateTimeText::Parse(Game_Data_Manager::Instance()->current_game_data_.board_upgrade_end_time_);
 }
 
 engine::DeviceTime Board_Manager::RealTime() { return Time_Manager::Instance()->GetRealTime(); }

@@ -16,6 +16,7 @@
 #include "data/CommonValue.h"
 #include "data/DateTimeText.h"
 #include "data/Game_Data_Manager.h"
+#include "data/Saturating.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -80,8 +81,8 @@ void MainBoard::Current_Have_Gold(int64_t value) {
   CommonValue& common = Common();
   if (value > data.gold_) {
     const int64_t d = value - data.gold_;
-    data.accumulate_gold_ = std::min(data.accumulate_gold_ + d, common.max_accumulate_gold_);
-    data.total_gold_ = std::min(data.total_gold_ + d, common.max_accumulate_gold_);
+    data.accumulate_gold_ = std::min(SaturatingAdd<int64_t>(data.accumulate_gold_, d), common.max_accumulate_gold_);
+    data.total_gold_ = std::min(SaturatingAdd<int64_t>(data.total_gold_, d), common.max_accumulate_gold_);
 
     const int64_t unit = common.exp_gold_;
     if (d > unit) {
@@ -513,7 +514,7 @@ void MainBoard::OnCompleteRepair(bool /*auto_repair*/) {
   engine::Log::Info(std::string("repair complete: ") +
                     BreakdownTypeName(breakdown_ ? breakdown_->breakdown_type_ : BreakdownType::None_Type) +
                     " of the board, " + std::to_string(reward) + " gold");
-  Current_Have_Gold(Current_Have_Gold() + reward);
+  Current_Have_Gold(SaturatingAdd<int64_t>(Current_Have_Gold(), reward));
   UiHud* hud = ui_hud_.Get();
   if (reward > 0 && hud)
     if (auto* pool = Object_Manager::Existing())

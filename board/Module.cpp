@@ -14,6 +14,7 @@
 #include "board/Repairer.h"
 #include "data/CommonValue.h"
 #include "data/Game_Data_Manager.h"
+#include "data/Saturating.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -406,7 +407,7 @@ void Module::Pay(Payout& payout) {
   MainBoard* board = Board();
   if (!board) return;
   if (auto* sound = SoundManager::Existing()) sound->PlaySingle(AudioType::module_gold);
-  board->Current_Have_Gold(board->Current_Have_Gold() + payout.reward);
+  board->Current_Have_Gold(SaturatingAdd<int64_t>(board->Current_Have_Gold(), payout.reward));
 
   engine::Color color = kYellow;
   auto* events = Event_Manager::Existing();
@@ -826,7 +827,7 @@ void Module::OnCompleteRepair(bool /*auto_repair*/) {
                     std::to_string(reward) + " gold");
   if (reward > 0 && board) {
     DrawMoveText(Nix::ConvertGold(reward), MoveTextDirection::Move_Text_Up, 0.5f, kYellow, MoveTextEffectType::Coin, 0);
-    board->Current_Have_Gold(board->Current_Have_Gold() + reward);
+    board->Current_Have_Gold(SaturatingAdd<int64_t>(board->Current_Have_Gold(), reward));
   }
   if (breakdown_) breakdown_->ResetBreakdown();
 }

@@ -14,6 +14,9 @@
 struct Game_Data {
   // Text of the smallest date-time: "no board development running".
   static constexpr std::string_view MinDateTimeText = DateTimeText::kMin;
+  // The most gems a purse holds (more than the shop ever sells); a save with
+  // more is pulled back to it on load.
+  static constexpr int64_t kMaxGem = 999'999'999;
 
   bool vailde_data = false;  // complete, may be saved
   int64_t gold_ = -1;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "board/Board_Manager.h"
 #include "board/Module_Manager.h"
+#include "data/CommonValue.h"
 #include "data/EncryptedPrefStore.h"
 #include "data/RejectedEntry.h"
 #include "data/Save_Modules.h"
@@ -16,7 +19,9 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
+#include "flow/Singleton.h"
 #include "services/GameSvcMgr.h"
+#include "services/Time_Manager.h"
 
 namespace {
 // Experience of saves from before new_exp_ is capped lower than new_exp_ itself.
@@ -37,6 +42,58 @@ std::string ReadSavedText(const std::string& key, const std::string& what, const
                        (copy ? "the rejected entry is kept in " + copy->string()
                              : std::string("no copy of the rejected entry could be kept")));
   return text;
+}
+
+// A value loaded outside what the game can reach is pulled into its range
+// with a warning, whatever its digest says: an edited or damaged save must
+// not give a negative purse, an overflowing one, or a module past its table.
+template <class T>
+void Clamp(T& value, T low, T high, const char* name) {
+  if (value >= low && value <= high) return;
+  const T was = value;
+  value = value < low ? low : high;
+  engine::Log::Warning(std::string("LoadGameData saved ") + name + " " + std::to_string(was) + " is out of range; " +
+                       "using " + std::to_string(value));
+}
+
+void ClampLoadedValues(Game_Data& data, const Default_Game_Data& defaults) {
+  const CommonValue& common = Singleton<CommonValue>::Instance();
+  Clamp<int64_t>(data.gold_, 0, common.max_gold_, "gold_");
+  Clamp<int64_t>(data.accumulate_gold_, 0, common.max_accumulate_gold_, "accumulate_gold_");
+  Clamp<int64_t>(data.total_gold_, 0, common.max_accumulate_gold_, "total_gold_");
+  Clamp<int64_t>(data.loan_gold_, 0, common.max_gold_, "loan_gold_");
+  Clamp<int64_t>(data.gem_, 0, Game_Data::kMaxGem, "gem_");
+  Clamp<int32_t>(data.have_technical_point_, 0, std::numeric_limits<int32_t>::max(), "have_technical_point_");
+  Clamp<int64_t>(data.accumulate_techinical_point, 0, std::numeric_limits<int64_t>::max(),
+                 "accumulate_techinical_point");
+  Clamp<int64_t>(data.total_accumulate_techinical_point_, 0, std::numeric_limits<int64_t>::max(),
+                 "total_accumulate_techinical_point_");
+  Clamp<int32_t>(data.new_exp_, 0, kExpCap + 1, "new_exp_");
+  Clamp<int64_t>(data.play_time_, 0, std::numeric_limits<int64_t>::max(), "play_time_");
+  Clamp<int64_t>(data.accumulate_play_time_, 0, std::numeric_limits<int64_t>::max(), "accumulate_play_time_");
+  auto* boards = Board_Manager::Instance();
+  std::shared_ptr<const Battery_Info> battery;
+  if (!boards->GetBatteryInfo(data.battery_key_, battery) && data.battery_key_ != defaults.battery_key_ &&
+      boards->GetBatteryInfo(defaults.battery_key_, battery)) {
+    engine::Log::Warning("LoadGameData saved battery_key_ " + std::to_string(data.battery_key_) +
+                         " is not in the battery table; using the default battery " +
+                         std::to_string(defaults.battery_key_));
+    data.battery_key_ = defaults.battery_key_;
+  }
+  if (battery) Clamp<int32_t>(data.remain_battery_, 0, std::max(0, battery->battery_capacity_), "remain_battery_");
+}
+
+// A saved module's level and gauge within its row of the table.
+void ClampModule(Save_Module_Data& module, const Module_Info& info) {
+  int32_t level = module.current_level_;
+  // A row without a top level (a table under construction) bounds only from below.
+  Clamp<int32_t>(level, 1, info.lv_max_ > 0 ? info.lv_max_ : 255, "module current_level_");
+  module.current_level_ = static_cast<uint8_t>(level);
+  if (info.supply_gauge_ > 0) {
+    int32_t gauge = module.current_supply_gauge_;
+    Clamp<int32_t>(gauge, 0, info.supply_gauge_ - 1, "module current_supply_gauge_");
+    module.current_supply_gauge_ = static_cast<uint8_t>(gauge);
+  }
 }
 
 // The saved modules as the loader reads them: an object whose "modules_" is an
@@ -197,6 +254,8 @@ bool Game_Data_Manager::LoadGameData() {
   }
 
   if (data.gold_ == -1) data.gold_ = data.accumulate_gold_ = defaults.gold_;
+  // Unset beside a set purse: at least what the purse holds.
+  if (data.accumulate_gold_ == -1) data.accumulate_gold_ = std::max<int64_t>(data.gold_, 0);
   if (data.total_gold_ == -1) data.total_gold_ = data.accumulate_gold_;
   if (data.gem_ == -1) data.gem_ = defaults.gem_;
   if (data.have_technical_point_ == -1) {
@@ -218,13 +277,21 @@ bool Game_Data_Manager::LoadGameData() {
   }
   if (data.remain_battery_ == -1) data.remain_battery_ = defaults.remain_battery_;
   if (data.battery_key_ == -1) data.battery_key_ = defaults.battery_key_;
-  if (data.last_connect_time_ <= 0) data.last_connect_time_ = CurrentServerTimeSeconds();
+  if (data.last_connect_time_ <= 0) {
+    data.last_connect_time_ = CurrentServerTimeSeconds();
+  } else if (Time_Manager::IsReady() && data.last_connect_time_ > CurrentServerTimeSeconds()) {
+    // Stored by a clock that lied: left there, no honest absence would count
+    // for as long as it lies ahead.
+    engine::Log::Warning("LoadGameData the saved last-seen time lies in the future; pulled back to now");
+    data.last_connect_time_ = CurrentServerTimeSeconds();
+  }
 
   if (data.exp_ > 0) {
     data.new_exp_ = std::min(data.exp_, kOldExpCap);
     data.exp_ = 0;
   }
   if (data.new_exp_ > kExpCap) data.new_exp_ = kExpCap + 1;
+  ClampLoadedValues(data, defaults);
 
   auto* modules = Module_Manager::Instance();
   if (game_modules_data_.empty()) {
@@ -236,7 +303,9 @@ bool Game_Data_Manager::LoadGameData() {
     for (const auto& module : saved ? saved->modules_ : std::vector<Save_Module_Data>{}) {
       std::shared_ptr<const Module_Info> info;
       if (!modules->GetModuleInfo(module.module_key_, info)) continue;
-      data.save_module_map_.Add(info->module_type_, std::make_shared<Save_Module_Data>(module));
+      auto kept = std::make_shared<Save_Module_Data>(module);
+      ClampModule(*kept, *info);
+      data.save_module_map_.Add(info->module_type_, std::move(kept));
     }
     if (data.save_module_map_.Empty()) AddDefaultModules();
   }
@@ -271,7 +340,11 @@ void Game_Data_Manager::LoadDataClear() {
 
 // Seconds since 1970 on the game's real-time clock (the server time once it is known).
 double Game_Data_Manager::CurrentServerTimeSeconds() const {
-  return std::chrono::duration<double>(Game_Local_Save_Data::RealTime().time_since_epoch()).count();
+  const double real = std::chrono::duration<double>(Game_Local_Save_Data::RealTime().time_since_epoch()).count();
+  if (auto* time = Time_Manager::Existing())
+    if (auto best = time->BestKnownTime())
+      return std::min(real, std::chrono::duration<double>(best->time_since_epoch()).count());
+  return real;
 }
 
 // ---- saving ----

@@ -190,7 +190,8 @@ const std::vector<Descriptor>& Descriptors() {
        nullptr},
       {"data_dir", &Settings::data_dir, false, "Data directory; empty: $XDG_DATA_HOME/zorvik.", nullptr},
       {"web_timeout_seconds", &Settings::web_timeout_seconds, false,
-       "Longest a web request may take, in seconds (above 0, at most 3600).", nullptr, Range{0, 3600, true}},
+       // Requests time out in whole milliseconds: less than one would be none at all.
+       "Longest a web request may take, in seconds (at least 0.001, at most 3600).", nullptr, Range{0.001, 3600}},
       {"web_max_body_bytes", &Settings::web_max_body_bytes, false,
        "Largest web answer body accepted, in bytes (1 to 1073741824).", nullptr, Range{1, 1 << 30}},
   };

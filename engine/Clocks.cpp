@@ -1,5 +1,7 @@
 #include "engine/Clocks.h"
 
+#include <time.h>
+
 #include <cmath>
 
 namespace engine {
@@ -34,12 +36,21 @@ bool Clocks::OffsetDevice(double seconds) {
 
 int64_t Clocks::Ticks() const { return tickSource_(); }
 
+double Clocks::BootSeconds() const { return bootSource_() + bootOffset_; }
+
+bool Clocks::PassTime(double seconds) {
+  if (!(seconds >= 0) || !OffsetDevice(seconds)) return false;
+  bootOffset_ += seconds;
+  return true;
+}
+
 void Clocks::UseSimulated(DeviceTime base, int64_t tickBase) {
   deviceSource_ = [this, base] {
     return base +
            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(gameTime_));
   };
   tickSource_ = [this, tickBase] { return tickBase + static_cast<int64_t>(gameTime_ * 1000.0); };
+  bootSource_ = [this] { return gameTime_; };
 }
 
 void Clocks::UseSystem() {
@@ -48,6 +59,12 @@ void Clocks::UseSystem() {
   tickSource_ = [start] {
     return static_cast<int64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  };
+  bootSource_ = [] {
+    timespec now{};
+    // Without a boot clock (not Linux) the monotonic one is the best there is.
+    if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0) ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
   };
 }
 

@@ -1,7 +1,9 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <mutex>
 
@@ -13,6 +15,8 @@ struct LogState {
   std::deque<LogLine> lines;
   std::vector<std::string> secrets;
   bool echo = true;
+  LogLevel least = LogLevel::Info;
+  std::FILE* file = nullptr;
 };
 
 LogState& State() {
@@ -59,6 +63,16 @@ const char* LogLevelName(LogLevel level) {
   return "info";
 }
 
+bool ParseLogLevel(std::string_view text, LogLevel& out) {
+  for (LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+    if (text == LogLevelName(level)) {
+      out = level;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -67,7 +81,22 @@ void Log::Write(LogLevel level, std::string_view text) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   LogLine line{level, Mask(std::string(text), s.secrets)};
-  if (s.echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+  if (level >= s.least) {
+    if (s.echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+    if (s.file) {
+      using namespace std::chrono;
+      const auto now = system_clock::now();
+      const std::time_t seconds = system_clock::to_time_t(now);
+      const int millis = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+      std::tm utc{};
+      gmtime_r(&seconds, &utc);
+      char stamp[32];
+      std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+      std::fprintf(s.file, "%s.%03dZ %s %s\n", stamp, millis, LogLevelName(level), line.text.c_str());
+      // Flushed per line: the last lines before a crash are the ones wanted.
+      std::fflush(s.file);
+    }
+  }
   s.lines.push_back(std::move(line));
   while (s.lines.size() > kCapacity) s.lines.pop_front();
 }
@@ -119,6 +148,18 @@ void Log::SetEcho(bool toStderr) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.echo = toStderr;
+}
+
+void Log::SetLevel(LogLevel least) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.least = least;
+}
+
+void Log::SetFile(std::FILE* file) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.file = file;
 }
 
 }  // namespace engine

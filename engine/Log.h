@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,10 @@ struct LogLine {
   std::string text;
 };
 
-// Info, warning and error lines to stderr and a ring buffer that the driver and
-// tests read. Registered secrets are masked before a line is kept or printed.
+// Info, warning and error lines to stderr, an optional log file, and a ring
+// buffer that the driver and tests read. Registered secrets are masked before
+// a line is kept, printed or written. Lines below the level set are still kept
+// in the ring but neither printed nor written.
 class Log {
  public:
   static void Info(std::string_view text);
@@ -34,11 +37,17 @@ class Log {
   static void ClearSecrets();
 
   static void SetEcho(bool toStderr);
+  static void SetLevel(LogLevel least);
+  // Each line also goes to this file, stamped with the UTC time; null stops
+  // it. The caller keeps the file open until it sets another.
+  static void SetFile(std::FILE* file);
 
   static constexpr std::size_t kCapacity = 2000;
   static constexpr std::size_t kMinSecretLength = 4;
 };
 
 const char* LogLevelName(LogLevel level);
+// "info", "warning" or "error"; false for anything else.
+bool ParseLogLevel(std::string_view text, LogLevel& out);
 
 }  // namespace engine

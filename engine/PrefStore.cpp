@@ -130,40 +130,58 @@ void PrefStore::Open(std::filesystem::path file) {
   waiting_ = false;
   writeFailing_ = false;
   lastWriteOk_ = true;
+  unwritable_ = false;
+  writeError_.clear();
+  retryDelay_ = 0;
   Load();
 }
 
 void PrefStore::Close() {
   Commit();
   file_.clear();
+  unwritable_ = writeFailing_ = false;
+  writeError_.clear();
 }
 
-void PrefStore::Load() {
+namespace {
+
+// The file's bytes, or why they cannot be had; `missing` when there is none.
+struct FileText {
+  std::string text;
+  std::string why;
+  bool missing = false;
+};
+
+FileText ReadStoreFile(const std::filesystem::path& file) {
+  FileText out;
   // Not blocking: a FIFO put in the file's place must not hang the start.
-  const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return;  // no file yet, or a link to nothing
-    SetAside(std::string("cannot be opened (") + std::strerror(errno) + ")");
-    return;
+    if (errno == ENOENT) {
+      out.missing = true;  // no file yet, or a link to nothing
+      return out;
+    }
+    out.why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    return out;
   }
   // The file opened, after following links, is what is checked.
   struct stat info {};
-  std::string text;
-  std::string why;
+  std::string& text = out.text;
+  std::string& why = out.why;
   if (::fstat(fd, &info) != 0) {
     why = std::string("cannot be examined (") + std::strerror(errno) + ")";
   } else if (!S_ISREG(info.st_mode)) {
     why = "is not a regular file";
-  } else if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
-    why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  } else if (static_cast<uint64_t>(info.st_size) > PrefStore::kMaxFileBytes) {
+    why = "is larger than " + std::to_string(PrefStore::kMaxFileBytes) + " bytes";
   } else {
     // Read at most one byte past the limit, in case the file grew meanwhile.
     text.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t length = 0;
     for (;;) {
       if (length == text.size()) {
-        if (text.size() > kMaxFileBytes) break;
-        text.resize(std::min<std::size_t>(text.size() * 2, kMaxFileBytes + 1));
+        if (text.size() > PrefStore::kMaxFileBytes) break;
+        text.resize(std::min<std::size_t>(text.size() * 2, PrefStore::kMaxFileBytes + 1));
       }
       const ssize_t n = ::read(fd, text.data() + length, text.size() - length);
       if (n < 0 && errno == EINTR) continue;
@@ -175,31 +193,68 @@ void PrefStore::Load() {
       length += static_cast<std::size_t>(n);
     }
     text.resize(length);
-    if (why.empty() && length > kMaxFileBytes) why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    if (why.empty() && length > PrefStore::kMaxFileBytes)
+      why = "is larger than " + std::to_string(PrefStore::kMaxFileBytes) + " bytes";
   }
   ::close(fd);
-  if (why.empty()) {
-    if (std::optional<Map> decoded = Decode(text)) {
+  if (!why.empty()) text.clear();
+  return out;
+}
+
+}  // namespace
+
+std::filesystem::path PrefStore::BackupFile() const {
+  std::filesystem::path backup = file_;
+  backup += ".backup";
+  return backup;
+}
+
+void PrefStore::Load() {
+  loaded_ = Loaded::AsWritten;
+  FileText main = ReadStoreFile(file_);
+  if (main.missing && !std::filesystem::exists(std::filesystem::symlink_status(BackupFile()))) return;
+  if (main.why.empty() && !main.missing) {
+    if (std::optional<Map> decoded = Decode(main.text)) {
       values_ = std::move(*decoded);
       return;
     }
-    why = "is unreadable";
+    main.why = "is unreadable";
   }
-  SetAside(why);
+  if (!main.missing) SetAside(file_, main.why);
+  // The last good file, kept by the write before.
+  FileText backup = ReadStoreFile(BackupFile());
+  if (backup.missing && main.missing) return;
+  if (backup.why.empty() && !backup.missing) {
+    if (std::optional<Map> decoded = Decode(backup.text)) {
+      values_ = std::move(*decoded);
+      loaded_ = Loaded::FromBackup;
+      Log::Warning("Preferences restored from the backup " + BackupFile().string());
+      return;
+    }
+    backup.why = "is unreadable";
+  }
+  // Both damaged: every entry still whole, the newer file's first.
+  values_ = Salvage(main.text);
+  for (auto& [key, value] : Salvage(backup.text)) values_.emplace(key, std::move(value));
+  if (!backup.missing) SetAside(BackupFile(), backup.why);
+  if (values_.empty()) return;  // nothing to keep: as on a new device
+  loaded_ = Loaded::Salvaged;
+  Log::Warning("Preferences salvaged from damaged copies: " + std::to_string(values_.size()) + " entries kept");
+  // What was read goes to disk at the next commit.
+  dirty_ = true;
 }
 
-void PrefStore::SetAside(const std::string& why) {
+void PrefStore::SetAside(const std::filesystem::path& file, const std::string& why) {
   // Keep the file for a person to look at; never write over it. A link is
   // moved, never what it points to.
   std::error_code ec;
-  std::filesystem::path aside = AsideName(file_);
-  std::filesystem::rename(file_, aside, ec);
+  std::filesystem::path aside = AsideName(file);
+  std::filesystem::rename(file, aside, ec);
   if (ec)
-    Log::Warning("Preference file " + file_.string() + " " + why + " and could not be moved aside (" + ec.message() +
-                 "); starting with empty preferences");
+    Log::Warning("Preference file " + file.string() + " " + why + " and could not be moved aside (" + ec.message() +
+                 ")");
   else
-    Log::Warning("Preference file " + file_.string() + " " + why + "; moved it to " + aside.string() +
-                 " and started with empty preferences");
+    Log::Warning("Preference file " + file.string() + " " + why + "; moved it to " + aside.string());
 }
 
 void PrefStore::Attach(Engine& engine) {
@@ -210,7 +265,9 @@ void PrefStore::Attach(Engine& engine) {
   engine_ = &engine;
   hook_ = engine.AddHook(Phase::EndOfFrame, [this, token] {
     if (waiting_) TakeWriterResult();
-    if (dirty_) CommitInBackground();
+    // After a failure the next try waits its turn: a full disk is not asked
+    // sixty times a second.
+    if (dirty_ && (!writeFailing_ || (engine_ && engine_->GetClocks().GameTime() >= retryAt_))) CommitInBackground();
   });
 }
 
@@ -309,8 +366,20 @@ void PrefStore::DeleteAll() {
   dirty_ = true;
 }
 
+void PrefStore::MarkUnwritable(std::string why) {
+  unwritable_ = true;
+  writeFailing_ = true;
+  writeError_ = std::move(why);
+}
+
+bool PrefStore::Unsaved() {
+  if (waiting_) TakeWriterResult();
+  if (unwritable_) return true;
+  return writeFailing_ && (dirty_ || !lastWriteOk_);
+}
+
 void PrefStore::CommitInBackground() {
-  if (!dirty_) return;
+  if (!dirty_ || unwritable_) return;
   dirty_ = false;
   if (!IsOpen()) return;  // a store without a file (tests, tools) lives in memory only
   // The copy is what this frame committed, whatever later frames change.
@@ -348,12 +417,17 @@ void PrefStore::TakeWriterResult() {
   if (result->ok) {
     if (writeFailing_) Log::Info("Preferences saved again to " + file_.string());
     writeFailing_ = false;
+    writeError_.clear();
+    retryDelay_ = 0;
     lastWriteOk_ = true;
     return;
   }
   // Say it once per run of failures, not every frame.
   if (!writeFailing_) Log::Warning("Preferences not saved: " + result->error);
   writeFailing_ = true;
+  writeError_ = result->error;
+  retryDelay_ = retryDelay_ <= 0 ? 1 : std::min(retryDelay_ * 2, kMostRetrySeconds);
+  retryAt_ = (engine_ ? engine_->GetClocks().GameTime() : 0) + retryDelay_;
   // Only the latest snapshot matters; a newer one still on its way replaces it.
   if (result->serial != posted_) return;
   lastWriteOk_ = false;
@@ -382,6 +456,35 @@ std::string PrefStore::Encode(const Map& values) {
   out.reserve(kMagic.size() + line.size() + 1 + kTrailer.size() + std::strlen(trailer));
   out.append(kMagic).append(line).append("\n").append(kTrailer).append(trailer);
   return out;
+}
+
+PrefStore::Map PrefStore::Salvage(std::string_view text) {
+  Map values;
+  if (text.starts_with(kMagic)) text.remove_prefix(kMagic.size());
+  text = text.substr(0, text.find('\n'));
+  // A byte that is no UTF-8 would make the whole line unreadable JSON.
+  const nlohmann::json lenient = nlohmann::json(std::string(text));
+  const std::string line =
+      nlohmann::json::parse(lenient.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).get<std::string>();
+  const auto body = nlohmann::json::parse(line, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) return values;
+  for (const char* name : {"int", "float", "string"}) {
+    const auto it = body.find(name);
+    if (it == body.end() || !it->is_object()) continue;
+    for (auto entry = it->begin(); entry != it->end(); ++entry) {
+      const nlohmann::json& v = entry.value();
+      if (name[0] == 'i' && v.is_number_integer()) {
+        const auto i = v.get<int64_t>();
+        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
+          values.emplace(entry.key(), Value(static_cast<int32_t>(i)));
+      } else if (name[0] == 'f' && v.is_string()) {
+        if (auto f = ParseFloat(v.get_ref<const std::string&>())) values.emplace(entry.key(), Value(*f));
+      } else if (name[0] == 's' && v.is_string()) {
+        values.emplace(entry.key(), Value(v.get<std::string>()));
+      }
+    }
+  }
+  return values;
 }
 
 std::optional<PrefStore::Map> PrefStore::Decode(std::string_view text) {

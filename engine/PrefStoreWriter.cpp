@@ -92,7 +92,16 @@ PrefStoreWriter::Result PrefStoreWriter::WriteFile(const std::filesystem::path& 
                    std::to_string(PrefStore::kMaxFileBytes) + " a preference file may hold";
     return result;
   }
-  std::filesystem::path temp = file;
+  // A link is written through to what it names (followed link by link), so
+  // that a preference file kept elsewhere stays where the player put it.
+  std::filesystem::path target = file;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, ec); ++hops) {
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  std::filesystem::path temp = target;
   temp += ".tmp";
   int fd = -1;
   if (int error = files.Create(temp, fd)) {
@@ -107,15 +116,21 @@ PrefStoreWriter::Result PrefStoreWriter::WriteFile(const std::filesystem::path& 
   // Some file systems report a failed write only on close.
   const int closed = files.Close(fd);
   if (result.error.empty() && closed) result.error = Failure("cannot close", temp, closed);
-  if (result.error.empty())
-    if (int error = files.Rename(temp, file)) result.error = Failure("cannot replace", file, error);
+  if (result.error.empty()) {
+    // The file being replaced was written whole by this store: it becomes
+    // the backup a damaged file falls back to. None yet is no failure.
+    std::filesystem::path backup = target;
+    backup += ".backup";
+    files.Rename(target, backup);
+    if (int error = files.Rename(temp, target)) result.error = Failure("cannot replace", target, error);
+  }
   if (!result.error.empty()) {
     files.Remove(temp);
     result.ok = false;
     return result;
   }
   // The rename is only durable once the directory entry is on disk.
-  if (int error = files.SyncDirectory(file.parent_path()))
+  if (int error = files.SyncDirectory(target.parent_path()))
     result.warning = "Preference directory of " + file.string() + " could not be flushed: " + std::strerror(error);
   return result;
 }

@@ -17,9 +17,10 @@ class PrefStoreFiles;
 // The thread that puts the preference store's snapshots on disk, so that the
 // frame that commits never waits for the disk. At most one snapshot waits:
 // a newer one replaces it, since each holds the whole store. Each is written
-// as: temporary file beside the target, write, fsync, rename over the target,
-// fsync of the directory; on failure the temporary is removed and the target
-// keeps its previous contents. The thread starts with the first snapshot and
+// as: temporary file beside the target, write, fsync, the target renamed to
+// its backup (".backup"), the temporary renamed to the target, fsync of the
+// directory; on failure the temporary is removed and the previous contents
+// stay in the target or its backup. The thread starts with the first snapshot and
 // ends in Flush.
 class PrefStoreWriter {
  public:

@@ -38,7 +38,9 @@ std::filesystem::path FindRoot() {
   std::error_code ec;
   if (const char* env = std::getenv("ZORVIK_RESOURCES"); env && *env) return env;
   std::filesystem::path exe = ExecutableDir();
-  for (auto candidate : {exe / "resources", exe.parent_path() / "resources"})
+  // Beside the build, then where an installed package keeps them (bin/ and share/zorvik/ under one prefix).
+  for (auto candidate :
+       {exe / "resources", exe.parent_path() / "resources", exe.parent_path() / "share/zorvik/resources"})
     if (!exe.empty() && std::filesystem::is_directory(candidate, ec)) return candidate;
   return std::filesystem::path(ZORVIK_SOURCE_DIR) / "resources";
 }

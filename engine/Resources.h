@@ -24,7 +24,8 @@ class Scene;
 class Resources {
  public:
   // Search order unless SetRoot was called: env ZORVIK_RESOURCES,
-  // <exe dir>/resources, <exe dir>/../resources, then ZORVIK_SOURCE_DIR "/resources".
+  // <exe dir>/resources, <exe dir>/../resources, <exe dir>/../share/zorvik/resources
+  // (installed), then ZORVIK_SOURCE_DIR "/resources".
   // An empty root searches again.
   static void SetRoot(std::filesystem::path root);
   static std::filesystem::path Root();

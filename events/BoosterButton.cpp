@@ -1,5 +1,6 @@
 #include "events/BoosterButton.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "board/MainBoard.h"
@@ -125,9 +126,13 @@ void BoosterButton::AD_VideoResult(RewardedVideoCloseType type) {
   const DeviceTime now = Now();
   data.SetBoosterTime(event_type_, DateTimeText::Format(now), false);
   const DeviceTime end = ParseTime(data.GetBoosterTime(event_type_, true));
-  // A running booster is extended; an ended one starts from now.
+  // A running booster is extended; an ended one starts from now. Stacked
+  // time stops a day ahead of now.
   const DeviceTime base = (end == DateTimeText::MinDateTime() || end < now) ? now : end;
-  data.SetBoosterTime(event_type_, DateTimeText::Format(Plus(base, seconds)), true);
+  const double longest = static_cast<double>(Common().accumulate_booster_max_second);
+  DeviceTime new_end = Plus(base, seconds);
+  if (SecondsBetween(now, new_end) > longest) new_end = Plus(now, longest);
+  data.SetBoosterTime(event_type_, DateTimeText::Format(std::max(new_end, end)), true);
 
   ++data.active_booster_count_;
   AchievementsMgr::Instance()->IncAchievement(AchievementType::Booster, data.active_booster_count_);
@@ -145,19 +150,23 @@ void BoosterButton::ApplyBoost() {
   const DeviceTime now = Now();
   const DeviceTime end = ParseTime(data->GetBoosterTime(event_type_, true));
   const DeviceTime start = ParseTime(data->GetBoosterTime(event_type_, false));
-  // Bought "later than now": the server clock went back. The effect stops and
-  // starts again below with the end read before.
-  if (start > now) DisapplyBoost();
+  // Bought "later than now": the clock it was bought on is ahead of this one.
+  // The effect stops and starts again below with the end read before; the
+  // stop erases the stored end, which is put back: a paid booster runs to it.
+  if (start > now) {
+    const std::string stored_end = data->GetBoosterTime(event_type_, true);
+    DisapplyBoost();
+    data->SetBoosterTime(event_type_, stored_end, true);
+  }
   if (end <= now) {
     DisapplyBoost();
     return;
   }
-  remain_time_ = SecondsBetween(now, end);
-  const auto longest = static_cast<double>(Common().accumulate_booster_max_second);
-  if (remain_time_ >= longest) {
-    remain_time_ = longest;
-    data->SetBoosterTime(event_type_, DateTimeText::Format(Plus(now, longest)), true);
-  }
+  // The stored end is what was paid for and is never cut here: a clock
+  // behind the one that sold it (the device's, before the server answers)
+  // would otherwise take hours or the whole booster away. Only the countdown
+  // shown stops at a day; when it runs out the stored end is looked at again.
+  remain_time_ = std::min(SecondsBetween(now, end), static_cast<double>(Common().accumulate_booster_max_second));
   Event_Manager::Instance()->AddBoosterState(static_cast<AD_BOOSTER_EVENT>(event_type_));
   if (engine::Toggle* toggle = toggle_.Get()) toggle->SetIsOnWithoutNotify(true);
   if (engine::UiImage* blink = blink_img_.Get()) blink->gameObject().SetActive(false);
@@ -202,7 +211,8 @@ void BoosterButton::FixedUpdate() {
     UpdateTimeText();
   }
   if (remain_time_ <= 0) {
-    DisapplyBoost();
+    // Ends, unless its stored end lies further ahead than the countdown showed.
+    ApplyBoost();
     UpdateTimeText();
   }
 }

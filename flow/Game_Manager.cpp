@@ -1,6 +1,8 @@
 #include "flow/Game_Manager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "board/Battery.h"
 #include "board/Board_Manager.h"
@@ -10,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/Quality.h"
 #include "engine/ScreenSleep.h"
 #include "engine/input/Input.h"
@@ -27,7 +30,18 @@
 #include "ui/UiHud.h"
 
 double Game_Manager::ServerTimeSeconds() {
-  return std::chrono::duration<double>(Game_Local_Save_Data::RealTime().time_since_epoch()).count();
+  const double real = std::chrono::duration<double>(Game_Local_Save_Data::RealTime().time_since_epoch()).count();
+  // A device clock moved forward since the server answered moves the real
+  // time with it; what really passed since the answer is the limit.
+  if (auto* time = Time_Manager::Existing())
+    if (auto best = time->BestKnownTime())
+      return std::min(real, std::chrono::duration<double>(best->time_since_epoch()).count());
+  return real;
+}
+
+double Game_Manager::BootSeconds() {
+  auto* e = engine::Engine::CurrentOrNull();
+  return e ? e->GetClocks().BootSeconds() : 0.0;
 }
 
 void Game_Manager::Start() {
@@ -35,6 +49,15 @@ void Game_Manager::Start() {
   StartCoroutine(CheckPlayTime());
   engine::ScreenSleep::SetNeverSleep(true);
   need_save_last_connect_time_ = false;
+  // The saved last-seen time is the last good answer of the time source.
+  Time_Manager::SetLastGoodSource([]() -> std::optional<Time_Manager::DateTime> {
+    auto* data = Game_Data_Manager::Existing();
+    if (!data || !data->current_game_data_.vailde_data) return std::nullopt;
+    const double seen = data->current_game_data_.last_connect_time_;
+    if (!(seen > 0) || seen > engine::Clocks::kDeviceRangeSeconds) return std::nullopt;
+    return Time_Manager::UnixEpoch +
+           std::chrono::duration_cast<Time_Manager::TimeSpan>(std::chrono::duration<double>(seen));
+  });
   // Sounds asked for while the game is paused wait for the resume.
   SoundManager::SetGamePausedSource([] {
     auto* manager = Existing();
@@ -83,7 +106,11 @@ void Game_Manager::UpdatePlayTime() {
   Game_Data& record = Game_Data_Manager::Instance()->current_game_data_;
   if (Time_Manager::IsReady()) {
     const double now = ServerTimeSeconds();
-    if (now > record.last_connect_time_) record.last_connect_time_ = now;
+    // A last-seen time ahead of the best known time (a clock that lied
+    // before) is pulled back, or honest absences would never count again.
+    if (record.last_connect_time_ > now)
+      engine::Log::Warning("UpdatePlayTime the last-seen time lies in the future; pulled back to now");
+    record.last_connect_time_ = now;
   } else {
     record.last_connect_time_ = -1.0;
   }
@@ -98,7 +125,9 @@ void Game_Manager::OnExitGame() {
     if (Game_Manager* manager = self.Get()) manager->OnClickExitGame(ok);
   };
   auto* texts = LocalizationManager::Instance();
-  popup->OpenPopup(texts->GetLocalizedValue("popup_exit_game"), texts->GetLocalizedValue("popup_exit_game_notice"),
+  // Progress the disk would not take is lost by quitting: the question says so.
+  const char* notice = engine::PrefStore::Instance().Unsaved() ? "save_msg_quit_unsaved" : "popup_exit_game_notice";
+  popup->OpenPopup(texts->GetLocalizedValue("popup_exit_game"), texts->GetLocalizedValue(notice),
                    Popup_Button_Type::Button_Two_No_Blue, "popup_yes", "popup_no", "");
 }
 
@@ -130,19 +159,27 @@ void Game_Manager::UpdateGameQulity() {
 void Game_Manager::OnApplicationPause(bool paused) {
   if (paused == game_paused_ || !active_play_game_) return;
   const double now = SpanSeconds();
+  const double boot = BootSeconds();
   UpdatePlayTime();
   MainBoard* board = MainBoard::Current();
-  if (board)
-    if (UiHud* hud = board->ui_hud_.Get()) hud->UpdateBooster();
+  UiHud* hud = board ? board->ui_hud_.Get() : nullptr;
   if (paused) {
+    if (hud) hud->UpdateBooster();
     paused_start_time_ = now;
+    paused_boot_time_ = boot;
     Game_Data_Manager::Instance()->SaveGameDataAll(false, false);
     if (board)
       if (Battery* battery = board->battery_.Get()) battery->BatteryBoostOff();
     if (auto* sound = SoundManager::Existing()) sound->DisableAudio();
   } else {
-    const double elapsed = now - paused_start_time_;
+    // Only time that really passed counts: the boot clock runs on through a
+    // suspend and ignores a device clock moved forward, the wall clock
+    // ignores nothing; the smaller of the two gains nothing from a clock move.
+    const double elapsed = std::min(now - paused_start_time_, boot - paused_boot_time_);
+    // Measured before the boosters are redrawn: a booster that ended while
+    // away is erased by the redraw, and would earn no share of the absence.
     if (elapsed >= min_check_second_) DormantCheck(elapsed);
+    if (hud) hud->UpdateBooster();
     const double minutes = elapsed / check_time_value_;
     if (minutes >= 4.0 && board)
       if (BonusSwitch* bonus = board->bonus_switch_.Get()) bonus->MinusStep(minutes - 3.0);

@@ -28,6 +28,7 @@ class Game_Manager : public SceneSingleton<Game_Manager> {
 
   bool game_paused_ = false;
   double paused_start_time_ = 0;
+  double paused_boot_time_ = 0;  // the boot clock at the pause
   int max_check_minute_ = 2880;
   bool active_play_game_ = false;  // the game state is entered
 
@@ -65,8 +66,11 @@ class Game_Manager : public SceneSingleton<Game_Manager> {
   // Seconds on the time source's clock as pause and resume measure them.
   static double SpanSeconds();
 
-  // Seconds since 1970 on the game's real-time clock (the server's once it is known).
+  // Seconds since 1970 on the game's real-time clock (the server's once it is
+  // known, never ahead of its answer plus the time really passed since).
   static double ServerTimeSeconds();
+  // The engine's boot clock: time really passed, suspends included.
+  static double BootSeconds();
 
  protected:
   void Start() override;

@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "       zorvik-server admin --db URL reserve-gems --email E --gems N\n"
     "       zorvik-server admin --db URL event-gems --gems N\n"
     "       zorvik-server admin --db URL ban --uid ID [--eid TEXT] | unban --uid ID | list-bans\n"
-    "       zorvik-server --help\n"
+    "       zorvik-server --help | --version\n"
     "\n"
     "Serves the games service (accounts, sessions, saved games) over HTTP.\n"
     "  --listen HOST:PORT  address to serve on; port 0 takes a free port\n"
@@ -181,13 +181,25 @@ int RunAdmin(int argc, char** argv) {
 
 }  // namespace
 
+#ifndef ZORVIK_VERSION
+#define ZORVIK_VERSION "0.0.0"
+#endif
+#ifndef ZORVIK_COMMIT
+#define ZORVIK_COMMIT "unknown"
+#endif
+
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "admin") == 0) return RunAdmin(argc, argv);
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("zorvik-server %s (commit %s)\n", ZORVIK_VERSION, ZORVIK_COMMIT);
+      return 0;
+    }
+  }
   Args args;
   if (std::string bad = ParseArgs(argc, argv, &args); !bad.empty()) {
     std::fprintf(stderr, "zorvik-server: %s\n%s", bad.c_str(), kUsage);

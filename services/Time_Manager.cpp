@@ -1,5 +1,6 @@
 #include "services/Time_Manager.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ctime>
@@ -18,6 +19,11 @@ using namespace std::chrono;
 
 std::function<seconds(Time_Manager::DateTime)>& ZoneOffsetSource() {
   static std::function<seconds(Time_Manager::DateTime)> source;
+  return source;
+}
+
+std::function<std::optional<Time_Manager::DateTime>()>& LastGoodSource() {
+  static std::function<std::optional<Time_Manager::DateTime>()> source;
   return source;
 }
 
@@ -154,7 +160,17 @@ engine::Routine Time_Manager::DownloadTimeRoutine() {
     } else if (answer.errorText.empty()) {
       const auto header = answer.Header("date");
       const auto parsed = header ? ServerTimeFromHeader(*header) : std::nullopt;
-      if (parsed) {
+      std::optional<DateTime> last_good;
+      if (auto& source = LastGoodSource()) last_good = source();
+      if (parsed && !Plausible(*parsed, GetLocalTime(), last_good)) {
+        // Believed, one date far ahead would pay days at once and then put
+        // the last-seen time where honest absences never reach.
+        engine::Log::Warning("time source date " + header->substr(0, 64) +
+                             " is not plausible (far ahead of the device clock and of the last good answer); "
+                             "the device clock is used");
+        ++fail_count_;
+      } else if (parsed) {
+        answer_boot_seconds_ = engine().GetClocks().BootSeconds();
         server_time_ = *parsed;
         ready_ = true;
         now_server_date_time_ = server_time_;
@@ -171,6 +187,24 @@ engine::Routine Time_Manager::DownloadTimeRoutine() {
     }
   }
   time_routine_ = {};
+}
+
+std::optional<Time_Manager::DateTime> Time_Manager::BestKnownTime() const {
+  if (!ready_) return std::nullopt;
+  const double passed = std::max(0.0, engine().GetClocks().BootSeconds() - answer_boot_seconds_);
+  return server_time_ + duration_cast<TimeSpan>(duration<double>(passed));
+}
+
+bool Time_Manager::Plausible(DateTime answer, DateTime device, std::optional<DateTime> last_good) {
+  DateTime known = device;
+  if (last_good && *last_good > known) known = *last_good;
+  // Compared in seconds as doubles: both ends may sit near the clock's limits.
+  const double ahead = duration<double>(answer - UnixEpoch).count() - duration<double>(known - UnixEpoch).count();
+  return ahead <= duration<double>(kMostAhead).count();
+}
+
+void Time_Manager::SetLastGoodSource(std::function<std::optional<DateTime>()> source) {
+  LastGoodSource() = std::move(source);
 }
 
 void Time_Manager::TimeTest() { StartCoroutine(TimeTestRoutine()); }

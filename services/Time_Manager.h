@@ -39,6 +39,20 @@ class Time_Manager : public SceneSingleton<Time_Manager> {
   DateTime GetLocalTime() const;
   // The local wall-clock reading of GetRealTime counted from 1970-01-01 00:00:00.
   TimeSpan GetSpanTime();
+  // The server's answer plus the time really passed since (the boot clock),
+  // once the server has answered: what no device clock moved since can
+  // change. Nothing before an answer.
+  std::optional<DateTime> BestKnownTime() const;
+
+  // An answer further ahead than this of both the device clock and the last
+  // good answer is no real clock.
+  static constexpr std::chrono::hours kMostAhead{24 * 30};
+  // Whether a server's date can be believed, given the device clock and the
+  // last good answer known (if any).
+  static bool Plausible(DateTime answer, DateTime device, std::optional<DateTime> last_good);
+  // Where the last good answer of earlier runs is read (the saved last-seen
+  // time, once the progress is loaded); an empty function: none.
+  static void SetLastGoodSource(std::function<std::optional<DateTime>()> source);
 
   engine::Routine DownloadTimeRoutine();
   // Diagnostic: one download that only stores the parsed header in server_time_.
@@ -73,5 +87,6 @@ class Time_Manager : public SceneSingleton<Time_Manager> {
  private:
   engine::Routine TimeTestRoutine();
   bool ready_ = false;
+  double answer_boot_seconds_ = 0;    // the boot clock when the server answered
   DateTime latest_{DateTime::min()};  // the latest real time given out
 };

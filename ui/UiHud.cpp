@@ -8,6 +8,7 @@
 #include "board/MainBoard.h"
 #include "data/CommonValue.h"
 #include "data/Game_Data_Manager.h"
+#include "data/Saturating.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/TextFormat.h"
@@ -342,7 +343,7 @@ void UiHud::LoanGold(bool ok) {
   if (amount <= 0) return;
   board->AddPhoneState(Phone_State::Phone_Loan_State);
   board->Current_Have_LoanGold(board->Current_Have_LoanGold() + amount + amount / 10);
-  board->Current_Have_Gold(board->Current_Have_Gold() + amount);
+  board->Current_Have_Gold(SaturatingAdd<int64_t>(board->Current_Have_Gold(), amount));
 }
 
 // ---- the board's development ----

@@ -6,6 +6,7 @@
 // fixed date and the game's time source is a world clock of our own, so a
 // run depends on nothing but its seed.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -140,7 +141,8 @@ class PlayedGame {
   void Away(double seconds) {
     Ask({{"cmd", "pause"}});
     Advance(1.0 / 30);
-    Ask({{"cmd", "clock"}, {"offset", seconds}});
+    // Time really away (a clock moved alone pays nothing), a day per request at most.
+    for (double left = seconds; left > 0; left -= 86400) Ask({{"cmd", "sleep"}, {"seconds", std::min(left, 86400.0)}});
     world_.Set(DeviceSeconds());
     Ask({{"cmd", "resume"}});
   }

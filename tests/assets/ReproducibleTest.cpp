@@ -1,4 +1,4 @@
-// The committed sounds and textures are exactly what the generators write:
+// The committed sounds, textures and application icons are exactly what the generators write:
 // anyone can rebuild them, and a change to a recipe shows up as a failing
 // test until the files are regenerated and committed.
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tools/AppIcon.h"
 #include "app/tools/ArtLibrary.h"
 #include "app/tools/GeneratedFile.h"
 #include "app/tools/SoundLibrary.h"
@@ -18,8 +19,9 @@ namespace {
 struct Generator {
   const char* name;
   std::function<std::vector<tools::GeneratedFile>()> generate;
-  const char* folder;
+  const char* folder;  // under resources/
   const char* extension;
+  const char* command;  // what writes them
 };
 
 void PrintTo(const Generator& g, std::ostream* os) { *os << g.name; }
@@ -42,13 +44,16 @@ TEST_P(ReproducibleTest, WritesTheCommittedFilesByteForByte) {
     if (ReadBytes(out.path() / file) != ReadBytes(committed / file)) differing.push_back(file);
   std::string list;
   for (std::size_t i = 0; i < differing.size() && i < 5; ++i) list += " " + differing[i];
-  EXPECT_TRUE(differing.empty()) << differing.size() << " files differ (regenerate with " << g.name << "):" << list;
+  EXPECT_TRUE(differing.empty()) << differing.size() << " files differ (regenerate with " << g.command << "):" << list;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, ReproducibleTest,
-                         ::testing::Values(Generator{"zorvik_sounds", tools::GenerateSounds, "Sounds", ".wav"},
-                                           Generator{"zorvik_art", tools::GenerateArt, "Textures", ".png"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ReproducibleTest,
+    ::testing::Values(Generator{"zorvik_sounds", tools::GenerateSounds, "Sounds", ".wav", "zorvik_sounds"},
+                      Generator{"zorvik_art", tools::GenerateArt, "Textures", ".png", "zorvik_art"},
+                      Generator{"zorvik_icons", tools::GenerateAppIcons, "../dist/icons", ".png",
+                                "zorvik_art --icons"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GeneratedFileTest, ReportsThePathItCannotWrite) {
   ScratchDir out;

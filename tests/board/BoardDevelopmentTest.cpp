@@ -137,8 +137,9 @@ TEST(BoardDevelopmentTest, TheRecordedEndTellsWhetherADevelopmentRunsAndIsDone) 
       {std::string(Game_Data::MinDateTimeText), false, false},
       {"2999-01-01 00:00:00", true, false},
       {"2001-01-01 00:00:00", true, true},
-      // Unreadable: a development paid for can still be finished.
-      {"next tuesday", true, true},
+      // Unreadable: no development (never a free generation on a tap).
+      {"next tuesday", false, false},
+      {"9999-99-99 99:99:99", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "board/GameTextures.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Text.h"
@@ -36,6 +38,9 @@ struct ModuleScene : BoardTestScene {
                                   lost);
   }
 };
+
+constexpr int64_t kFullPurse = std::numeric_limits<int64_t>::max();
+constexpr int64_t kCappedPurse = 10'000'000'000'000;
 
 TEST(ModuleTouchTest, EachStateReactsToASignalAsItShould) {
   struct Case {
@@ -97,6 +102,21 @@ TEST(ModulePayoutTest, AFullGaugePaysItsRewardAfterAShortWait) {
   s.Run(1);
   EXPECT_EQ(cpu->PendingPayouts(), 0);
   EXPECT_EQ(s.board->Current_Have_Gold(), gold + reward) << "paid once";
+}
+
+// A purse at the top of what it can hold (a record edited in memory, the
+// highest int64) takes a payout and stays at the cap: no overflow.
+TEST(ModulePayoutTest, APayoutIntoAFullPurseStopsAtTheCap) {
+  for (const int64_t purse : {kFullPurse, kCappedPurse}) {
+    SCOPED_TRACE(purse);
+    ModuleScene s;
+    Module* cpu = s.ModuleIn("cpu");
+    s.Game().gold_ = purse;
+    for (int i = 0; i < cpu->init_module_info_->supply_gauge_; ++i) s.Touch(cpu);
+    s.Run(0.5);
+    EXPECT_EQ(s.board->Current_Have_Gold(), s.Common().max_gold_);
+    EXPECT_GE(s.Game().accumulate_gold_, 0);
+  }
 }
 
 TEST(ModulePayoutTest, HeatingDoublesWeakSignalsQuarterAndTheLoanTakesATenth) {

@@ -169,6 +169,53 @@ TEST_F(GameDataManagerTest, LoadingFillsWhatTheSavedTextLeavesUnset) {
   }
 }
 
+// Whatever the digest says, a loaded value lies where play can bring it.
+TEST_F(GameDataManagerTest, ValuesOutOfRangeAreClampedOnLoad) {
+  res.Write("Data/BatteryData", R"({"battery_infos_":[{"key_":4,"battery_capacity_":500},{"key_":5}]})");
+  res.Write("Data/ModuleData", R"({"modules_":[
+    {"module_key_":11,"module_type_":"cpu","generation_":1,"supply_gauge_":3,"lv_max_":20,"change_module_key_":12},
+    {"module_key_":21,"module_type_":"ram","generation_":1,"supply_gauge_":4,"durability_":200}]})");
+  struct Case {
+    const char* info;
+    const char* modules;
+    const char* field;
+    int64_t expected;
+  } cases[] = {
+      {R"({"gold_":-5})", "", "gold_", 0},
+      {R"({"gold_":9223372036854775807})", "", "gold_", 10'000'000'000'000},
+      {R"({"gold_":10,"accumulate_gold_":-1000,"total_gold_":-2})", "", "accumulate_gold_", 0},
+      {R"({"gem_":-3})", "", "gem_", 0},
+      {R"({"gem_":9223372036854775807})", "", "gem_", Game_Data::kMaxGem},
+      {R"({"have_technical_point_":-40})", "", "have_technical_point_", 0},
+      {R"({"new_exp_":-7})", "", "new_exp_", 0},
+      // A battery the table does not know: the default one (capacity, picture).
+      {R"({"battery_key_":77})", "", "battery_key_", 4},
+      {R"({"remain_battery_":100000})", "", "remain_battery_", 500},
+      {R"({"remain_battery_":-1000})", "", "remain_battery_", 0},
+      {R"({"board_key_":99999})", "", "board_key_", 1},
+      {"", R"({"modules_":[{"module_key_":11,"current_level_":200,"active_module_slot_":1}]})", "cpu.level", 20},
+      {"", R"({"modules_":[{"module_key_":11,"current_level_":0,"active_module_slot_":1}]})", "cpu.level", 1},
+      {"", R"({"modules_":[{"module_key_":11,"current_level_":5,"current_supply_gauge_":250}]})", "cpu.gauge", 2},
+      // In range: untouched.
+      {R"({"gold_":1234,"gem_":5})", "", "gold_", 1234},
+      {"", R"({"modules_":[{"module_key_":11,"current_level_":20,"active_module_slot_":1}]})", "cpu.level", 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.info) + " " + c.modules);
+    auto* data = Load(c.info, c.modules);
+    Game_Data& g = data->current_game_data_;
+    const std::string field = c.field;
+    if (field.starts_with("cpu.")) {
+      ASSERT_TRUE(g.save_module_map_.Contains("cpu"));
+      const auto& m = **g.save_module_map_.Find("cpu");
+      EXPECT_EQ(field == "cpu.level" ? m.current_level_ : m.current_supply_gauge_, c.expected);
+    } else {
+      const auto saved = nlohmann::json::parse(engine::JsonRecord::ToJson(g));
+      EXPECT_EQ(saved[field].get<int64_t>(), c.expected);
+    }
+  }
+}
+
 TEST_F(GameDataManagerTest, LastConnectTimeIsKeptOrTakenFromTheRealTimeClock) {
   auto* data = Load(R"({"last_connect_time_":1234.5})", "");
   EXPECT_EQ(data->current_game_data_.last_connect_time_, 1234.5);

@@ -55,7 +55,8 @@ Game_Data FullRecord() {
   Game_Data d;
   d.vailde_data = true;
   d.gold_ = 123'456'789'012;
-  d.accumulate_gold_ = 9'223'372'036'854'775'807;
+  // The largest the game keeps, and no double: the digits must survive exactly.
+  d.accumulate_gold_ = 9'999'999'999'999'999;
   d.total_gold_ = 23'456'789'012;
   d.loan_gold_ = 77;
   d.have_technical_point_ = 4321;

@@ -100,8 +100,11 @@ TEST_F(SettingsLimitsTest, NumbersOutsideTheirRangeSayWhatIsWrong) {
   const Case cases[] = {
       {R"({"web_timeout_seconds":1e300})", "web_timeout_seconds", "must be at most 3600 (1e+300 is too large)"},
       {R"({"web_timeout_seconds":3600.5})", "web_timeout_seconds", "must be at most 3600 (3600.5 is too large)"},
-      {R"({"web_timeout_seconds":0})", "web_timeout_seconds", "must be above 0 (0 is too small)"},
-      {R"({"web_timeout_seconds":-2})", "web_timeout_seconds", "must be above 0 (-2 is too small)"},
+      {R"({"web_timeout_seconds":0})", "web_timeout_seconds", "must be at least 0.001 (0 is too small)"},
+      {R"({"web_timeout_seconds":-2})", "web_timeout_seconds", "must be at least 0.001 (-2 is too small)"},
+      // Below a millisecond the request would have no timeout at all.
+      {R"({"web_timeout_seconds":0.0004})", "web_timeout_seconds", "must be at least 0.001 (4e-04 is too small)"},
+      {R"({"web_timeout_seconds":1e-300})", "web_timeout_seconds", "must be at least 0.001 (1e-300 is too small)"},
       {R"({"web_timeout_seconds":true})", "web_timeout_seconds", "must be a number;"},
       {R"({"web_max_body_bytes":1.5})", "web_max_body_bytes", "must be a whole number (1.5 is not)"},
       {R"({"web_max_body_bytes":9223372036854775808})", "web_max_body_bytes",
@@ -162,7 +165,7 @@ TEST_F(SettingsLimitsTest, EnvironmentNumbersHaveTheSameRanges) {
   const Case cases[] = {
       {"ZORVIK_WEB_TIMEOUT_SECONDS", "inf", "must be at most 3600 (inf is too large)"},
       {"ZORVIK_WEB_TIMEOUT_SECONDS", "1e400", "must be at most 3600 (inf is too large)"},
-      {"ZORVIK_WEB_TIMEOUT_SECONDS", "-1e400", "must be above 0 (-inf is too small)"},
+      {"ZORVIK_WEB_TIMEOUT_SECONDS", "-1e400", "must be at least 0.001 (-inf is too small)"},
       {"ZORVIK_WEB_TIMEOUT_SECONDS", "nan", "must be a number;"},
       {"ZORVIK_WEB_TIMEOUT_SECONDS", "5s", "must be a number;"},
       {"ZORVIK_WEB_MAX_BODY_BYTES", "1.5", "must be a whole number (1.5 is not)"},

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "data/Settings.h"
+#include "engine/DataDirectory.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "tests/io/ScopedEnv.h"
@@ -189,6 +191,31 @@ TEST_F(SettingsTest, DataDirectoryFollowsXdgUnlessGiven) {
   EXPECT_EQ(s.PreferenceFile(), "/given/preferences");
   s.content_host_url = "https://cdn.test/";
   EXPECT_EQ(s.BadUsersUrl(), "https://cdn.test/plomwick/zorvik/badusers_aos.json");
+}
+
+// Without HOME and a passwd entry the saves go somewhere temporary: said, with where.
+TEST_F(SettingsTest, TheHomeDirectoryAndWhereSavesGoWithoutOne) {
+  struct Case {
+    const char* home;
+    const char* passwd;
+    std::string expected;
+    bool said;
+  } cases[] = {
+      {"/home/someone", "/home/other", "/home/someone", false},
+      {nullptr, "/home/other", "/home/other", false},
+      {"", "/home/other", "/home/other", false},
+      {nullptr, nullptr, std::filesystem::temp_directory_path().string(), true},
+      {"", "", std::filesystem::temp_directory_path().string(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    engine::Log::Clear();
+    EXPECT_EQ(engine::DataDirectory::Home(c.home, c.passwd), c.expected);
+    EXPECT_EQ(engine::Log::Contains("No home directory (HOME is unset and the user has no passwd entry): settings and "
+                                    "saves go to " +
+                                    c.expected),
+              c.said);
+  }
 }
 
 TEST_F(SettingsTest, InstallHandsTheLanguageToTheDevice) {

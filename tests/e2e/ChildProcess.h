@@ -69,6 +69,7 @@ class ChildProcess {
     }
   }
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Sends a signal, as a terminal's Ctrl-C or a session's end does.
   bool Signal(int signal) const { return pid_ > 0 && !exited_ && ::kill(pid_, signal) == 0; }
 

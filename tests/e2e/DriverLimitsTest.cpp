@@ -52,6 +52,10 @@ TEST_F(DriverLimitsTest, RequestsBeyondTheirLimitsAreRefusedAndChangeNothing) {
       {WithNul({{"cmd", "hold"}, {"seconds", 1}}, "path", "Canvas/Button", ""),
        "\"path\" must not hold a NUL character"},
       {WithNul({{"cmd", "tree"}}, "path", "Canvas", ""), "\"path\" must not hold a NUL character"},
+      // Nothing under the finger: answered at once, not after the hold's seconds.
+      {{{"cmd", "hold"}, {"x", 1}, {"y", 1}, {"seconds", 30}}, "nothing takes a touch"},
+      // A screenshot the disk did not take is no screenshot.
+      {{{"cmd", "screenshot"}, {"file", "/dev/full"}}, "cannot write \"/dev/full\""},
   };
   engine::Engine& e = app.GetEngine();
   const auto device = driver.Handle(R"({"cmd":"state"})")["device_time"];

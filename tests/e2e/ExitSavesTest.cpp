@@ -114,6 +114,8 @@ TEST_F(ExitSavesTest, EveryDriverExitKeepsFiftySecondsOfPlay) {
       {"end of input", [](ChildProcess& c) { c.CloseInput(); }},
       {"SIGTERM", [](ChildProcess& c) { c.Signal(SIGTERM); }},
       {"SIGINT", [](ChildProcess& c) { c.Signal(SIGINT); }},
+      // A closed terminal or session.
+      {"SIGHUP", [](ChildProcess& c) { c.Signal(SIGHUP); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);
@@ -169,4 +171,27 @@ TEST_F(ExitSavesTest, ClosingTheWindowKeepsItsPlay) {
   ASSERT_TRUE(x.CloseWindow("Zorvik"));
   EXPECT_EQ(game->Wait(), 0);
   EXPECT_GE(SavedPlayTime(), before + 3);
+}
+
+// The close button while the progress cannot be saved (no data directory
+// could be made): the game asks instead of quitting; a stop signal then
+// quits, with the status that says progress was lost.
+TEST_F(ExitSavesTest, ClosingTheWindowWithProgressItCannotSaveAsksFirst) {
+  if (::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  std::ofstream(dir_ / "data") << "a file where the data directory goes";
+  ChildProcess server({"/bin/sh", "-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 720x1280x24"}, {},
+                      (dir_ / "xvfb.txt").string());
+  auto number = server.ReadLine(std::chrono::seconds(30));
+  ASSERT_TRUE(number) << "Xvfb did not start";
+  X11Client x(":" + *number);
+  ASSERT_TRUE(x.Connected());
+  auto game = Start({}, {"DISPLAY=:" + *number, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(x.WaitUntil(std::chrono::seconds(60), [&] { return x.FindWindow("Zorvik"); })) << "no window";
+  // The texts are there a second after the start (real time: a window runs on the machine's clock).
+  x.WaitUntil(std::chrono::seconds(3), [] { return false; });
+  ASSERT_TRUE(x.CloseWindow("Zorvik"));
+  x.WaitUntil(std::chrono::seconds(3), [] { return false; });
+  EXPECT_TRUE(x.FindWindow("Zorvik")) << "the question is open, the game still runs";
+  game->Signal(SIGTERM);
+  EXPECT_EQ(game->Wait(), 3);
 }

@@ -347,7 +347,7 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
 
   // Away for an hour: the offline reward, taken.
   game.Ok({{"cmd", "pause"}});
-  game.Ok({{"cmd", "clock"}, {"offset", 3600}});
+  game.Ok({{"cmd", "sleep"}, {"seconds", 3600}});
   game.Ok({{"cmd", "resume"}});
   game.Advance(1.2);
   ASSERT_TRUE(player.Shown("PopupCanvas/RewardPopup"));
@@ -359,7 +359,7 @@ TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
 
   // The back key: the module popup over the reward popup, then the exit question.
   game.Ok({{"cmd", "pause"}});
-  game.Ok({{"cmd", "clock"}, {"offset", 3600}});
+  game.Ok({{"cmd", "sleep"}, {"seconds", 3600}});
   game.Ok({{"cmd", "resume"}});
   game.Advance(1.2);
   ASSERT_TRUE(player.Shown("PopupCanvas/RewardPopup"));

@@ -1,12 +1,17 @@
 // SIGKILLs of the real binary at random moments of play on one data
 // directory: every next start loads a valid progress whose gold is never
 // below the last gold saved before the kill. ZORVIK_KILL_RUNS sets how many
-// kills (300 for the long run; a few always).
+// kills (300 for the long run; a few always), ZORVIK_KILL_FULL_RUNS how many
+// of the kind where the disk is full (a file-size limit on the game) from
+// the last save to the kill.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +23,24 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-TEST(KillTest, EveryStartAfterAKillLoadsTheLastSavedGoldOrMore) {
-  const char* runs_env = std::getenv("ZORVIK_KILL_RUNS");
-  const int runs = runs_env ? std::max(1, std::atoi(runs_env)) : 6;
-  const fs::path dir = fs::temp_directory_path() / ("zorvik-kill-" + std::to_string(::getpid()));
+namespace {
+
+int Runs(const char* variable, int otherwise) {
+  const char* value = std::getenv(variable);
+  return value ? std::max(1, std::atoi(value)) : otherwise;
+}
+
+// Writes of more than a few bytes fail from now on, as on a full disk.
+void FillDisk(Game& game) {
+  rlimit limit{};
+  ASSERT_EQ(::prlimit(game.Process().Pid(), RLIMIT_FSIZE, nullptr, &limit), 0);
+  limit.rlim_cur = std::min<rlim_t>(64, limit.rlim_max);
+  ASSERT_EQ(::prlimit(game.Process().Pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+}
+
+void KillAtRandomMoments(int runs, bool full_disk) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("zorvik-kill-" + std::to_string(::getpid()) + (full_disk ? "-full" : ""));
   fs::remove_all(dir);
   std::mt19937 random(12345);
   int64_t last_saved = -1;
@@ -42,13 +61,18 @@ TEST(KillTest, EveryStartAfterAKillLoadsTheLastSavedGoldOrMore) {
     game.Advance(std::uniform_real_distribution<double>(60, 130)(random));
     // What counts as saved is what the disk holds: a save the writer thread
     // is still writing may be lost by the kill, as it would on a device.
+    // One frame commits what play changed; then no frame runs (nothing new
+    // to write) until the write lands, which on a busy disk takes seconds
+    // of real time, however few frames.
+    game.Advance(1.0 / 30);
     json state = game.State();
-    for (int wait = 0; wait < 1000 && !state.value("prefs_on_disk", false); ++wait) {
-      game.Advance(1.0 / 30);
-      state = game.State();
-    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!state.value("prefs_on_disk", false) && std::chrono::steady_clock::now() < deadline) state = game.State();
     ASSERT_TRUE(state.value("prefs_on_disk", false)) << "the store's writes land";
     if (state["progress"].is_object()) last_saved = state["progress"]["gold_"].get<int64_t>();
+    if (full_disk) {
+      ASSERT_NO_FATAL_FAILURE(FillDisk(game));
+    }
     game.Process().Send(json{{"cmd", "advance"}, {"seconds", 120}}.dump());
     // The kill lands somewhere in that advance: after a random number of answers read of a burst of state requests.
     const int burst = std::uniform_int_distribution<int>(0, 6)(random);
@@ -62,6 +86,17 @@ TEST(KillTest, EveryStartAfterAKillLoadsTheLastSavedGoldOrMore) {
     EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
   }
   EXPECT_EQ(crashes, 0);
-  std::printf("kills: %d, crashes: %d, last saved gold: %lld\n", runs, crashes, static_cast<long long>(last_saved));
+  std::printf("kills%s: %d, crashes: %d, last saved gold: %lld\n", full_disk ? " on a full disk" : "", runs, crashes,
+              static_cast<long long>(last_saved));
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace
+
+TEST(KillTest, EveryStartAfterAKillLoadsTheLastSavedGoldOrMore) {
+  KillAtRandomMoments(Runs("ZORVIK_KILL_RUNS", 6), false);
+}
+
+TEST(KillTest, AKillWhileTheDiskIsFullLosesNothingSavedBefore) {
+  KillAtRandomMoments(Runs("ZORVIK_KILL_FULL_RUNS", 3), true);
 }

@@ -60,10 +60,14 @@ class LifecycleE2ETest : public ::testing::Test {
   }
   static bool RewardShown(Game& game) { return game.Active("PopupCanvas/RewardPopup"); }
   static int64_t Gold(Game& game) { return game.State()["board"]["gold"].get<int64_t>(); }
-  // Away while paused: the device clock moves as the world's does.
+  // Away while paused: the device sleeps, its clock moves as the world's
+  // does; a negative span is the device clock set back instead.
   static void Away(Game& game, double seconds) {
     game.Ok({{"cmd", "pause"}});
-    game.Ok({{"cmd", "clock"}, {"offset", seconds}});
+    if (seconds >= 0)
+      game.Ok({{"cmd", "sleep"}, {"seconds", seconds}});
+    else
+      game.Ok({{"cmd", "clock"}, {"offset", seconds}});
     game.Ok({{"cmd", "resume"}});
     game.Advance(1.2);  // the popup's pop-in
   }

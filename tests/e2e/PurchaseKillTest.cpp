@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -61,11 +62,13 @@ TEST(PurchaseKillTest, ABoosterBoughtJustBeforeAKillRunsAfterTheRestartAndStaysP
       ASSERT_TRUE(bought["running"].get<bool>());
       gems = state["board"]["gem"].get<int64_t>();
       EXPECT_EQ(gems, 5000 - c.price);
-      // The kill comes as soon as the store's writer has what it was given.
-      for (int wait = 0; wait < 100 && !state.value("prefs_on_disk", false); ++wait) {
-        game.Advance(1.0 / 30);
-        state = game.State();
-      }
+      // The kill comes as soon as the store's writer has what it was given:
+      // one frame commits, then no frame runs until the write lands, which
+      // on a busy disk takes seconds of real time, however few frames.
+      game.Advance(1.0 / 30);
+      state = game.State();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while (!state.value("prefs_on_disk", false) && std::chrono::steady_clock::now() < deadline) state = game.State();
       ASSERT_TRUE(state.value("prefs_on_disk", false));
       game.Process().Signal(SIGKILL);
       EXPECT_EQ(game.Process().Wait().value_or(-1), 128 + SIGKILL);

@@ -52,6 +52,16 @@ TEST(BackKeyTest, ClosesPopupsOneByOneThenAsksToQuit) {
   EXPECT_FALSE(s.engine->QuitRequested());
 }
 
+TEST(BackKeyTest, TheExitQuestionSaysWhenTheProgressCannotBeSaved) {
+  FlowTestScene s;
+  s.StartGame();
+  engine::PrefStore::Instance().MarkUnwritable("no data directory");
+  PressBack(s);
+  ASSERT_TRUE(s.normal->IsShown());
+  EXPECT_EQ(s.normal->text_content_->GetText(), s.texts->GetLocalizedValue("save_msg_quit_unsaved"));
+  engine::PrefStore::Instance().Close();
+}
+
 TEST(BackKeyTest, TheExitQuestionSavesAndQuitsOnlyOnYes) {
   FlowTestScene s;
   s.StartGame();
@@ -150,7 +160,8 @@ TEST(PlayTimeTest, WithServerTimeTheLastSeenTimeOnlyMovesForward) {
   const Case cases[] = {
       {"never seen", [](double) { return -1.0; }, true},
       {"an hour ago", [](double now) { return now - 3600; }, true},
-      {"an hour ahead (the clock went back)", [](double now) { return now + 3600; }, false},
+      // Ahead of the server's time: a clock that lied stored it; pulled back.
+      {"an hour ahead", [](double now) { return now + 3600; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

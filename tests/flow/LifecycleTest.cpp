@@ -25,10 +25,14 @@ struct PlayingScene {
     s.board->bonus_switch_ = bonus;
     s.StartGame();
   }
-  // Away for `seconds` while paused: the clock moves, no frame runs.
+  // Away for `seconds` while paused: real time passes, no frame runs. A
+  // negative span is the device clock set back instead.
   void Away(double seconds) {
     s.engine->SetPaused(true);
-    s.engine->GetClocks().OffsetDevice(seconds);
+    if (seconds >= 0)
+      s.engine->GetClocks().PassTime(seconds);
+    else
+      s.engine->GetClocks().OffsetDevice(seconds);
     s.engine->SetPaused(false);
     s.engine->Frame();
   }

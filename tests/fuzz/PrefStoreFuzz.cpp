@@ -1,5 +1,6 @@
 // The preference file reader: any bytes either decode to a store that encodes
-// and decodes back to itself, or to nothing; never a crash.
+// and decodes back to itself, or to nothing; what is salvaged of them encodes
+// to a file that decodes; never a crash.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (!engine::PrefStore::Decode(engine::PrefStore::Encode(engine::PrefStore::Salvage(text)))) std::abort();
   auto decoded = engine::PrefStore::Decode(text);
   if (!decoded) return 0;
   const std::string again = engine::PrefStore::Encode(*decoded);

@@ -152,16 +152,20 @@ TEST_F(PrefStoreFileTest, OnlyARegularFileOfAtMostTheLimitIsRead) {
     } else {
       EXPECT_EQ(WarningsAbout(file), 0);
     }
-    // The next commit puts a regular file in its place (a kept link is replaced, not followed).
+    // The next commit puts a regular file where a bad one was set aside, and
+    // writes through a link that was kept to what it names (even nothing yet).
+    const bool kept_link = fs::is_symlink(fs::symlink_status(file));
     store.SetInt("gold", 8);
     ASSERT_TRUE(store.Commit());
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(file)), kept_link) << "a link stays a link";
+    if (kept_link) {
+      EXPECT_EQ(ReadFile(fs::read_symlink(file)), PrefStore::Encode({{"gold", int32_t{8}}}));
+    } else {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    }
     PrefStore reopened;
     reopened.Open(file);
     EXPECT_EQ(reopened.GetInt("gold"), 8);
-    if (fs::exists(dir / "real")) {
-      EXPECT_EQ(ReadFile(dir / "real"), good) << "written through the link";
-    }
   }
 }
 
@@ -175,6 +179,9 @@ TEST_F(PrefStoreFileTest, AStoreTooLargeToReadBackIsNeverWritten) {
   EXPECT_FALSE(store.Commit());
   EXPECT_TRUE(engine::Log::Contains("Preferences not saved: they would take"));
   EXPECT_FALSE(fs::exists(dir / "prefs.tmp"));
+  // A refused save is a failed save: shown, and a quit would say so.
+  EXPECT_TRUE(store.WriteFailing());
+  EXPECT_TRUE(store.Unsaved());
   {
     PrefStore reopened;
     reopened.Open(file);
@@ -186,7 +193,69 @@ TEST_F(PrefStoreFileTest, AStoreTooLargeToReadBackIsNeverWritten) {
   store.DeleteKey("huge");
   store.SetInt("gold", 2);
   EXPECT_TRUE(store.Commit());
+  EXPECT_FALSE(store.WriteFailing());
+  EXPECT_FALSE(store.Unsaved());
   PrefStore reopened;
   reopened.Open(file);
   EXPECT_EQ(reopened.GetInt("gold"), 2);
+}
+
+// One damaged copy loses nothing that another copy, or the rest of the same
+// file, still holds; whatever was set aside stays beside the file.
+TEST_F(PrefStoreFileTest, ADamagedFileFallsBackToItsBackupOrKeepsEveryWholeEntry) {
+  const std::string now =
+      PrefStore::Encode({{"progress", std::string("{\"gold_\":807}")}, {"play_sound", int32_t{100}}});
+  const std::string before = PrefStore::Encode({{"progress", std::string("{\"gold_\":695}")}, {"lang", int32_t{1}}});
+  // One flipped bit in the sound setting: the checksum no longer matches.
+  std::string flipped = now;
+  flipped[flipped.find("100") + 1] ^= 0x01;
+  // Well-formed files (their checksum matches) with one entry that cannot be.
+  const std::string bad_utf8 = FileAround(
+      "{\"int\":{\"play_sound\":100},\"float\":{},\"string\":{\"progress\":\"{\\\"gold_\\\":807}\",\"name\":\"a\xff"
+      "b\"}}");
+  const std::string real_in_int =
+      FileAround(R"({"int":{"play_sound":100.0},"float":{},"string":{"progress":"{\"gold_\":807}"}})");
+  struct Case {
+    const char* name;
+    std::string main;    // empty: no file
+    std::string backup;  // empty: no backup
+    PrefStore::Loaded loaded;
+    std::string progress;  // what "progress" reads
+    int play_sound, lang;  // -1: absent
+  } cases[] = {
+      {"a good file", now, before, PrefStore::Loaded::AsWritten, "{\"gold_\":807}", 100, -1},
+      {"a flipped bit, a good backup", flipped, before, PrefStore::Loaded::FromBackup, "{\"gold_\":695}", -1, 1},
+      {"no file (a stop between the renames), a good backup", "", before, PrefStore::Loaded::FromBackup,
+       "{\"gold_\":695}", -1, 1},
+      {"a flipped bit, no backup: the whole entries", flipped, "", PrefStore::Loaded::Salvaged, "{\"gold_\":807}", 110,
+       -1},
+      {"both damaged: the newer file's entries, then the backup's", flipped, before.substr(0, before.size() - 3),
+       PrefStore::Loaded::Salvaged, "{\"gold_\":807}", 110, 1},
+      {"one text not UTF-8", bad_utf8, "", PrefStore::Loaded::Salvaged, "{\"gold_\":807}", 100, -1},
+      {"100.0 among the whole numbers", real_in_int, "", PrefStore::Loaded::Salvaged, "{\"gold_\":807}", -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+    if (!c.main.empty()) WriteFile(file, c.main);
+    if (!c.backup.empty()) WriteFile(dir / "prefs.backup", c.backup);
+    PrefStore store;
+    store.Open(file);
+    EXPECT_EQ(store.LoadedAs(), c.loaded);
+    EXPECT_EQ(store.GetString("progress"), c.progress);
+    EXPECT_EQ(store.GetInt("play_sound", -1), c.play_sound);
+    EXPECT_EQ(store.GetInt("lang", -1), c.lang);
+    // A damaged copy is kept as it was, beside the file.
+    if (c.loaded != PrefStore::Loaded::AsWritten && !c.main.empty()) {
+      EXPECT_EQ(ReadFile(dir / "prefs.corrupt"), c.main);
+    }
+    // What was read is what the next write keeps.
+    store.SetInt("touched", 1);
+    ASSERT_TRUE(store.Commit());
+    PrefStore again;
+    again.Open(file);
+    EXPECT_EQ(again.LoadedAs(), PrefStore::Loaded::AsWritten);
+    EXPECT_EQ(again.GetString("progress"), c.progress);
+  }
 }

@@ -201,25 +201,27 @@ TEST_F(PrefStoreTest, EveryCutOfAGoodFileIsRejected) {
     }
 }
 
-TEST_F(PrefStoreTest, UnreadableFilesAreSetAsideAndTheStoreStartsEmpty) {
+TEST_F(PrefStoreTest, UnreadableFilesAreSetAsideAndWhatIsWholeInThemKept) {
   PrefStore::Map values{{"gold", int32_t{100}}, {"name", std::string("player")}};
   const std::string good = PrefStore::Encode(values);
   struct Case {
     const char* name;
     std::string bytes;
+    int gold;  // what is kept of it; -1: nothing
   };
   const Case cases[] = {
-      {"empty", ""},
-      {"truncated", good.substr(0, good.size() / 2)},
-      {"missing trailer", good.substr(0, good.find("end "))},
-      {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
-      {"foreign JSON", R"({"gold":100})"},
+      {"empty", "", -1},
+      {"truncated", good.substr(0, good.size() / 2), -1},
+      {"missing trailer", good.substr(0, good.find("end ")), 100},
+      {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), -1},
+      {"foreign JSON", R"({"gold":100})", -1},
       {"edited value",
        [&] {
          std::string s = good;
          s.replace(s.find("100"), 3, "999");
          return s;
-       }()},
+       }(),
+       999},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,8 +232,7 @@ TEST_F(PrefStoreTest, UnreadableFilesAreSetAsideAndTheStoreStartsEmpty) {
 
     PrefStore store;
     store.Open(file);
-    EXPECT_EQ(store.Size(), 0u);
-    EXPECT_EQ(store.GetInt("gold", -1), -1);
+    EXPECT_EQ(store.GetInt("gold", -1), c.gold);
     EXPECT_TRUE(engine::Log::Contains("Preference file " + file.string() + " is unreadable"));
     // The bad file is kept for inspection, not overwritten.
     EXPECT_FALSE(std::filesystem::exists(file));

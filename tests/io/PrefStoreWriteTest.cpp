@@ -103,16 +103,19 @@ TEST_F(PrefStoreWriteTest, TheNewFileIsOnDiskBeforeItReplacesTheOldAndTheReplace
   store.SetInt("gold", 1);
   ASSERT_TRUE(store.Commit());
   const std::string folder = dir.path().filename().string();
-  const std::vector<std::string> expected = {"create prefs.tmp", "write prefs.tmp",        "sync prefs.tmp",
-                                             "close prefs.tmp",  "rename prefs.tmp prefs", "syncdir " + folder};
+  // The file before (none yet the first time) is kept as the backup.
+  const std::vector<std::string> expected = {"create prefs.tmp", "write prefs.tmp",           "sync prefs.tmp",
+                                             "close prefs.tmp",  "rename prefs prefs.backup", "rename prefs.tmp prefs",
+                                             "syncdir " + folder};
   EXPECT_EQ(files.calls, expected);
   EXPECT_EQ(Gold(file), 1);
 
-  // Every later commit the same way.
+  // Every later commit the same way; the backup holds the commit before.
   files.calls.clear();
   store.SetInt("gold", 2);
   ASSERT_TRUE(store.Commit());
   EXPECT_EQ(files.calls, expected);
+  EXPECT_EQ(Gold(dir / "prefs.backup"), 1);
   EXPECT_EQ(NotSavedWarnings(), 0);
 }
 
@@ -226,7 +229,7 @@ TEST_F(PrefStoreWriteTest, FramesGoOnWhileTheDiskWritesAndOnlyTheNewestWaitingFr
   EXPECT_TRUE(store.OnDisk());
 }
 
-TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainByTheNextFrame) {
+TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainAfterABackOffOfGameTime) {
   RecordingFiles files;
   engine::Engine engine;
   PrefStore store;
@@ -239,15 +242,31 @@ TEST_F(PrefStoreWriteTest, AFailedFrameCommitIsTriedAgainByTheNextFrame) {
   engine.Frame();
   EXPECT_FALSE(store.Flush());
   EXPECT_EQ(NotSavedWarnings(), 1);
-  EXPECT_TRUE(store.Dirty()) << "kept for the next frame";
+  EXPECT_TRUE(store.Dirty()) << "kept for a later frame";
+  EXPECT_TRUE(store.WriteFailing());
+  EXPECT_NE(store.WriteError().find("cannot replace"), std::string::npos) << store.WriteError();
+  EXPECT_TRUE(store.Unsaved());
+  // Not the very next frame: the first try again waits a second of game time.
+  const std::size_t calls = files.calls.size();
   engine.Frame();
+  store.Flush();
+  EXPECT_EQ(files.calls.size(), calls) << "no try before its time";
+  engine.RunFor(1.0);
   EXPECT_FALSE(store.Flush());
+  EXPECT_GT(files.calls.size(), calls) << "tried again after a second";
   EXPECT_EQ(NotSavedWarnings(), 1) << "said once per run of failures";
   EXPECT_FALSE(store.OnDisk()) << "a failed write is not on disk";
+  // The next wait is twice as long.
+  const std::size_t second = files.calls.size();
+  engine.RunFor(1.5);
+  store.Flush();
+  EXPECT_EQ(files.calls.size(), second) << "two seconds this time";
 
   files.fail.clear();
-  engine.Frame();
+  engine.RunFor(0.6);
   EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.WriteFailing());
+  EXPECT_FALSE(store.Unsaved());
   EXPECT_FALSE(store.Dirty());
   EXPECT_TRUE(store.OnDisk());
   EXPECT_EQ(Gold(file), 1);

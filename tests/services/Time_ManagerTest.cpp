@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "data/Game_Local_Save_Data.h"
@@ -229,6 +230,44 @@ TEST_F(Time_ManagerTest, ServerTwoHoursAheadStaysAheadForTheRun) {
   EXPECT_EQ(hits.load(), 1);
 }
 
+TEST(Time_ManagerPlausible, AnAnswerFarAheadOfTheDeviceAndTheLastGoodOneIsRefused) {
+  using Time = Time_Manager::DateTime;
+  const Time device = Time_Manager::UnixEpoch + std::chrono::seconds(1'750'000'000);
+  struct Case {
+    const char* name;
+    Time answer;
+    std::optional<Time> last_good;
+    bool plausible;
+  } cases[] = {
+      {"the device's own time", device, std::nullopt, true},
+      {"two hours ahead", device + hours{2}, std::nullopt, true},
+      {"years behind", device - days{3000}, std::nullopt, true},
+      {"thirty days ahead", device + Time_Manager::kMostAhead, std::nullopt, true},
+      {"a second past thirty days", device + Time_Manager::kMostAhead + std::chrono::seconds{1}, std::nullopt, false},
+      {"the year 2200", Time_Manager::UnixEpoch + std::chrono::seconds(7'258'118'400), std::nullopt, false},
+      // The device clock fell behind (a flat battery), the last good answer did not.
+      {"a year ahead of a device behind", device + days{365}, device + days{360}, true},
+      {"far ahead of both", device + days{365}, device + days{100}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Time_Manager::Plausible(c.answer, device, c.last_good), c.plausible);
+  }
+}
+
+// What really passed since the answer bounds the real time: a device clock
+// moved forward moves GetRealTime, never BestKnownTime.
+TEST_F(Time_ManagerTest, TheBestKnownTimeIsTheAnswerPlusTheTimeReallyPassed) {
+  auto* manager = StartedAndAnswered(Url("/ahead"));
+  ASSERT_TRUE(Time_Manager::IsReady());
+  const auto answer = *manager->BestKnownTime();
+  engine.GetClocks().OffsetDevice(2 * 86400);
+  EXPECT_EQ(*manager->BestKnownTime(), answer);
+  EXPECT_GT(manager->GetRealTime(), answer + days{1});
+  engine.GetClocks().PassTime(600);
+  EXPECT_EQ(*manager->BestKnownTime(), answer + std::chrono::seconds{600});
+}
+
 TEST_F(Time_ManagerTest, ARefusingSourceIsTriedFiveTimesAndThenLeftAlone) {
   RefusingPort refusing;
   auto* manager = StartedAndAnswered(refusing.Url());
@@ -253,6 +292,8 @@ TEST_F(Time_ManagerTest, AnswersWithoutAUsableDateCountAsFailures) {
   const std::pair<std::string, const char*> cases[] = {
       {"", "time source answer has no date header"},
       {"tomorrow at noon", "time source date header unreadable: tomorrow at noon"},
+      // Any date the clock can hold parses; one centuries ahead is believed by nobody.
+      {"Sat, 01 Jan 2200 00:00:00 GMT", "time source date Sat, 01 Jan 2200 00:00:00 GMT is not plausible"},
   };
   for (const auto& [header, warning] : cases) {
     SCOPED_TRACE(warning);

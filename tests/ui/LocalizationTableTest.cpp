@@ -425,6 +425,7 @@ TEST(LocalizationTableTest, KeysTheGameNamesArePresentWithTheirArguments) {
               " popup_exit_game popup_exit_game_notice popup_yes popup_no popup_ok popup_close popup_cancel"
               " popup_button_close point_use watch_ad reassemble_reward_title idle_bonus_notice_ save_msg_fail"
               " save_msg_complete save_network_fail load_network_fail load_msg_fail network_fail"
+              " save_msg_local_fail save_msg_local_again save_msg_no_folder save_msg_restored save_msg_quit_unsaved"
               " ingame_battery_discharge_msg battery_charge_title battery_charge_message popup_ad_force_close"
               " popup_ad_force_close_msg popup_ad_error_title popup_ad_error_notice ad_video_request_title"
               " ad_video_request_msg popup_repair_normal_button repair_time_remove boosting_gold boosting_signal"
