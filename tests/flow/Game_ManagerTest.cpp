@@ -55,6 +55,7 @@ TEST(BackKeyTest, ClosesPopupsOneByOneThenAsksToQuit) {
 TEST(BackKeyTest, TheExitQuestionSaysWhenTheProgressCannotBeSaved) {
   FlowTestScene s;
   s.StartGame();
+  if (s.normal->IsShown()) s.normal->HidePopup();  // the first start's gift
   engine::PrefStore::Instance().MarkUnwritable("no data directory");
   PressBack(s);
   ASSERT_TRUE(s.normal->IsShown());
