@@ -175,6 +175,12 @@ class Tour {
     const std::string card = "PopupCanvas/TutorialWindow/Card";
     if (!Active("PopupCanvas/TutorialWindow")) return;
     Advance(3);  // the happy hour's notice, if any, has gone
+    // The first start's gift comes over the tutorial; a player takes it first.
+    if (Active("PopupCanvas/NormalPopup/Ok")) {
+      if (shots) Shot("first-gift", "PopupCanvas/NormalPopup");
+      Tap("PopupCanvas/NormalPopup/Ok");
+      Advance(0.6);
+    }
     for (int page = 1; page <= 3; ++page) {
       if (shots) Shot(page == 1 ? "tutorial" : "tutorial-" + std::to_string(page), card);
       Tap(card + "/Next");
