@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -135,10 +136,17 @@ class Player {
 
 TEST_F(HudE2ETest, ANewPlayersFirstStretchKeepsTheHudsNumbersThoseOfTheBoard) {
   WorldClock world;  // the time source answers: absences are paid
+  // Every run at the same moment of the day: the happy hours change the
+  // battery on the hour, so a start at another minute plays another game.
+  constexpr int64_t kThursday0808 = 1798704480;  // 2026-12-31 08:08 UTC
+  world.Move(kThursday0808 - std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count());
   // A video of three seconds that closes itself once it has paid.
   Game::Options options = Game::WithTimeSource(world.Url());
   options.settings = {{"ad_countdown_seconds", 3}, {"ad_viewer", "watched"}};
   Game game(dir_, "en", options);
+  game.Ok({{"cmd", "clock"}, {"offset", double(kThursday0808) - game.State()["device_time"].get<double>()}});
   Player player(game);
 
   // The story, page by page, into play.
