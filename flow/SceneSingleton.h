@@ -24,18 +24,23 @@ class SceneSingleton : public engine::Component {
     instance = created;
     return created;
   }
-  // The stored or found instance, without creating one.
+  // The stored or found instance, without creating one. A miss is kept until
+  // the scene could answer otherwise: asked every step, each would walk it all.
   static T* Existing() {
     if (T* stored = instance.Get()) return stored;
     if (auto* engine = engine::Engine::CurrentOrNull()) {
-      if (T* found = engine->GetScene().template FindObjectOfType<T>()) {
+      const engine::Scene& scene = engine->GetScene();
+      if (scene.LookupVersion() == missed) return nullptr;
+      if (T* found = scene.template FindObjectOfType<T>()) {
         instance = found;
         return found;
       }
+      missed = scene.LookupVersion();
     }
     return nullptr;
   }
 
  protected:
   static inline engine::Ref<T> instance;
+  static inline uint64_t missed = 0;  // the look-up version of the last miss
 };
