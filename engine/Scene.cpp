@@ -15,7 +15,7 @@ namespace {
 std::atomic<uint64_t> lookupClock{1};
 }  // namespace
 
-Scene::Scene(Engine& engine) : engine_(&engine), lookupVersion_(lookupClock++) {}
+Scene::Scene(Engine& engine) : engine_(&engine), lookupVersion_(lookupClock++), addedVersion_(lookupClock++) {}
 
 void Scene::TreeChanged() {
   ++treeVersion_;
@@ -118,6 +118,7 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 void Scene::Register(Component* c) {
   c->serial_ = nextSerial_++;
   TreeChanged();
+  addedVersion_ = lookupClock++;
   all_.Insert(c, c->serial_);
 }
 

@@ -69,6 +69,9 @@ class Scene {
   // added or sent to be destroyed, an object moved, activated or deactivated.
   // Never the same in two scenes, so a remembered miss cannot pass to another.
   uint64_t LookupVersion() const { return lookupVersion_; }
+  // The same for a component added, the one change that can make a type the
+  // scene has nowhere, active or not, appear.
+  uint64_t AddedVersion() const { return addedVersion_; }
   // Components stepped by the loop right now (started, enabled, active, and
   // overriding the step), and those waiting for their Start.
   // Visual-only components count as stepped (while somebody looks).
@@ -126,6 +129,7 @@ class Scene {
   uint64_t nextSerial_ = 1;
   uint64_t treeVersion_ = 1;
   uint64_t lookupVersion_;
+  uint64_t addedVersion_;
   ComponentList all_;                        // every live component (pause and quit reach them)
   ComponentList starting_;                   // enabled on an active object, Start not yet called
   ComponentList fixed_;                      // started and enabled, overriding FixedUpdate

@@ -65,6 +65,7 @@ TEST(SceneSingletonTest, AMissIsFoundOnceTheSceneCouldAnswerOtherwise) {
   };
   const std::pair<const char*, void (*)(Objects&)> cases[] = {
       {"added to an active object", [](Objects& o) { o.holder->AddComponent<Sought>(); }},
+      {"added where there was none", [](Objects& o) { o.holder->AddComponent<Sought>(); }},
       {"its object activated", [](Objects& o) { o.hidden->SetActive(true); }},
       {"its parent activated", [](Objects& o) { o.parent->SetActive(true); }},
       {"its object moved out from under an inactive parent", [](Objects& o) { o.hidden->SetParent(o.holder); }},
@@ -75,13 +76,16 @@ TEST(SceneSingletonTest, AMissIsFoundOnceTheSceneCouldAnswerOtherwise) {
     auto& scene = engine.GetScene();
     Objects o{scene.CreateObject("holder"), scene.CreateObject("parent"), nullptr};
     o.hidden = scene.CreateObject("hidden", o.parent);
-    o.hidden->AddComponent<Sought>();
+    if (std::string_view(what) != "added where there was none") o.hidden->AddComponent<Sought>();
     // Hidden twice over: by its own switch unless it is to be activated by its parent's.
     if (std::string_view(what) != "its object activated") o.parent->SetActive(false);
     if (std::string_view(what) == "its object activated" || std::string_view(what) == "added to an active object")
       o.hidden->SetActive(false);
     EXPECT_EQ(Sought::Existing(), nullptr);
+    // Changes that cannot make one appear.
     scene.CreateObject("unrelated");
+    o.parent->SetActive(!o.parent->ActiveSelf());
+    o.parent->SetActive(!o.parent->ActiveSelf());
     EXPECT_EQ(Sought::Existing(), nullptr);
     change(o);
     EXPECT_NE(Sought::Existing(), nullptr);
