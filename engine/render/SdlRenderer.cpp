@@ -83,7 +83,9 @@ SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture, Extent
     const bool larger = cached.asked.width > cached.size.width || cached.asked.height > cached.size.height;
     const bool settled =
         cached.askedBefore.width >= cached.asked.width && cached.askedBefore.height >= cached.asked.height;
-    if (!larger || !settled) return cached.sdl;
+    // A pop-in starts from nothing: never stretched to twice its upload while it grows.
+    const bool blurred = cached.asked.width >= 2 * cached.size.width || cached.asked.height >= 2 * cached.size.height;
+    if (!larger || (!settled && !blurred)) return cached.sdl;
   }
   const Image& image = texture->Pixels();
   if (image.Empty()) return nullptr;

@@ -21,7 +21,8 @@ namespace engine {
 // what is on screen, not what was ever shown. Such a picture is uploaded at
 // most at the largest size it is drawn at (a page made for a larger screen
 // costs what this window shows of it), and decoded again larger once it is
-// drawn larger and stops growing (not on every step of a zoom).
+// drawn larger and stops growing, or sooner when it would be stretched to
+// twice its upload (not on every step of a zoom).
 class SdlRenderer : public Renderer {
  public:
   ~SdlRenderer() override;

@@ -140,7 +140,7 @@ TEST(SdlRendererTest, APictureIsUploadedAtTheSizeItIsDrawnAt) {
   }
 }
 
-TEST(SdlRendererTest, APictureDrawnLargerIsDecodedLargerOnceItStopsGrowing) {
+TEST(SdlRendererTest, APictureDrawnLargerIsDecodedLargerOnceItStopsGrowingOrWouldBlur) {
   SurfaceRenderer renderer;
   ASSERT_TRUE(renderer.Ready()) << SDL_GetError();
   int decodes = 0;
@@ -155,18 +155,24 @@ TEST(SdlRendererTest, APictureDrawnLargerIsDecodedLargerOnceItStopsGrowing) {
   };
   at(8);
   EXPECT_EQ(uploaded(), 8);
-  // Growing frame by frame (a zoom): the small upload serves until it stops.
-  for (float width : {12.f, 16.f, 20.f}) at(width);
+  // Growing frame by frame (a zoom, a pop-in): the small upload serves until
+  // it would be stretched to twice its size, or the growth stops.
+  for (float width : {12.f, 14.f}) at(width);
   EXPECT_EQ(decodes, 1);
+  at(16);
+  EXPECT_EQ(uploaded(), 16) << "twice the upload: decoded again at once";
+  at(20);
+  EXPECT_EQ(uploaded(), 16);
+  EXPECT_EQ(decodes, 2);
   at(20);
   EXPECT_EQ(uploaded(), 20) << "settled at a larger size: decoded again at it";
-  EXPECT_EQ(decodes, 2);
+  EXPECT_EQ(decodes, 3);
   // Smaller again, or a hair larger (layout's rounding): the upload serves.
   at(10);
   at(20.04f);
   at(20.04f);
   EXPECT_EQ(uploaded(), 20);
-  EXPECT_EQ(decodes, 2);
+  EXPECT_EQ(decodes, 3);
   EXPECT_FALSE(picture->Loaded()) << "its full-size pixels went after the upload";
 
   // Pixels in memory cannot be had again: uploaded whole whatever size they are drawn at.
