@@ -371,8 +371,8 @@ class AutoPlayer {
           if (view.is_object() &&
               (at.y < view["y"].get<double>() || at.y > view["y"].get<double>() + view["h"].get<double>()))
             continue;
-          game_->TapAt(at.x, at.y);
-          cleared = true;
+          // A popup over the hints takes the tap: that one first.
+          cleared = Text(game_->TapAt(at.x, at.y), "hit").ends_with("/Close");
           break;
         }
       }
