@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/e2e/ServicePlay.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ServerProcess.h"
 
@@ -39,34 +40,6 @@ class CloudSaveE2ETest : public ::testing::Test {
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
-  }
-
-  // Advances in small steps until `done` holds: the answers of a remote
-  // service come in real time, so the bound is real time too (a hang, not a
-  // measure: a slow machine only takes more steps).
-  template <class Done>
-  static bool AdvanceUntil(Game& game, Done done, double step = 0.05) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (done(game.State())) return true;
-      game.Advance(step);
-    }
-    return done(game.State());
-  }
-
-  // Through the title (and the story on a first start), the sign-in and the
-  // loading into play.
-  static void ToPlay(Game& game) {
-    game.Advance(3.4);
-    if (game.FlowState() == "Intro_Prolog")
-      for (int page = 0; page < 3; ++page) game.Tap("Canvas/Intro/Prolog/Next");
-    ASSERT_TRUE(AdvanceUntil(game, [](const json& s) { return s["game_state"] != "InGame_Login"; }));
-    ASSERT_NO_FATAL_FAILURE(LoadingToPlay(game));
-  }
-
-  static void LoadingToPlay(Game& game) {
-    ASSERT_TRUE(AdvanceUntil(game, [](const json& s) { return s["game_state"] != "InGame_Loading"; }));
-    ASSERT_EQ(game.FlowState(), "InGame_Game");
   }
 
   // A save from the menu, answered once the cloud has both copies.
