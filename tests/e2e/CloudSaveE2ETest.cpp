@@ -21,6 +21,7 @@
 #include "tests/e2e/ServicePlay.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/Upstream.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -211,10 +212,7 @@ class FaultyFront {
  public:
   enum class Mode { Forward, Garbage, Silent };
 
-  explicit FaultyFront(const std::string& upstream_url) {
-    const std::string address = upstream_url.substr(std::string("http://").size());
-    host_ = address.substr(0, address.rfind(':'));
-    port_ = std::stoi(address.substr(address.rfind(':') + 1));
+  explicit FaultyFront(const std::string& upstream_url) : upstream_(Upstream::Of(upstream_url)) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
     front_.Get(".*", handle);
     front_.Put(".*", handle);
@@ -251,23 +249,10 @@ class FaultyFront {
       case Mode::Forward:
         break;
     }
-    httplib::Client upstream(host_, port_);
-    httplib::Headers headers;
-    for (const auto& [name, value] : req.headers)
-      if (name == "Authorization") headers.emplace(name, value);
-    httplib::Result answer = req.method == "GET"   ? upstream.Get(req.path, headers)
-                             : req.method == "PUT" ? upstream.Put(req.path, headers, req.body, "application/json")
-                                                   : upstream.Post(req.path, headers, req.body, "application/json");
-    if (!answer) {
-      res.status = 502;
-      return;
-    }
-    res.status = answer->status;
-    res.set_content(answer->body, "application/json");
+    Upstream::PassBack(upstream_.Forward(req), res);
   }
 
-  std::string host_;
-  int port_ = 0;
+  Upstream upstream_;
   httplib::Server front_;
   std::thread thread_;
   int front_port_ = 0;
