@@ -114,6 +114,7 @@ TEST_F(TwoPlayersE2ETest, TwoPlayersSeeEachOtherInScoreOrderAndABannedOneIsOnNoB
     ASSERT_FALSE(first.empty());
     ASSERT_NE(first, second);
     a.Ok({{"cmd", "lifecycle"}, {"op", "gems"}, {"gems", 500}});
+    EXPECT_EQ(a.State()["board"]["gem"], 500) << "what the ban will hide";
 
     // The first plays longer, so its play time stands above; each game's own
     // leaderboard pass sends it.
