@@ -7,6 +7,7 @@
 
 #include "app/PopupGallery.h"
 #include "app/ScenePicture.h"
+#include "app/SceneText.h"
 #include "board/GenerationImage.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -36,13 +37,13 @@
 #include "ui/LocalizedText.h"
 #include "ui/ModuleInfoPopup.h"
 #include "ui/NormalPopup.h"
-#include "ui/ServiceBoardPopup.h"
 #include "ui/NoticeAutoHidePopup.h"
 #include "ui/PlateForText.h"
 #include "ui/PressShrink.h"
 #include "ui/ReassemblePopup.h"
 #include "ui/RewardPopup.h"
 #include "ui/SaveFailureNotice.h"
+#include "ui/ServiceBoardPopup.h"
 #include "ui/TutorialWindow.h"
 #include "ui/UI_Manager.h"
 #include "ui/WarningPopup.h"
@@ -73,7 +74,6 @@ constexpr float kMargin = 50;
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kInk{0x3A / 255.f, 0x2E / 255.f, 0x1F / 255.f, 1};
 constexpr Color kSoftInk{0x6B / 255.f, 0x55 / 255.f, 0x3A / 255.f, 1};
-constexpr Color kTextShadow{0, 0, 0, 0.42f};
 constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr Color kLevelInk{0x8A / 255.f, 0x4A / 255.f, 0, 1};  // the gold's outline colour
 constexpr Color kCream{0xF7 / 255.f, 0xEF / 255.f, 0xD9 / 255.f, 1};
@@ -111,25 +111,14 @@ constexpr float kNoticeBorder[4] = {40, 40, 40, 40};
 // A label that wraps, shrinks to fit (down to 85 %) and never takes touches;
 // with a key it shows that key's text in the run's language.
 engine::Text* Label(GameObject* parent, const std::string& name, const std::string& key, float size, Color color,
-                    TextAnchor alignment, const std::function<void(engine::RectTransform&)>& place) {
-  engine::Text* text = Ui::CreateText(parent, name, "", size, color, alignment);
-  text->SetRaycastTarget(false);
-  text->SetWrap(true);
-  place(Ui::RectOf(*text));
-  text->gameObject().AddComponent<FitText>();
-  if (!key.empty()) text->gameObject().AddComponent<LocalizedText>()->key = key;
-  return text;
+                    TextAnchor alignment, const SceneText::Place& place) {
+  return SceneText::Label(parent, name, key, size, color, alignment, place);
 }
 
 // White text on a coloured plate, with a dark drop shadow beneath.
 engine::Text* PlateLabel(GameObject* parent, const std::string& name, const std::string& key, float size,
-                         TextAnchor alignment, const std::function<void(engine::RectTransform&)>& place) {
-  engine::Text* shadow = Label(parent, name + "Shadow", "", size, kTextShadow, alignment, place);
-  shadow->gameObject().transform().localPosition.y -= kShadowDepth;
-  shadow->gameObject().transform().localPosition.x += kShadowDepth / 2;
-  engine::Text* text = Label(parent, name, key, size, kWhite, alignment, place);
-  text->gameObject().GetComponent<FitText>()->shadow_ = shadow;
-  return text;
+                         TextAnchor alignment, const SceneText::Place& place) {
+  return SceneText::Shadowed(parent, name, key, size, alignment, place, true, {kShadowDepth / 2, -kShadowDepth});
 }
 
 // The title in a popup's band.
