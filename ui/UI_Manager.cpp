@@ -72,7 +72,7 @@ bool UI_Manager::ClosePopup() {
 }
 
 bool UI_Manager::AnyPopupShown() const {
-  if (const MainMenu* menu = MainMenu::Existing(); menu && menu->opened) return true;
+  // Asked on every gold change: only what this manager holds, no search of the scene.
   auto shown = [](const auto& ref) { return ref && ref->IsShown(); };
   return shown(popup_normal) || shown(popup_warning) || shown(popup_module_info) || shown(popup_reward_) ||
          shown(popup_board) || shown(popup_battery_) || shown(popup_reassemble_) || shown(popup_service_board_) ||

@@ -59,8 +59,8 @@ class UI_Manager : public SceneSingleton<UI_Manager> {
   // else the topmost open one of the normal, warning, module information,
   // reward, board, battery and reassemble popups. Whether it closed one.
   bool ClosePopup();
-  // Whether a popup, the tutorial or the main menu is open over the game,
-  // taking the taps meant for the board and the HUD.
+  // Whether one of its popups or the tutorial is open over the game, taking
+  // the taps meant for the board and the HUD.
   bool AnyPopupShown() const;
 
  protected:
