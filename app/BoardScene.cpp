@@ -14,7 +14,6 @@
 #include "board/Board_Manager.h"
 #include "board/GenerationImage.h"
 #include "board/MainBoard.h"
-#include "services/InAppPurchaser.h"
 #include "board/Module.h"
 #include "board/Object_Manager.h"
 #include "board/Repairer.h"
@@ -44,6 +43,7 @@
 #include "events/Event_Manager.h"
 #include "flow/Singleton.h"
 #include "services/AdvertManager.h"
+#include "services/InAppPurchaser.h"
 #include "ui/ButtonLongPress.h"
 #include "ui/DisabledFeedback.h"
 #include "ui/FitText.h"
@@ -347,6 +347,7 @@ void BuildBonusSwitch(GameObject* board, MainBoard& mainBoard) {
   button->OnClick().AddListener([self = engine::Ref<BonusSwitch>(bonus)] {
     if (BonusSwitch* b = self.Get()) b->OnClick();
   });
+  hit->gameObject().AddComponent<DisabledFeedback>();  // a cracked screen refuses it
   mainBoard.bonus_switch_ = bonus;
 }
 

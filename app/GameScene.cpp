@@ -14,6 +14,7 @@
 #include "app/PopupScene.h"
 #include "app/RunFont.h"
 #include "app/ScenePicture.h"
+#include "app/SceneText.h"
 #include "app/StoryScene.h"
 #include "board/BoardImages.h"
 #include "board/Board_Manager.h"
@@ -47,15 +48,14 @@
 #include "services/AdvertManager.h"
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
-#include "services/PushAuthSDKScript.h"
 #include "services/Notification_Manager.h"
+#include "services/PushAuthSDKScript.h"
 #include "services/SampleAdsManager.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
 #include "ui/BoardInfoPopup.h"
 #include "ui/Epilogue.h"
 #include "ui/LocalizationManager.h"
-#include "ui/LocalizedText.h"
 #include "ui/NormalPopup.h"
 #include "ui/Prolog.h"
 #include "ui/TutorialWindow.h"
@@ -89,10 +89,7 @@ UiImage* FullImage(GameObject* parent, const std::string& name, const std::strin
 
 engine::Text* Label(GameObject* parent, const std::string& name, const std::string& key, float size, Color color,
                     TextAnchor alignment = TextAnchor::MiddleCenter) {
-  engine::Text* text = Ui::CreateText(parent, name, "", size, color, alignment);
-  text->SetRaycastTarget(false);
-  if (!key.empty()) text->gameObject().AddComponent<LocalizedText>()->key = key;
-  return text;
+  return SceneText::Label(parent, name, key, size, color, alignment, nullptr, true, false);
 }
 
 void Spin(GameObject* object) { engine::Tweens::Rotate(object, -360, 1.2).SetEase(engine::Ease::Linear).SetLoops(-1); }

@@ -7,21 +7,20 @@
 #include "app/DriverRequests.h"
 #include "app/DriverState.h"
 #include "app/EmbeddedServiceTransport.h"
+#include "board/MainBoard.h"
 #include "data/Game_Data_Manager.h"
 #include "data/Settings.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "flow/Game_Manager.h"
-#include "flow/Nix.h"
 #include "platform/ServiceClient.h"
 #include "platform/WebServiceTransport.h"
-#include "board/MainBoard.h"
 #include "services/AchievementsMgr.h"
 #include "services/BadUserController.h"
+#include "services/GameSvcMgr.h"
 #include "services/InAppPurchaser.h"
 #include "ui/GemShopScreen.h"
-#include "services/GameSvcMgr.h"
 #include "ui/LocalizationManager.h"
+#include "ui/MenuButtonType.h"
 #include "ui/NoticeAutoHidePopup.h"
 #include "ui/UI_Manager.h"
 
@@ -33,49 +32,6 @@ void Notice(const std::string& key, float seconds, engine::Vec3 at) {
   auto* texts = LocalizationManager::Existing();
   if (!popup || !texts) return;
   popup->OpenPopup(texts->GetLocalizedValue(key), seconds, at);
-}
-
-// The main menu's save entry, answered yes.
-void CloudSave() {
-  if (!Nix::IsConnectedNetwork()) {
-    Notice("save_network_fail", 3, {});
-    return;
-  }
-  auto save = [] { Game_Data_Manager::Instance()->SaveGameDataAll(true, true); };
-  auto* games = GameSvcMgr::Instance();
-  if (games->IsLogin()) {
-    save();
-    return;
-  }
-  games->Login([save](bool ok) {
-    if (!ok) {
-      Notice("save_msg_fail", 3, {});
-      return;
-    }
-    save();
-    if (auto* bad = BadUserController::Existing()) bad->CheckBadUser();
-  });
-}
-
-// The main menu's load entry, answered yes.
-void CloudLoad() {
-  if (!Nix::IsConnectedNetwork()) {
-    Notice("load_network_fail", 3, {});
-    return;
-  }
-  auto* games = GameSvcMgr::Instance();
-  if (games->IsLogin()) {
-    Game_Manager::Instance()->OnReload();
-    return;
-  }
-  games->Login([](bool ok) {
-    if (!ok) {
-      Notice("load_msg_fail", 3, {});
-      return;
-    }
-    Game_Manager::Instance()->OnReload();
-    if (auto* bad = BadUserController::Existing()) bad->CheckBadUser();
-  });
 }
 
 nlohmann::json AccountState() {
@@ -118,9 +74,9 @@ nlohmann::json AccountRequest(const nlohmann::json& request) {
   else if (action == "logout")
     games->Logout();
   else if (action == "save")
-    CloudSave();
+    MenuButtonType::SaveWithCloud();
   else if (action == "load")
-    CloudLoad();
+    MenuButtonType::LoadWithCloud();
   else
     throw DriverRequests::Refused("action must be \"login\", \"logout\", \"save\" or \"load\"");
   return AccountState();

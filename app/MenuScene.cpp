@@ -6,6 +6,7 @@
 
 #include "app/DriverState.h"
 #include "app/ScenePicture.h"
+#include "app/SceneText.h"
 #include "board/GenerationImage.h"
 #include "engine/GameObject.h"
 #include "engine/Quality.h"
@@ -67,7 +68,6 @@ constexpr Vec2 kButton{300, 130};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kInk{0x3A / 255.f, 0x2E / 255.f, 0x1F / 255.f, 1};
 constexpr Color kSoftInk{0x6B / 255.f, 0x55 / 255.f, 0x3A / 255.f, 1};
-constexpr Color kShadow{0, 0, 0, 0.42f};
 constexpr Color kGlass{0x0D / 255.f, 0x1B / 255.f, 0x2A / 255.f, 0.8f};
 constexpr Color kMenuDim{0, 0, 0, 0.4f};
 constexpr Color kPopupDim{0, 0, 0, 0.55f};
@@ -93,26 +93,14 @@ UiImage* Icon(GameObject* parent, const std::string& name, const std::string& pi
 // A text that shrinks (to 85 %) or wraps to stay in its box; with a key it
 // shows that key's text.
 engine::Text* Label(GameObject* parent, const std::string& name, const std::string& key, float size, Color color,
-                    TextAnchor alignment, const std::function<void(engine::RectTransform&)>& place, bool wrap = true) {
-  engine::Text* text = Ui::CreateText(parent, name, "", size, color, alignment);
-  text->SetRaycastTarget(false);
-  text->SetWrap(wrap);
-  place(Ui::RectOf(*text));
-  text->gameObject().AddComponent<FitText>();
-  if (!key.empty()) text->gameObject().AddComponent<LocalizedText>()->key = key;
-  return text;
+                    TextAnchor alignment, const SceneText::Place& place, bool wrap = true) {
+  return SceneText::Label(parent, name, key, size, color, alignment, place, wrap);
 }
 
 // White on a coloured plate, with a dark shadow under it.
 engine::Text* PlateLabel(GameObject* parent, const std::string& name, const std::string& key, float size,
-                         TextAnchor alignment, const std::function<void(engine::RectTransform&)>& place,
-                         bool wrap = false) {
-  engine::Text* shadow = Label(parent, name + "Shadow", "", size, kShadow, alignment, place, wrap);
-  shadow->gameObject().transform().localPosition.y -= 4;
-  shadow->gameObject().transform().localPosition.x += 2;
-  engine::Text* text = Label(parent, name, key, size, kWhite, alignment, place, wrap);
-  text->gameObject().GetComponent<FitText>()->shadow_ = shadow;
-  return text;
+                         TextAnchor alignment, const SceneText::Place& place, bool wrap = false) {
+  return SceneText::Shadowed(parent, name, key, size, alignment, place, wrap, {2, -4});
 }
 
 MenuButtonType* Action(GameObject* object, Group group, Sub sub) {

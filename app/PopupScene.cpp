@@ -7,6 +7,7 @@
 
 #include "app/PopupGallery.h"
 #include "app/ScenePicture.h"
+#include "app/SceneText.h"
 #include "board/GenerationImage.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -36,13 +37,13 @@
 #include "ui/LocalizedText.h"
 #include "ui/ModuleInfoPopup.h"
 #include "ui/NormalPopup.h"
-#include "ui/ServiceBoardPopup.h"
 #include "ui/NoticeAutoHidePopup.h"
 #include "ui/PlateForText.h"
 #include "ui/PressShrink.h"
 #include "ui/ReassemblePopup.h"
 #include "ui/RewardPopup.h"
 #include "ui/SaveFailureNotice.h"
+#include "ui/ServiceBoardPopup.h"
 #include "ui/TutorialWindow.h"
 #include "ui/UI_Manager.h"
 #include "ui/WarningPopup.h"
@@ -73,7 +74,6 @@ constexpr float kMargin = 50;
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kInk{0x3A / 255.f, 0x2E / 255.f, 0x1F / 255.f, 1};
 constexpr Color kSoftInk{0x6B / 255.f, 0x55 / 255.f, 0x3A / 255.f, 1};
-constexpr Color kTextShadow{0, 0, 0, 0.42f};
 constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr Color kLevelInk{0x8A / 255.f, 0x4A / 255.f, 0, 1};  // the gold's outline colour
 constexpr Color kCream{0xF7 / 255.f, 0xEF / 255.f, 0xD9 / 255.f, 1};
@@ -111,25 +111,14 @@ constexpr float kNoticeBorder[4] = {40, 40, 40, 40};
 // A label that wraps, shrinks to fit (down to 85 %) and never takes touches;
 // with a key it shows that key's text in the run's language.
 engine::Text* Label(GameObject* parent, const std::string& name, const std::string& key, float size, Color color,
-                    TextAnchor alignment, const std::function<void(engine::RectTransform&)>& place) {
-  engine::Text* text = Ui::CreateText(parent, name, "", size, color, alignment);
-  text->SetRaycastTarget(false);
-  text->SetWrap(true);
-  place(Ui::RectOf(*text));
-  text->gameObject().AddComponent<FitText>();
-  if (!key.empty()) text->gameObject().AddComponent<LocalizedText>()->key = key;
-  return text;
+                    TextAnchor alignment, const SceneText::Place& place) {
+  return SceneText::Label(parent, name, key, size, color, alignment, place);
 }
 
 // White text on a coloured plate, with a dark drop shadow beneath.
 engine::Text* PlateLabel(GameObject* parent, const std::string& name, const std::string& key, float size,
-                         TextAnchor alignment, const std::function<void(engine::RectTransform&)>& place) {
-  engine::Text* shadow = Label(parent, name + "Shadow", "", size, kTextShadow, alignment, place);
-  shadow->gameObject().transform().localPosition.y -= kShadowDepth;
-  shadow->gameObject().transform().localPosition.x += kShadowDepth / 2;
-  engine::Text* text = Label(parent, name, key, size, kWhite, alignment, place);
-  text->gameObject().GetComponent<FitText>()->shadow_ = shadow;
-  return text;
+                         TextAnchor alignment, const SceneText::Place& place) {
+  return SceneText::Shadowed(parent, name, key, size, alignment, place, true, {kShadowDepth / 2, -kShadowDepth});
 }
 
 // The title in a popup's band.
@@ -232,6 +221,27 @@ Panel MakePanel(GameObject* canvas, const std::string& name, const std::string& 
   return panel;
 }
 
+// A popup of kind T on its panel (framed, `height` high, over its dimming
+// backdrop, which T shows and hides). The builder fills the panel and ends
+// with Hidden.
+template <class T>
+struct Popup {
+  T* popup;
+  GameObject* panel;
+};
+template <class T>
+Popup<T> MakePopup(GameObject* canvas, const std::string& name, const std::string& frame, float height) {
+  Panel panel = MakePanel(canvas, name, frame, height);
+  auto* popup = panel.object->AddComponent<T>();
+  popup->popup_back_ = panel.back;
+  return {popup, panel.object};
+}
+template <class T>
+T* Hidden(T* popup) {
+  popup->gameObject().SetActive(false);
+  return popup;
+}
+
 template <class T, class Method>
 std::function<void()> Call(T* popup, Method method) {
   return [target = engine::Ref<T>(popup), method] {
@@ -246,10 +256,7 @@ engine::Button* CloseCross(GameObject* panel, std::function<void()> click);
 
 NormalPopup* BuildNormal(GameObject* canvas) {
   constexpr float kHeight = 640;
-  Panel panel = MakePanel(canvas, "NormalPopup", "UI/popup_frame", kHeight);
-  GameObject* p = panel.object;
-  auto* normal = p->AddComponent<NormalPopup>();
-  normal->popup_back_ = panel.back;
+  auto [normal, p] = MakePopup<NormalPopup>(canvas, "NormalPopup", "UI/popup_frame", kHeight);
   normal->text_title_ = CrossBandTitle(p);
   engine::Button* close = CloseCross(p, Call(normal, &NormalPopup::HidePopup));
   close->gameObject().SetActive(false);
@@ -290,17 +297,13 @@ NormalPopup* BuildNormal(GameObject* canvas) {
   normal->image_yes_blue_ad_ = IconSwitcher(yesBlue.object);
   normal->image_no_ad_ = IconSwitcher(no.object);
   normal->image_no_blue_ad_ = IconSwitcher(noBlue.object);
-  p->SetActive(false);
-  return normal;
+  return Hidden(normal);
 }
 
 WarningPopup* BuildWarning(GameObject* canvas) {
   // Tall enough for a breakdown's eight lines in any language.
   constexpr float kHeight = 1000;
-  Panel panel = MakePanel(canvas, "WarningPopup", "UI/popup_frame_red", kHeight);
-  GameObject* p = panel.object;
-  auto* warning = p->AddComponent<WarningPopup>();
-  warning->popup_back_ = panel.back;
+  auto [warning, p] = MakePopup<WarningPopup>(canvas, "WarningPopup", "UI/popup_frame_red", kHeight);
   warning->text_title_ = CrossBandTitle(p);
   CloseCross(p, Call(warning, &WarningPopup::HidePopup));
   warning->text_content_ = BodyText(p, "Content", "", 38, 140, 440);
@@ -316,8 +319,7 @@ WarningPopup* BuildWarning(GameObject* canvas) {
   ButtonParts normal = MakeButton(p, "Normal", "UI/button_gray", "popup_button_close", {0, lower},
                                   Call(warning, &WarningPopup::OnClickNormal), {kButton.x * 2 + kButtonGap, kButton.y});
   warning->normal_text_ = normal.caption;
-  p->SetActive(false);
-  return warning;
+  return Hidden(warning);
 }
 
 NoticeAutoHidePopup* BuildNotice(GameObject* canvas) {
@@ -335,10 +337,7 @@ NoticeAutoHidePopup* BuildNotice(GameObject* canvas) {
 
 RewardPopup* BuildReward(GameObject* canvas) {
   constexpr float kHeight = 940;
-  Panel panel = MakePanel(canvas, "RewardPopup", "UI/popup_frame_gold", kHeight);
-  GameObject* p = panel.object;
-  auto* reward = p->AddComponent<RewardPopup>();
-  reward->popup_back_ = panel.back;
+  auto [reward, p] = MakePopup<RewardPopup>(canvas, "RewardPopup", "UI/popup_frame_gold", kHeight);
   CrossBandTitle(p, "ui_reward_title");
   // Leaving takes the plain reward: the gold is never lost by closing.
   CloseCross(p, Call(reward, &RewardPopup::OnClickNormalReward));
@@ -362,8 +361,7 @@ RewardPopup* BuildReward(GameObject* canvas) {
   CornerIcon(ad.object, "UI/icon_ad");
   MakeButton(p, "Normal", "UI/button_green", "ui_reward_take", {0, lower},
              Call(reward, &RewardPopup::OnClickNormalReward), {kButton.x * 2 + kButtonGap, kButton.y});
-  p->SetActive(false);
-  return reward;
+  return Hidden(reward);
 }
 
 // One line of the level-up list.
@@ -418,10 +416,7 @@ LevelUpPopup* BuildLevelUp(GameObject* canvas) {
 
 ReassemblePopup* BuildReassemble(GameObject* canvas) {
   constexpr float kHeight = 820;
-  Panel panel = MakePanel(canvas, "ReassemblePopup", "UI/popup_frame_green", kHeight);
-  GameObject* p = panel.object;
-  auto* reassemble = p->AddComponent<ReassemblePopup>();
-  reassemble->popup_back_ = panel.back;
+  auto [reassemble, p] = MakePopup<ReassemblePopup>(canvas, "ReassemblePopup", "UI/popup_frame_green", kHeight);
   BandTitle(p, "ui_menu_reassemble");
   BodyText(p, "Description", "ui_reassemble_desc", 36, 146, 250);
   UiImage* bonus = Plate(p, "Bonus", "UI/list_row", kRowBorder, kWhite);
@@ -442,8 +437,7 @@ ReassemblePopup* BuildReassemble(GameObject* canvas) {
   MakeButton(p, "Ok", "UI/button_green", "ui_reassemble_ok", {kLeft, row},
              Call(reassemble, &ReassemblePopup::OnClickOK));
   MakeButton(p, "Close", "UI/button_gray", "popup_close", {kRight, row}, Call(reassemble, &ReassemblePopup::HidePopup));
-  p->SetActive(false);
-  return reassemble;
+  return Hidden(reassemble);
 }
 
 // One hint card: the kind's icon, the title, the text and a close button.
@@ -567,10 +561,7 @@ UiImage* InnerPlate(GameObject* panel, const std::string& name, float top, float
 
 BoardPopup* BuildBoardPopup(GameObject* canvas, std::function<void()> open_board_info) {
   constexpr float kHeight = 1130;
-  Panel panel = MakePanel(canvas, "BoardPopup", "UI/popup_frame", kHeight);
-  GameObject* p = panel.object;
-  auto* board = p->AddComponent<BoardPopup>();
-  board->popup_back_ = panel.back;
+  auto [board, p] = MakePopup<BoardPopup>(canvas, "BoardPopup", "UI/popup_frame", kHeight);
   board->text_generation_ = CrossBandTitle(p);
   CloseCross(p, Call(board, &BoardPopup::HidePopup));
 
@@ -603,16 +594,12 @@ BoardPopup* BuildBoardPopup(GameObject* canvas, std::function<void()> open_board
   board->ad_button_ = ad.button;
   gem.object->SetActive(false);
   ad.object->SetActive(false);
-  p->SetActive(false);
-  return board;
+  return Hidden(board);
 }
 
 ModuleInfoPopup* BuildModuleInfo(GameObject* canvas) {
   constexpr float kHeight = 1060;
-  Panel panel = MakePanel(canvas, "ModuleInfoPopup", "UI/popup_frame_green", kHeight);
-  GameObject* p = panel.object;
-  auto* info = p->AddComponent<ModuleInfoPopup>();
-  info->popup_back_ = panel.back;
+  auto [info, p] = MakePopup<ModuleInfoPopup>(canvas, "ModuleInfoPopup", "UI/popup_frame_green", kHeight);
   info->module_name_text_ = CrossBandTitle(p);
   CloseCross(p, Call(info, &ModuleInfoPopup::HidePopup));
 
@@ -657,18 +644,14 @@ ModuleInfoPopup* BuildModuleInfo(GameObject* canvas) {
   info->upgrade_button_ = action_button("LevelUp", "UI/button_green", "module_upgrade", "UI/icon_levelup");
   info->change_button_ = action_button("Change", "UI/button_orange", "module_change", "UI/icon_upgrade");
   info->buy_button_ = action_button("Buy", "UI/button_blue", "module_buy", "UI/icon_buy");
-  p->SetActive(false);
-  return info;
+  return Hidden(info);
 }
 
 BatteryInfoPopup* BuildBatteryInfo(GameObject* canvas) {
   constexpr float kSmall = 760;
   constexpr float kHeight = 900;
-  Panel panel = MakePanel(canvas, "BatteryInfoPopup", "UI/popup_frame", kHeight);
-  Ui::RectOf(*panel.object).SetSizeDelta({kSmall, kHeight});
-  GameObject* p = panel.object;
-  auto* battery = p->AddComponent<BatteryInfoPopup>();
-  battery->popup_back_ = panel.back;
+  auto [battery, p] = MakePopup<BatteryInfoPopup>(canvas, "BatteryInfoPopup", "UI/popup_frame", kHeight);
+  Ui::RectOf(*p).SetSizeDelta({kSmall, kHeight});
   battery->text_name_ = CrossBandTitle(p, "battery");
   CloseCross(p, Call(battery, &BatteryInfoPopup::HidePopup));
 
@@ -708,8 +691,7 @@ BatteryInfoPopup* BuildBatteryInfo(GameObject* canvas) {
   CornerIcon(upgrade.object, "UI/icon_upgrade");
   battery->upgrade_button_ = upgrade.button;
   battery->upgrade_button_Text_ = upgrade.caption->gameObject().GetComponent<engine::Text>();
-  p->SetActive(false);
-  return battery;
+  return Hidden(battery);
 }
 
 // One module slot of the board information list.
@@ -745,10 +727,7 @@ GameObject* BuildModuleRow(engine::Scene& scene, GameObject* parent) {
 
 BoardInfoPopup* BuildBoardInfo(GameObject* canvas) {
   constexpr float kHeight = 1420;
-  Panel panel = MakePanel(canvas, "BoardInfoPopup", "UI/popup_frame_green", kHeight);
-  GameObject* p = panel.object;
-  auto* info = p->AddComponent<BoardInfoPopup>();
-  info->popup_back_ = panel.back;
+  auto [info, p] = MakePopup<BoardInfoPopup>(canvas, "BoardInfoPopup", "UI/popup_frame_green", kHeight);
   info->name_text_ = CrossBandTitle(p);
   CloseCross(p, Call(info, &BoardInfoPopup::ClosePopup));
   info->generation_img_ = Pictures(p, "Board", Numbered("Modules/board_"), {70, 140}, {118, 200});
@@ -763,16 +742,12 @@ BoardInfoPopup* BuildBoardInfo(GameObject* canvas) {
   list->items_ = Ui::ContentOf(*scroll);
   list->item_template_ = kModuleRowTemplate;
   info->list_view_ = list;
-  p->SetActive(false);
-  return info;
+  return Hidden(info);
 }
 
 ServiceBoardPopup* BuildServiceBoard(GameObject* canvas) {
   constexpr float kHeight = 1500;
-  Panel panel = MakePanel(canvas, "ServiceBoardPopup", "UI/popup_frame", kHeight);
-  GameObject* p = panel.object;
-  auto* board = p->AddComponent<ServiceBoardPopup>();
-  board->popup_back_ = panel.back;
+  auto [board, p] = MakePopup<ServiceBoardPopup>(canvas, "ServiceBoardPopup", "UI/popup_frame", kHeight);
   board->title_ = CrossBandTitle(p);
   CloseCross(p, Call(board, &ServiceBoardPopup::ClosePopup));
   engine::Text* body = Label(p, "Body", "", 34, kInk, TextAnchor::UpperLeft, [](engine::RectTransform& r) {
@@ -780,8 +755,7 @@ ServiceBoardPopup* BuildServiceBoard(GameObject* canvas) {
     r.SetAnchoredPosition({0, -(kBand + 60)});
   });
   board->body_ = body;
-  p->SetActive(false);
-  return board;
+  return Hidden(board);
 }
 
 void RegisterRowTemplates() {

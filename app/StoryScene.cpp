@@ -3,14 +3,13 @@
 #include <functional>
 
 #include "app/ScenePicture.h"
+#include "app/SceneText.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiImage.h"
-#include "ui/FitText.h"
-#include "ui/LocalizedText.h"
 #include "ui/PressShrink.h"
 #include "ui/TutorialWindow.h"
 
@@ -25,7 +24,6 @@ namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGlass{0x0D / 255.f, 0x1B / 255.f, 0x2A / 255.f, 0.8f};
-constexpr Color kShadow{0, 0, 0, 0.42f};
 constexpr Color kInk{0x3A / 255.f, 0x2E / 255.f, 0x1F / 255.f, 1};
 constexpr Color kSoftInk{0x6B / 255.f, 0x55 / 255.f, 0x3A / 255.f, 1};
 constexpr Color kCream{0xF7 / 255.f, 0xEF / 255.f, 0xD9 / 255.f, 1};
@@ -34,25 +32,13 @@ constexpr Color kDotOff{1, 1, 1, 0.35f};
 constexpr Color kDim{0, 0, 0, 0.55f};
 
 engine::Text* Text(GameObject* parent, const std::string& name, const std::string& key, float size, Color color,
-                   TextAnchor alignment, const std::function<void(engine::RectTransform&)>& place, bool wrap = true) {
-  engine::Text* text = Ui::CreateText(parent, name, "", size, color, alignment);
-  text->SetRaycastTarget(false);
-  text->SetWrap(wrap);
-  place(Ui::RectOf(*text));
-  text->gameObject().AddComponent<FitText>();
-  if (!key.empty()) text->gameObject().AddComponent<LocalizedText>()->key = key;
-  return text;
+                   TextAnchor alignment, const SceneText::Place& place, bool wrap = true) {
+  return SceneText::Label(parent, name, key, size, color, alignment, place, wrap);
 }
 
 engine::Text* ShadowedText(GameObject* parent, const std::string& name, const std::string& key, float size,
-                           TextAnchor alignment, const std::function<void(engine::RectTransform&)>& place,
-                           bool wrap = true) {
-  engine::Text* shadow = Text(parent, name + "Shadow", "", size, kShadow, alignment, place, wrap);
-  shadow->gameObject().transform().localPosition.y -= 3;
-  shadow->gameObject().transform().localPosition.x += 2;
-  engine::Text* text = Text(parent, name, key, size, kWhite, alignment, place, wrap);
-  text->gameObject().GetComponent<FitText>()->shadow_ = shadow;
-  return text;
+                           TextAnchor alignment, const SceneText::Place& place, bool wrap = true) {
+  return SceneText::Shadowed(parent, name, key, size, alignment, place, wrap, {2, -3});
 }
 
 // Dots in a row centred at `y` above the parent's bottom; dot `index` lit.

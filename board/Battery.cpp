@@ -35,6 +35,7 @@
 #include "ui/AdVideoMessage.h"
 #include "ui/BatteryInfoPopup.h"
 #include "ui/ButtonLongPress.h"
+#include "ui/HelpTip.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NormalPopup.h"
 #include "ui/UI_Manager.h"
@@ -265,6 +266,7 @@ void Battery::FixedUpdate() {
   CommonValue& common = Common();
   MainBoard* board = MainBoard::Current();
   if (IsState(Battery_State::Battery_State_Discharge)) {
+    ShowDischargeTip();
     remain_charge_time_ -= static_cast<float>(engine().PhysicsStepDuration());
     if (remain_charge_time_ <= 0) {
       int32_t charge = common.fixed_battery_charge_value_;
@@ -356,6 +358,13 @@ void Battery::UpdateBatteryCapacity() {
   if (BatteryCapacityViwer* viewer = capacity_viwer_.Get()) viewer->UpdateCapacity(capacity, max);
 }
 
+void Battery::ShowDischargeTip() {
+  // It says "tap the battery": while the battery is out of reach it waits, asked again each step it stays empty.
+  ButtonLongPress* press = boosterbtn_.Get();
+  HelpTip::ShowOnceFor(press ? &press->gameObject() : nullptr, "tutorial_tip_title_06", "tutorial_tip_text_06",
+                       HelpViewType::discharge);
+}
+
 void Battery::OnDischarge() {
   if (engine::Text* notice = notice_text_.Get()) notice->SetText(Localized("ingame_battery_discharge_msg"));
   recharging_notice_ = false;
@@ -364,7 +373,7 @@ void Battery::OnDischarge() {
   if (Common().electric_boost_state) BatteryBoostOff();
   Data().battery_discharge_state_ = true;
   if (auto* sound = Sound()) sound->PlaySound(AudioType::battery_empty, false, 0.2f);
-  ShowTipOnce(HelpViewType::discharge, "tutorial_tip_title_06", "tutorial_tip_text_06");
+  ShowDischargeTip();
   if (engine::GameObject* on = charge_button_on_ani_.Get()) {
     on->SetActive(true);
     engine::Tweens::Play(on);

@@ -149,6 +149,7 @@ class Battery : public engine::Component, public AD_VideoInterface {
 
  private:
   void UpdateState(Battery_State state);
+  void ShowDischargeTip();
   void ScheduleAutoRepair(double seconds);
   void DeletePromotionEffects();
   void DeleteBoostEffect();

@@ -11,6 +11,7 @@
 #include "flow/GameStateIngame.h"
 #include "services/Time_Manager.h"
 #include "ui/HelpTip.h"
+#include "ui/UiHud.h"
 
 std::string Board_Manager::SlotKey(const std::string& slot_name, int32_t generation) {
   return engine::FormatIndexed("{0}_{1}", {slot_name, std::to_string(generation)});
@@ -109,7 +110,10 @@ void Board_Manager::FixedUpdate() {
   const HelpViewType bit = kBits[generation - 1];
   // Asked first, so that a step after the hint builds no texts.
   if (HelpTip::WasShown(bit)) return;
-  HelpTip::ShowOnce("tutorial_tip_title_09", "tutorial_tip_text_09", bit);
+  // It says "tap the upgrade button": it waits until that button takes the tap.
+  UiHud* hud = board->ui_hud_.Get();
+  HelpTip::ShowOnceFor(hud ? hud->button_upgrade_.Get() : nullptr, "tutorial_tip_title_09", "tutorial_tip_text_09",
+                       bit);
 }
 
 int64_t Board_Manager::GetBatteryRepairReward(int32_t battery_key, float property) const {

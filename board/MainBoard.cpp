@@ -414,8 +414,13 @@ void MainBoard::SetPartsTakeTaps(bool on) {
   // The modules are the board's objects tagged "Modules"; walking the board's
   // own table finds them without searching the scene.
   for (auto& [key, ref] : active_module_data_map_)
-    if (Module* module = ref.Get(); module && module->gameObject().Tag() == "Modules") group(module->gameObject());
+    if (Module* module = ref.Get(); module && module->gameObject().Tag() == "Modules") {
+      group(module->gameObject());
+      // Back in reach, a lit icon's hint that waited for it is posted now.
+      if (on) module->CheckModuleButton();
+    }
   if (Battery* battery = battery_.Get()) group(battery->gameObject());
+  if (BonusSwitch* bonus = bonus_switch_.Get()) group(bonus->gameObject());
 }
 
 void MainBoard::SpreadOverBoard(int32_t key, float scale) {
@@ -726,12 +731,8 @@ bool MainBoard::GetModuleComponent(int32_t module_key, Module*& module) const {
 // ---- play ----
 
 void MainBoard::PlayBoard(bool upgrade) {
-  ActiveModules();
-  auto* events = Event_Manager::Instance();
-  events->StartCheckEvent();
-  events->SetEventData(Current_Generation());
-  AchievementsMgr::Instance()->IncAchievement(AchievementType::Connection);
-
+  // The first game's tutorial opens before the modules light their icons, so
+  // that the hints naming those icons wait for it to close.
   auto* data = Game_Data_Manager::Instance();
   auto* ui = UI_Manager::Existing();
   TutorialWindow* tutorial = ui ? ui->tutorial_.Get() : nullptr;
@@ -741,6 +742,12 @@ void MainBoard::PlayBoard(bool upgrade) {
   } else if (tutorial) {
     tutorial->HideTutorial();
   }
+
+  ActiveModules();
+  auto* events = Event_Manager::Instance();
+  events->StartCheckEvent();
+  events->SetEventData(Current_Generation());
+  AchievementsMgr::Instance()->IncAchievement(AchievementType::Connection);
 
   if (Current_Have_LoanGold() > 0) AddPhoneState(Phone_State::Phone_Loan_State);
   UiHud* hud = ui_hud_.Get();

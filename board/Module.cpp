@@ -34,6 +34,7 @@
 #include "services/AchievementsMgr.h"
 #include "services/SoundManager.h"
 #include "ui/ButtonLongPress.h"
+#include "ui/HelpTip.h"
 #include "ui/ModuleInfoPopup.h"
 #include "ui/UI_Manager.h"
 
@@ -298,17 +299,20 @@ void Module::CheckModuleButton() {
   HelpViewType tip = HelpViewType::none;
   if (IsModuleActiveLevelUp()) {
     ShowIcon(icon_levelup_.Get());
-    ShowTipOnce(tip = HelpViewType::upgrade, "tutorial_tip_title_01", "tutorial_tip_text_01");
+    HelpTip::ShowOnceFor(icon_levelup_.Get(), "tutorial_tip_title_01", "tutorial_tip_text_01",
+                         tip = HelpViewType::upgrade);
   } else if (IsModuleActiveUpgrade()) {
     ShowIcon(icon_upgrade_.Get());
-    ShowTipOnce(tip = HelpViewType::change, "tutorial_tip_title_02", "tutorial_tip_text_02");
+    HelpTip::ShowOnceFor(icon_upgrade_.Get(), "tutorial_tip_title_02", "tutorial_tip_text_02",
+                         tip = HelpViewType::change);
   } else if (IsModuleActiveBuy()) {
     ShowIcon(icon_buy_.Get());
-    ShowTipOnce(tip = HelpViewType::add, "tutorial_tip_title_03", "tutorial_tip_text_03");
+    HelpTip::ShowOnceFor(icon_buy_.Get(), "tutorial_tip_title_03", "tutorial_tip_text_03", tip = HelpViewType::add);
   } else {
     ShowIcon(nullptr);
   }
-  // A tip that could not show yet is offered again with the next gold.
+  // A tip that could not show yet (no board, or the icon out of reach) is
+  // offered again with the next gold.
   if (tip == HelpViewType::none || HelpShown(tip))
     if (const MainBoard* board = Board()) KeepGoldSpan(board->Current_Have_Gold());
 }

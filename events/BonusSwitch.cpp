@@ -8,11 +8,16 @@
 #include "data/Game_Data_Manager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SceneView.h"
+#include "engine/ui/Selectable.h"
 #include "events/Event_Manager.h"
 #include "flow/Singleton.h"
 #include "services/SoundManager.h"
 #include "services/Time_Manager.h"
+#include "ui/DisabledFeedback.h"
 #include "ui/UiHud.h"
 
 void BonusSwitch::Start() {
@@ -29,6 +34,7 @@ void BonusSwitch::Appear() {
   blink_ = 0;
   for (std::size_t i = 0; i < imgs_.size(); ++i)
     if (engine::GameObject* image = imgs_[i].Get()) image->SetActive(i == 0);
+  ShowReach();
   if (auto* sound = SoundManager::Existing()) sound->PlaySound(AudioType::bonus_switch_appear, false, 0.2f);
 }
 
@@ -44,11 +50,66 @@ void BonusSwitch::UpdatePostion() {
   auto& random = engine().GetRandom();
   const float x = random.Range(r.x + kEdgeMargin, r.XMax() - kEdgeMargin);
   const float y = random.Range(r.y + kEdgeMargin, r.YMax() - kEdgeMargin);
-  gameObject().transform().localPosition = {x, y, 0};
+  const engine::Vec2 at = ClearOfControls(r, {x, y});
+  gameObject().transform().localPosition = {at.x, at.y, 0};
+}
+
+void BonusSwitch::CollectControlAreas(const engine::GameObject& object, const engine::Affine2D& to_area) {
+  if (&object == &gameObject()) return;
+  // A control's own touch areas: its graphic and its children's that take touches.
+  auto take = [&](const engine::GameObject& part) {
+    const auto* graphic = part.GetComponent<engine::Graphic>();
+    const auto* rect = part.GetComponent<engine::RectTransform>();
+    if (!graphic || !graphic->RaycastTarget() || !rect) return;
+    const engine::Affine2D m = to_area * engine::SceneView::LocalToRoot(part);
+    const engine::Rect local = rect->LocalRect();
+    engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (engine::Vec2 corner : {engine::Vec2{local.x, local.y}, engine::Vec2{local.XMax(), local.y},
+                                engine::Vec2{local.x, local.YMax()}, engine::Vec2{local.XMax(), local.YMax()}}) {
+      const engine::Vec2 p = m.Apply(corner);
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    control_areas_.push_back({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+  };
+  if (object.GetComponent<DisabledFeedback>()) {
+    take(object);
+    for (const engine::GameObject* child : object.Children()) take(*child);
+  }
+  for (const engine::GameObject* child : object.Children()) CollectControlAreas(*child, to_area);
+}
+
+engine::Vec2 BonusSwitch::ClearOfControls(const engine::Rect& area, engine::Vec2 drawn) {
+  // It never lies over the board's controls (a lit icon among them, or one
+  // that lights while it shows), so that their taps stay theirs: the place
+  // drawn, or the nearest one clear of them.
+  const engine::RectTransform* own = gameObject().GetComponent<engine::RectTransform>();
+  const engine::GameObject* area_object = appear_rect ? &appear_rect->gameObject() : nullptr;
+  const engine::GameObject* board = area_object ? area_object->Parent() : nullptr;
+  if (!own || !board) return drawn;
+  control_areas_.clear();
+  CollectControlAreas(*board, engine::SceneView::LocalToRoot(*area_object).Inverse());
+  const engine::Vec2 half = own->LocalRect().Size() * 0.5f;
+  auto clear = [&](engine::Vec2 p) {
+    const engine::Rect box{p.x - half.x, p.y - half.y, half.x * 2, half.y * 2};
+    for (const engine::Rect& control : control_areas_)
+      if (!box.Intersect(control).Empty()) return false;
+    return true;
+  };
+  if (clear(drawn)) return drawn;
+  engine::Vec2 best = drawn;
+  float best_distance = -1;
+  for (float px = area.x + kEdgeMargin; px <= area.XMax() - kEdgeMargin; px += kPlaceStep)
+    for (float py = area.y + kEdgeMargin; py <= area.YMax() - kEdgeMargin; py += kPlaceStep) {
+      const float dx = px - drawn.x, dy = py - drawn.y, distance = dx * dx + dy * dy;
+      if ((best_distance < 0 || distance < best_distance) && clear({px, py})) best = {px, py}, best_distance = distance;
+    }
+  return best;
 }
 
 void BonusSwitch::FixedUpdate() {
   if (!appear_state_) return;
+  ShowReach();
   const float dt = static_cast<float>(engine().DeltaTime());
   elapsed_ += dt;
   blink_ += dt;
@@ -67,6 +128,16 @@ void BonusSwitch::FixedUpdate() {
     DisAppear();
     elapsed_ = 0;
   }
+}
+
+void BonusSwitch::ShowReach() {
+  const bool reach = engine::CanvasGroup::AllowsInteraction(gameObject());
+  if (reach == in_reach_) return;
+  in_reach_ = reach;
+  const engine::Color tint = reach ? engine::ColorBlock{}.normal : engine::ColorBlock{}.disabled;
+  for (auto& look : imgs_)
+    if (engine::GameObject* object = look.Get())
+      for (engine::Graphic* graphic : object->GetComponentsInChildren<engine::Graphic>(true)) graphic->SetTint(tint);
 }
 
 void BonusSwitch::OnClick() {

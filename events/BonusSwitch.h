@@ -5,6 +5,8 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/render/Rect.h"
 
 namespace engine {
 class GameObject;
@@ -30,6 +32,7 @@ class BonusSwitch : public engine::Component {
   static constexpr float kShowSeconds = 10;
   static constexpr float kBlinkSeconds = 0.5f;
   static constexpr float kEdgeMargin = 200;
+  static constexpr float kPlaceStep = 40;  // the spacing of the places tried when the drawn one covers a control
 
   bool Appear_State() const { return appear_state_; }
   void Appear();
@@ -45,5 +48,12 @@ class BonusSwitch : public engine::Component {
   void FixedUpdate() override;
 
  private:
+  // Out of reach (a cracked screen), its looks take the disabled tint as the board's other controls do.
+  void ShowReach();
+  engine::Vec2 ClearOfControls(const engine::Rect& area, engine::Vec2 drawn);
+  void CollectControlAreas(const engine::GameObject& object, const engine::Affine2D& to_area);
+
   bool appear_state_ = false;
+  bool in_reach_ = true;
+  std::vector<engine::Rect> control_areas_;  // in the appear area's space; kept for the next showing
 };

@@ -260,26 +260,27 @@ void MenuButtonType::OnClickUseCoupon() {
 }
 
 void MenuButtonType::OnClickSave(bool save) {
-  if (!save) return;
+  if (save) SaveWithCloud();
+}
+
+void MenuButtonType::SaveWithCloud() {
   if (!Nix::IsConnectedNetwork()) {
     Notice("save_network_fail");
     return;
   }
   auto* service = GameSvcMgr::Existing();
   if (!service) return;
+  auto save = [] { Game_Data_Manager::Instance()->SaveGameDataAll(true, true); };
   if (service->IsLogin()) {
-    OnSave();
+    save();
     return;
   }
-  service->Login([self = engine::Ref<MenuButtonType>(this)](bool ok) {
+  service->Login([save](bool ok) {
     if (!ok) {
       Notice("save_msg_fail");
       return;
     }
-    if (MenuButtonType* b = self.Get())
-      b->OnSave();
-    else
-      Game_Data_Manager::Instance()->SaveGameDataAll(true, true);
+    save();
     if (auto* bad = BadUserController::Existing()) bad->CheckBadUser();
   });
 }
@@ -287,7 +288,10 @@ void MenuButtonType::OnClickSave(bool save) {
 void MenuButtonType::OnSave() { Game_Data_Manager::Instance()->SaveGameDataAll(true, true); }
 
 void MenuButtonType::OnClickLoad(bool load) {
-  if (!load) return;
+  if (load) LoadWithCloud();
+}
+
+void MenuButtonType::LoadWithCloud() {
   if (!Nix::IsConnectedNetwork()) {
     Notice("load_network_fail");
     return;

@@ -25,6 +25,11 @@ class MenuButtonType : public engine::Component {
   void OnClickLoad(bool load);
   void OnClickReview(bool review);
   void OnSave();
+  // What the save and load entries do once answered yes (the driver's account
+  // requests take the same path): sign in first when signed out, then save
+  // locally and to the cloud, or reload, which reads the cloud copy.
+  static void SaveWithCloud();
+  static void LoadWithCloud();
 
   static constexpr float kNoticeSeconds = 3;
 

@@ -1,5 +1,6 @@
 #include "ui/TutorialWindow.h"
 
+#include "board/MainBoard.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NormalPopup.h"
 #include "ui/UI_Manager.h"
@@ -64,4 +65,6 @@ void TutorialWindow::OnClickClose(bool ok) {
   if (!ok) return;
   opened_ = false;
   gameObject().SetActive(false);
+  // The icons' hints that waited for the tutorial come now, before anything else shows.
+  if (MainBoard* board = MainBoard::Current()) board->CheckModulLevelUp();
 }

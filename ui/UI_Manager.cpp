@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include "ui/ServiceBoardPopup.h"
-
 #include "engine/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "ui/BatteryInfoPopup.h"
@@ -13,6 +11,8 @@
 #include "ui/NormalPopup.h"
 #include "ui/ReassemblePopup.h"
 #include "ui/RewardPopup.h"
+#include "ui/ServiceBoardPopup.h"
+#include "ui/TutorialWindow.h"
 #include "ui/WarningPopup.h"
 
 namespace {
@@ -69,4 +69,12 @@ bool UI_Manager::ClosePopup() {
   if (!top.hide) return false;
   top.hide();
   return true;
+}
+
+bool UI_Manager::AnyPopupShown() const {
+  // Asked on every gold change: only what this manager holds, no search of the scene.
+  auto shown = [](const auto& ref) { return ref && ref->IsShown(); };
+  return shown(popup_normal) || shown(popup_warning) || shown(popup_module_info) || shown(popup_reward_) ||
+         shown(popup_board) || shown(popup_battery_) || shown(popup_reassemble_) || shown(popup_service_board_) ||
+         shown(tutorial_);
 }

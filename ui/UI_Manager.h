@@ -59,6 +59,9 @@ class UI_Manager : public SceneSingleton<UI_Manager> {
   // else the topmost open one of the normal, warning, module information,
   // reward, board, battery and reassemble popups. Whether it closed one.
   bool ClosePopup();
+  // Whether one of its popups or the tutorial is open over the game, taking
+  // the taps meant for the board and the HUD.
+  bool AnyPopupShown() const;
 
  protected:
   void Start() override;

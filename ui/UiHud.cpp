@@ -29,6 +29,7 @@
 #include "ui/ListViewHelpBoard.h"
 #include "ui/LocalizationManager.h"
 #include "ui/NormalPopup.h"
+#include "ui/TutorialWindow.h"
 #include "ui/UI_Manager.h"
 
 namespace {
@@ -248,7 +249,9 @@ int32_t UiHud::Today() {
 bool UiHud::HintShowing() {
   auto* ui = UI_Manager::Existing();
   const ListViewHelpBoard* help = ui ? ui->help_board_.Get() : nullptr;
-  return help && help->gameObject().ActiveInHierarchy();
+  // The first game's tutorial comes before its hints, and they before the banners.
+  const TutorialWindow* tutorial = ui ? ui->tutorial_.Get() : nullptr;
+  return (help && help->gameObject().ActiveInHierarchy()) || (tutorial && tutorial->IsShown());
 }
 
 void UiHud::ShowBanner(engine::GameObject* banner, bool& opened, int32_t close_day) {

@@ -57,6 +57,7 @@ TEST(BatteryOutputTest, ACapacityEqualToTheCostIsSpentAndTheNextAttemptDischarge
   BatteryScene s;
   s.Game().remain_battery_ = s.Common().signal_cost_;
   s.Play();
+  s.tutorial->HideTutorial();  // the first game's tutorial put away: the hints wait for it
   s.engine->Frame();
   EXPECT_EQ(s.battery->Current_Capacity(), 0);
   EXPECT_FALSE(s.battery->IsState(Battery_State::Battery_State_Discharge));

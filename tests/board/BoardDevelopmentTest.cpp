@@ -255,6 +255,7 @@ TEST(BoardDevelopmentTest, TheReadyHintComesOncePerGenerationOnlyInPlay) {
     s.Run(0.5);
     EXPECT_FALSE(HelpTip::WasShown(c.bit)) << "not before play";
     s.Play();
+    s.tutorial->HideTutorial();  // the first game's tutorial put away: the hints wait for it
     s.Run(0.5);
     EXPECT_TRUE(HelpTip::WasShown(c.bit));
     const int32_t bits = s.data->local_save_data_.help_view_;

@@ -19,6 +19,7 @@ struct ModuleScene : BoardTestScene {
 
   ModuleScene() {
     Play();
+    tutorial->HideTutorial();  // the first game's tutorial put away: the hints wait for it
     // No signals but the test's own.
     battery->SubState(Battery_State::Battery_State_Active);
     engine->Frame();

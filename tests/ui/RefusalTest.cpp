@@ -3,20 +3,27 @@
 // through the real hit test on the game's own board, HUD and popups.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/StoryScene.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/SceneView.h"
 #include "engine/ui/Text.h"
+#include "events/BonusSwitch.h"
 #include "tests/board/BoardTestScene.h"
 #include "ui/BatteryInfoPopup.h"
 #include "ui/BoardPopup.h"
+#include "ui/ButtonLongPress.h"
 #include "ui/DisabledFeedback.h"
+#include "ui/HelpTip.h"
 #include "ui/ListViewHelpBoard.h"
+#include "ui/ListViewTextHelpItem.h"
 #include "ui/ModuleInfoPopup.h"
 #include "ui/NoticeAutoHidePopup.h"
 #include "ui/WarningPopup.h"
@@ -130,6 +137,155 @@ TEST(RefusalTest, TheBoardPopupSaysWhatTheDevelopmentLacks) {
   // The cross and the back key still leave.
   s.Tap(*s.scene->Find("PopupCanvas/BoardPopup/Close"));
   EXPECT_FALSE(s.ui->popup_board->IsShown());
+}
+
+// A module whose icon `icon` is lit, or null.
+engine::GameObject* LitIcon(RefusalScene& s, engine::Ref<engine::GameObject> Module::*icon) {
+  for (auto& [key, ref] : s.board->active_module_data_map_)
+    if (Module* m = ref.Get())
+      if (engine::GameObject* object = (m->*icon).Get(); object && object->ActiveSelf()) return object;
+  return nullptr;
+}
+
+bool CardShows(RefusalScene& s, const std::string& title) {
+  for (ListViewTextHelpItem* card : s.help->gameObject().GetComponentsInChildren<ListViewTextHelpItem>())
+    if (card->title_text_->GetText() == title) return true;
+  return false;
+}
+
+TEST(RefusalTest, AHintThatSaysTapWaitsUntilItsControlTakesTheTap) {
+  // Each hint that names a control, and that control.
+  struct Case {
+    const char* title;
+    HelpViewType bit;
+    std::function<engine::GameObject*(RefusalScene&)> control;
+  } cases[] = {
+      {"tutorial_tip_title_01", HelpViewType::upgrade,
+       [](RefusalScene& s) { return LitIcon(s, &Module::icon_levelup_); }},
+      {"tutorial_tip_title_02", HelpViewType::change,
+       [](RefusalScene& s) { return LitIcon(s, &Module::icon_upgrade_); }},
+      {"tutorial_tip_title_03", HelpViewType::add, [](RefusalScene& s) { return LitIcon(s, &Module::icon_buy_); }},
+      {"tutorial_tip_title_06", HelpViewType::discharge,
+       [](RefusalScene& s) { return &s.battery->boosterbtn_->gameObject(); }},
+      // The HUD's board button shows its unusable look while anything is broken.
+      {"tutorial_tip_title_09", HelpViewType::upgrade_board_g1,
+       [](RefusalScene& s) { return s.hud->button_upgrade_.Get(); }},
+  };
+  RefusalScene s;
+  s.tutorial->OnClickClose(true);  // the first game's tutorial put away
+  s.board->Current_Have_Gold(0);
+  s.Run(0.1);
+  s.help->ClearData();
+  s.data->local_save_data_.help_view_ = 0;  // before any of the first game's hints
+  s.events->OnBoardErrorEvent(BreakdownType::Board_Screen_Breakage);
+  s.Run(0.1);
+  // While the screen is cracked every hint's moment comes: icons light up
+  // with gold to spare, a module reaches its top level, the battery runs
+  // flat, the next board is within reach.
+  Module* cpu = s.ModuleIn("cpu");
+  ASSERT_NE(cpu, nullptr);
+  cpu->Save_module_Data()->current_level_ = cpu->init_module_info_->lv_max_;
+  s.Game().have_technical_point_ = s.board->next_board_need_tp_;
+  s.board->Current_Have_Gold(1'000'000'000);
+  s.board->UpdateTpText();
+  s.battery->Current_Capacity(0);
+  s.Run(4);
+  ASSERT_TRUE(s.battery->IsState(Battery_State::Battery_State_Discharge));
+  auto* texts = LocalizationManager::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_FALSE(HelpTip::Answers(c.control(s)));
+    EXPECT_FALSE(HelpTip::WasShown(c.bit)) << "not while its control is out of reach";
+    EXPECT_FALSE(CardShows(s, texts->GetLocalizedValue(c.title)));
+  }
+
+  s.board->RepairScreenBreakage();
+  s.Run(0.5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    engine::GameObject* control = c.control(s);
+    ASSERT_NE(control, nullptr) << "its control shows";
+    EXPECT_TRUE(HelpTip::Answers(control));
+    EXPECT_TRUE(HelpTip::WasShown(c.bit)) << "the waiting hint is posted once its control is back";
+    EXPECT_TRUE(CardShows(s, texts->GetLocalizedValue(c.title)));
+  }
+}
+
+TEST(RefusalTest, TheFirstHintWaitsForThePopupsOverTheBoard) {
+  RefusalScene s;
+  s.board->Current_Have_Gold(0);
+  s.Run(0.1);
+  s.help->ClearData();
+  s.data->local_save_data_.help_view_ = 0;
+  StoryScene::BuildTutorial(*s.tutorial);  // with its pages, as the game has it
+  s.tutorial->OpenTutorial();              // a first game opens with it
+  s.board->Current_Have_Gold(100'000);
+  s.Run(2);
+  engine::GameObject* levelup = LitIcon(s, &Module::icon_levelup_);
+  ASSERT_NE(levelup, nullptr);
+  EXPECT_NE(s.Tap(*levelup), levelup) << "the tutorial takes the tap";
+  EXPECT_FALSE(HelpTip::WasShown(HelpViewType::upgrade));
+
+  s.tutorial->OnClickClose(true);
+  s.Run(10);  // the next payout asks again
+  EXPECT_TRUE(HelpTip::WasShown(HelpViewType::upgrade));
+  EXPECT_TRUE(CardShows(s, LocalizationManager::Instance()->GetLocalizedValue("tutorial_tip_title_01")));
+}
+
+TEST(RefusalTest, TheBonusSwitchIsOutOfReachWhileTheScreenIsCracked) {
+  RefusalScene s;
+  BonusSwitch* bonus = s.board->bonus_switch_.Get();
+  ASSERT_NE(bonus, nullptr);
+  bonus->Appear();
+  s.events->OnBoardErrorEvent(BreakdownType::Board_Screen_Breakage);
+  s.Run(0.1);
+  s.ui->help_board_->ClearData();
+  s.ui->popup_notice_->gameObject().SetActive(false);
+  engine::GameObject& object = bonus->gameObject();
+  EXPECT_FALSE(object.GetComponent<engine::Button>()->IsInteractable()) << "looks out of reach";
+  const auto* ring = object.Find("Look0/Ring")->GetComponent<engine::Graphic>();
+  EXPECT_EQ(ring->Tint().a, engine::ColorBlock{}.disabled.a) << "in the disabled look";
+  EXPECT_EQ(s.Tap(object), &object);
+  EXPECT_TRUE(object.GetComponent<DisabledFeedback>()->Shaking());
+  EXPECT_EQ(s.Notice(), LocalizationManager::Instance()->GetLocalizedValue(MainBoard::kScreenCrackedNotice));
+  EXPECT_EQ(bonus->step_, 0) << "not caught";
+  EXPECT_TRUE(bonus->Appear_State());
+
+  s.board->RepairScreenBreakage();
+  s.Run(0.1);
+  EXPECT_EQ(ring->Tint().a, 1.f);
+  s.Tap(object);
+  EXPECT_EQ(bonus->step_, 1) << "caught once the screen is whole";
+  EXPECT_FALSE(bonus->Appear_State());
+}
+
+TEST(RefusalTest, TheBonusSwitchNeverLiesOverTheBoardsControls) {
+  RefusalScene s;
+  s.board->Current_Have_Gold(1'000'000'000);  // the buy and level-up icons lit
+  s.Run(0.1);
+  s.ui->help_board_->ClearData();
+  BonusSwitch* bonus = s.board->bonus_switch_.Get();
+  ASSERT_NE(bonus, nullptr);
+  int buy_icons = 0;
+  for (int shown = 0; shown < 60; ++shown) {
+    bonus->Appear();
+    for (engine::GameObject* control : BoardControls(s)) {
+      if (control == &bonus->gameObject() || control->Name() == "Booster" || control->Name() == "charge_button")
+        continue;  // those two reach under the bottom bar
+      buy_icons += control->Name() == "Buy";
+      engine::GameObject* touch = control->Find("Touch");
+      for (engine::GameObject* where : {control, touch ? touch : control}) {
+        engine::SceneView::UpdateLayout(*s.scene);
+        const engine::GameObject* hit = s.pointer->Raycast(engine::SceneView::ScreenRect(*where)->Center());
+        ASSERT_NE(hit, nullptr);
+        EXPECT_FALSE(hit->Path().starts_with(bonus->gameObject().Path()))
+            << "over " << where->Path() << " at " << bonus->gameObject().transform().localPosition.x << ", "
+            << bonus->gameObject().transform().localPosition.y;
+      }
+    }
+    bonus->DisAppear();
+  }
+  EXPECT_GT(buy_icons, 0);
 }
 
 }  // namespace

@@ -206,7 +206,11 @@ TEST(UiHudTest, TheTpGaugeFlashesOnlyWhenItMoves) {
 }
 
 // A returning player: no hint card comes up as play starts.
-void SawEveryHint(HudScene& s) { s.data->local_save_data_.help_view_ = ~0; }
+// A player past the first start: every hint seen, no tutorial.
+void SawEveryHint(HudScene& s) {
+  s.data->local_save_data_.help_view_ = ~0;
+  s.data->local_save_data_.first_connect_ = false;
+}
 
 // A new player's first hint cards stand where the banners would: the banners
 // wait until the last card is put away, then come in, one over the other.
@@ -214,6 +218,9 @@ TEST(UiHudTest, TheBannersWaitForTheHintCards) {
   HudScene s;
   FixedDay day(*s.engine, 2024, 3, 5);
   s.Play();
+  s.Run(0.5);
+  EXPECT_FALSE(s.Shown("EventBanner")) << "not over the tutorial";
+  s.tutorial->OnClickClose(true);
   s.Run(0.5);
   ListViewHelpBoard* help = s.ui->help_board_.Get();
   ASSERT_TRUE(help->gameObject().ActiveInHierarchy()) << "a first game's hint";
