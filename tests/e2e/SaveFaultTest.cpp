@@ -76,7 +76,15 @@ const Fault kFaults[] = {
      [](Game&, const fs::path& data) { fs::remove(data / "preferences.tmp"); }},
 };
 
+// Every run at the same moment of the day: a happy hour that begins on the
+// hour shows its notice over the one these tests read.
+void AtAFixedMoment(Game& game) {
+  constexpr double k0808 = 1798704480;  // 2026-12-31 08:08 UTC
+  game.Ok({{"cmd", "clock"}, {"offset", k0808 - game.State()["device_time"].get<double>()}});
+}
+
 void IntoPlay(Game& game) {
+  AtAFixedMoment(game);
   game.Advance(3.4);
   for (int page = 0; page < 3 && game.FlowState() == "Intro_Prolog"; ++page) game.Tap("Canvas/Intro/Prolog/Next");
   ASSERT_EQ(game.AdvanceWhile("InGame_Loading", 12), "InGame_Game");
@@ -132,6 +140,7 @@ TEST_F(SaveFaultTest, AFailingDiskIsShownRetriedAndLosesNothingOnceItWorksAgain)
       EXPECT_EQ(game.Finish(), 0);
     }
     Game again(dir_, "en");
+    AtAFixedMoment(again);
     again.Advance(0.1);
     const json progress = again.State()["progress"];
     ASSERT_TRUE(progress.is_object());
@@ -159,6 +168,7 @@ TEST_F(SaveFaultTest, ADataDirectoryThatCannotBeMadeIsSaidAtStart) {
   fs::create_directories(dir_);
   std::ofstream(dir_ / "data") << "x";
   Game game(dir_, "en");
+  AtAFixedMoment(game);
   game.Advance(3.4);
   EXPECT_TRUE(game.State()["prefs_failing"]["failing"].get<bool>());
   EXPECT_TRUE(game.Active(kNotice));
@@ -196,6 +206,7 @@ TEST_F(SaveFaultTest, ADamagedSaveIsReadFromItsBackupWithANotice) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 
   Game again(dir_, "en");
+  AtAFixedMoment(again);
   again.Advance(3.4);
   EXPECT_TRUE(again.Active(kNotice));
   EXPECT_NE(again.Text(kNotice + std::string("/Text")).find("last good copy"), std::string::npos)
