@@ -44,6 +44,15 @@ bool NoBreakAfter(char32_t c) {
 // it stays whole, as a Latin word does.
 bool IsKatakana(char32_t c) { return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0xFF66 && c <= 0xFF9F); }
 
+// Chinese characters (with the repetition mark). A short run of them is
+// mostly one word (購入, 時間) and stays whole; a longer one is a chain of
+// words and may break between any two, as Japanese is usually set.
+bool IsKanji(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0x20000 && c <= 0x2FFFF) || c == 0x3005;
+}
+constexpr std::size_t kKanjiWord = 4;
+
 bool EndsSentence(char32_t c) { return c == U'。' || c == U'！' || c == U'？'; }
 
 bool IsNumberEnd(char32_t c) { return (c >= '0' && c <= '9') || c == '%'; }
@@ -103,7 +112,7 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& st, 
       continue;
     }
     // The next unbreakable piece: one space, one CJK character, a katakana
-    // word or a word, with the closing marks after it. An opening mark takes
+    // word, a short run of Chinese characters or a word, with the closing marks after it. An opening mark takes
     // the next piece along, and so does a number (its unit follows it, after
     // a space or not); a sentence's last character before its end mark goes
     // down with the one before it, so that no line is a lone "す。".
@@ -114,8 +123,12 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& st, 
       const std::size_t from = end++;
       const char32_t c = items[from].cp;
       more = false;
+      std::size_t run = from;
+      while (IsKanji(at(run))) ++run;
       if (IsKatakana(c)) {
         while (IsKatakana(at(end))) ++end;
+      } else if (run - from > 1 && run - from <= kKanjiWord) {
+        end = run;
       } else if (!IsSpace(c) && !BreaksAnywhere(c)) {
         while (at(end) != '\n' && !IsSpace(at(end)) && !BreaksAnywhere(at(end))) ++end;
         if (IsNumberEnd(at(end - 1))) {

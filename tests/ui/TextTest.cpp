@@ -174,8 +174,8 @@ TEST_F(TextLayoutTest, LinesBeginWhereTheScriptAllows) {
   }
 }
 
-// What stays on one line: a katakana word, a number with its unit (with or
-// without a space before it), a sentence's last character with the one before
+// What stays on one line: a katakana word, a short word of Chinese
+// characters, a number with its unit (with or without a space before it), a sentence's last character with the one before
 // it and its end mark. Each box is just too narrow for the piece at the naive
 // break, so the piece must go down whole.
 TEST_F(TextLayoutTest, WordsAndNumbersStayWithTheirUnits) {
@@ -207,6 +207,8 @@ TEST_F(TextLayoutTest, WordsAndNumbersStayWithTheirUnits) {
       {"수리가 끝날 때까지 1,234 골드를 받아요", "수리가 끝날 때까지 1,234", U"1,234골드를"},
       {"Buy it for 1,250 gold to earn more", "Buy it for 1,250", U"1,250gold"},
       {"あと50 TPが必要です", "あと50", U"50TP"},
+      {"モジュールを購入しましょう", "モジュールを購", U"購入"},
+      {"あと3時間で終わります", "あと3時", U"3時間"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
