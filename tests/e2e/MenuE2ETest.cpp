@@ -327,7 +327,8 @@ TEST_F(MenuE2ETest, EveryEntryOfEverySubMenuDoesWhatItSays) {
 }
 
 // No games service answers (nothing listens at its address): the menu's save
-// and load ask for a sign-in, it fails, and they say so; nothing reloads.
+// and load ask for a sign-in, it fails, and they say so; nothing reloads; the
+// records' pages stay shut.
 TEST_F(MenuE2ETest, WithTheGamesServiceDownTheMenusSaveAndLoadSaySoAndChangeNothing) {
   Game::Options options = Options();
   options.settings["games_service_url"] = "http://127.0.0.1:9";
@@ -350,6 +351,17 @@ TEST_F(MenuE2ETest, WithTheGamesServiceDownTheMenusSaveAndLoadSaySoAndChangeNoth
     EXPECT_TRUE(AnswerCame(game, [&](const json&) { return game.Text(kNotice + "/Text") == text; }));
     EXPECT_EQ(game.FlowState(), "InGame_Game");
     EXPECT_FALSE(game.State()["account"]["signed_in"].get<bool>());
+    ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
+  }
+  // The records' pages sign in first; refused, no page opens.
+  for (const char* entry : {"Achievement", "Ranking"}) {
+    SCOPED_TRACE(entry);
+    TapOn(game, kHandle);
+    TapOn(game, kPanel + "History");
+    TapOn(game, Sub("History", entry));
+    game.Advance(3);  // past the service's timeout
+    EXPECT_FALSE(game.State()["account"]["signed_in"].get<bool>());
+    EXPECT_FALSE(game.Active("PopupCanvas/ServiceBoardPopup"));
     ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
   }
 }
