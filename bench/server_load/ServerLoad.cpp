@@ -58,8 +58,20 @@ struct Player {
   std::int64_t acked[2] = {0, 0};  // the last answered commit of each saved game
 };
 
+// The requests of a round, in its order.
+constexpr const char* kKinds[7] = {"commit info", "commit modules", "read info", "read modules",
+                                   "score",       "leaderboard",    "gem report"};
+
+double Percentile(std::vector<std::int64_t>& latencies_us, double p) {
+  if (latencies_us.empty()) return 0;
+  std::sort(latencies_us.begin(), latencies_us.end());
+  const size_t at = std::min(latencies_us.size() - 1, static_cast<size_t>(p * latencies_us.size()));
+  return latencies_us[at] / 1000.0;
+}
+
 struct Stats {
   std::vector<std::int64_t> latencies_us;
+  std::vector<std::int64_t> by_kind_us[7];  // the same, per request of a round
   std::int64_t requests = 0, errors = 0;
   std::map<int, std::int64_t> error_statuses;  // negative: no answer, minus httplib's error number
   void Error(const httplib::Result& r) {
@@ -68,16 +80,12 @@ struct Stats {
   }
   void Add(const Stats& o) {
     latencies_us.insert(latencies_us.end(), o.latencies_us.begin(), o.latencies_us.end());
+    for (int k = 0; k < 7; ++k) by_kind_us[k].insert(by_kind_us[k].end(), o.by_kind_us[k].begin(), o.by_kind_us[k].end());
     requests += o.requests;
     errors += o.errors;
     for (const auto& [status, n] : o.error_statuses) error_statuses[status] += n;
   }
-  double Percentile(double p) {
-    if (latencies_us.empty()) return 0;
-    std::sort(latencies_us.begin(), latencies_us.end());
-    const size_t at = std::min(latencies_us.size() - 1, static_cast<size_t>(p * latencies_us.size()));
-    return latencies_us[at] / 1000.0;
-  }
+  double Percentile(double p) { return ::Percentile(latencies_us, p); }
 };
 
 std::string Filler(int bytes, std::int64_t played) {
@@ -110,7 +118,9 @@ void Round(httplib::Client& client, Player& p, const Config& c, Stats& stats) {
                                "uid=" + p.account + "&email=" + p.account + "&jewel=" + std::to_string(played) +
                                    "&jewel64=" + std::to_string(played),
                                "application/x-www-form-urlencoded");
-    stats.latencies_us.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    stats.latencies_us.push_back(took);
+    stats.by_kind_us[i].push_back(took);
     ++stats.requests;
     if (!r || r->status != 200) {
       stats.Error(r);
@@ -147,6 +157,7 @@ struct Figures {
   std::int64_t errors = 0, lost = 0, paced_requests = 0, max_lag_ms = 0;
   std::map<int, std::int64_t> error_statuses;
   std::vector<std::int64_t> phase_errors;
+  double saturated_kind_p50[7] = {}, saturated_kind_p99[7] = {};
 };
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -324,6 +335,10 @@ bool RunBackend(const std::string& backend, const Config& c, Figures* f) {
   f->saturated_rps = saturated.requests / Seconds(Clock::now() - t0);
   f->saturated_p50 = saturated.Percentile(0.50);
   f->saturated_p99 = saturated.Percentile(0.99);
+  for (int k = 0; k < 7; ++k) {
+    f->saturated_kind_p50[k] = Percentile(saturated.by_kind_us[k], 0.50);
+    f->saturated_kind_p99[k] = Percentile(saturated.by_kind_us[k], 0.99);
+  }
   f->errors = signin.errors + paced.errors + check.errors + saturated.errors;
   f->phase_errors = {signin.errors, paced.errors, check.errors, saturated.errors};
   for (const Stats* s : {&signin, &paced, &check, &saturated})
@@ -415,6 +430,9 @@ int main(int argc, char** argv) {
         static_cast<long long>(f.max_lag_ms));
     std::printf("  saturated          %8.0f req/s  p50 %6.2f ms  p99 %6.2f ms\n", f.saturated_rps, f.saturated_p50,
                 f.saturated_p99);
+    for (int k = 0; k < 7; ++k)
+      std::printf("    %-16s                p50 %6.2f ms  p99 %6.2f ms\n", kKinds[k], f.saturated_kind_p50[k],
+                  f.saturated_kind_p99[k]);
     std::printf("  bare storage       %8.0f tx/s   (the same statements, no HTTP)\n", f.bare_tps);
     std::printf("  saturated / bare   %8.2f\n", f.bare_tps > 0 ? f.saturated_rps / f.bare_tps : 0.0);
     std::printf("  errors %lld, lost commits %lld\n", static_cast<long long>(f.errors), static_cast<long long>(f.lost));

@@ -26,8 +26,10 @@ class ChildProcess {
  public:
   ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
                const std::string& stderrFile, const std::vector<std::string>& removeEnv = {}) {
+    // Close-on-exec, so that a child started later holds no copy: a copy
+    // would keep this child's input open after CloseInput.
     int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);

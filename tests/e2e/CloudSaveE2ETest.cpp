@@ -18,8 +18,10 @@
 #include <thread>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/e2e/ServicePlay.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/Upstream.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -39,34 +41,6 @@ class CloudSaveE2ETest : public ::testing::Test {
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
-  }
-
-  // Advances in small steps until `done` holds: the answers of a remote
-  // service come in real time, so the bound is real time too (a hang, not a
-  // measure: a slow machine only takes more steps).
-  template <class Done>
-  static bool AdvanceUntil(Game& game, Done done, double step = 0.05) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (done(game.State())) return true;
-      game.Advance(step);
-    }
-    return done(game.State());
-  }
-
-  // Through the title (and the story on a first start), the sign-in and the
-  // loading into play.
-  static void ToPlay(Game& game) {
-    game.Advance(3.4);
-    if (game.FlowState() == "Intro_Prolog")
-      for (int page = 0; page < 3; ++page) game.Tap("Canvas/Intro/Prolog/Next");
-    ASSERT_TRUE(AdvanceUntil(game, [](const json& s) { return s["game_state"] != "InGame_Login"; }));
-    ASSERT_NO_FATAL_FAILURE(LoadingToPlay(game));
-  }
-
-  static void LoadingToPlay(Game& game) {
-    ASSERT_TRUE(AdvanceUntil(game, [](const json& s) { return s["game_state"] != "InGame_Loading"; }));
-    ASSERT_EQ(game.FlowState(), "InGame_Game");
   }
 
   // A save from the menu, answered once the cloud has both copies.
@@ -238,10 +212,7 @@ class FaultyFront {
  public:
   enum class Mode { Forward, Garbage, Silent };
 
-  explicit FaultyFront(const std::string& upstream_url) {
-    const std::string address = upstream_url.substr(std::string("http://").size());
-    host_ = address.substr(0, address.rfind(':'));
-    port_ = std::stoi(address.substr(address.rfind(':') + 1));
+  explicit FaultyFront(const std::string& upstream_url) : upstream_(Upstream::Of(upstream_url)) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
     front_.Get(".*", handle);
     front_.Put(".*", handle);
@@ -278,23 +249,10 @@ class FaultyFront {
       case Mode::Forward:
         break;
     }
-    httplib::Client upstream(host_, port_);
-    httplib::Headers headers;
-    for (const auto& [name, value] : req.headers)
-      if (name == "Authorization") headers.emplace(name, value);
-    httplib::Result answer = req.method == "GET"   ? upstream.Get(req.path, headers)
-                             : req.method == "PUT" ? upstream.Put(req.path, headers, req.body, "application/json")
-                                                   : upstream.Post(req.path, headers, req.body, "application/json");
-    if (!answer) {
-      res.status = 502;
-      return;
-    }
-    res.status = answer->status;
-    res.set_content(answer->body, "application/json");
+    Upstream::PassBack(upstream_.Forward(req), res);
   }
 
-  std::string host_;
-  int port_ = 0;
+  Upstream upstream_;
   httplib::Server front_;
   std::thread thread_;
   int front_port_ = 0;

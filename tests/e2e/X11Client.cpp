@@ -85,10 +85,15 @@ bool X11Client::CloseWindow(const std::string& title) {
   return sent;
 }
 
-bool X11Client::Click(const std::string& title, int x, int y) {
+bool X11Client::ReachableByTest(const std::string& title) {
   Display* d = state_->display;
   int event = 0, error = 0, major = 0, minor = 0;
-  if (!d || !FindWindow(title) || !XTestQueryExtension(d, &event, &error, &major, &minor)) return false;
+  return d && FindWindow(title) && XTestQueryExtension(d, &event, &error, &major, &minor);
+}
+
+bool X11Client::Press(const std::string& title, int x, int y, int dx, int dy, int steps) {
+  if (!ReachableByTest(title)) return false;
+  Display* d = state_->display;
   int rootX = 0, rootY = 0;
   Window child = 0;
   if (!XTranslateCoordinates(d, state_->window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child)) return false;
@@ -96,28 +101,16 @@ bool X11Client::Click(const std::string& title, int x, int y) {
   XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
   XSync(d, False);
   XTestFakeButtonEvent(d, Button1, True, CurrentTime);
+  for (int step = 1; step <= steps; ++step)
+    XTestFakeMotionEvent(d, DefaultScreen(d), rootX + dx * step / steps, rootY + dy * step / steps, CurrentTime);
   XTestFakeButtonEvent(d, Button1, False, CurrentTime);
   XSync(d, False);
   return true;
 }
 
-bool X11Client::Drag(const std::string& title, int x, int y, int dx, int dy) {
-  Display* d = state_->display;
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!d || !FindWindow(title) || !XTestQueryExtension(d, &event, &error, &major, &minor)) return false;
-  int rootX = 0, rootY = 0;
-  Window child = 0;
-  if (!XTranslateCoordinates(d, state_->window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child)) return false;
-  XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
-  XSync(d, False);
-  XTestFakeButtonEvent(d, Button1, True, CurrentTime);
-  constexpr int kSteps = 5;
-  for (int step = 1; step <= kSteps; ++step)
-    XTestFakeMotionEvent(d, DefaultScreen(d), rootX + dx * step / kSteps, rootY + dy * step / kSteps, CurrentTime);
-  XTestFakeButtonEvent(d, Button1, False, CurrentTime);
-  XSync(d, False);
-  return true;
-}
+bool X11Client::Click(const std::string& title, int x, int y) { return Press(title, x, y, 0, 0, 0); }
+
+bool X11Client::Drag(const std::string& title, int x, int y, int dx, int dy) { return Press(title, x, y, dx, dy, 5); }
 
 bool X11Client::Hide(const std::string& title) {
   Display* d = state_->display;
@@ -128,9 +121,8 @@ bool X11Client::Hide(const std::string& title) {
 }
 
 bool X11Client::Escape(const std::string& title) {
+  if (!ReachableByTest(title)) return false;
   Display* d = state_->display;
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!d || !FindWindow(title) || !XTestQueryExtension(d, &event, &error, &major, &minor)) return false;
   // The key goes to the window with the focus: give it the focus first.
   XSetInputFocus(d, state_->window, RevertToParent, CurrentTime);
   const KeyCode code = XKeysymToKeycode(d, XK_Escape);

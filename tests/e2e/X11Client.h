@@ -43,6 +43,11 @@ class X11Client {
   long Pixel(const std::string& title, int x, int y);
 
  private:
+  // The window of this title is there and the server fakes input (its test extension).
+  bool ReachableByTest(const std::string& title);
+  // The left button pressed at (x, y), moved by (dx, dy) in `steps` steps, released.
+  bool Press(const std::string& title, int x, int y, int dx, int dy, int steps);
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -17,28 +17,9 @@ using nlohmann::json;
 namespace {
 
 template <class Backend>
-class KillTest : public ::testing::Test {
+class KillTest : public FreshStorageTest<Backend> {
  protected:
-  static void SetUpTestSuite() { start_error_ = Backend::Start(); }
-  static void TearDownTestSuite() { Backend::Stop(); }
-  void SetUp() override {
-    if (!start_error_.empty()) {
-      if (Backend::Missing()) GTEST_SKIP() << start_error_;
-      FAIL() << start_error_;
-    }
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-kill-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    url_ = Backend::FreshUrl(dir_);
-    ASSERT_FALSE(url_.empty());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  static inline std::string start_error_;
-  std::filesystem::path dir_;
-  std::string url_;
+  KillTest() : FreshStorageTest<Backend>("zorvik-kill") {}
 };
 TYPED_TEST_SUITE(KillTest, Backends, BackendNames);
 

@@ -22,28 +22,21 @@ struct Reply {
 
 // One service over a fresh database of `Backend`, with a clock the test sets.
 template <class Backend>
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public FreshStorageTest<Backend> {
  protected:
-  static void SetUpTestSuite() { start_error_ = Backend::Start(); }
-  static void TearDownTestSuite() { Backend::Stop(); }
+  using FreshStorageTest<Backend>::url_;
+  using FreshStorageTest<Backend>::dir_;
+  ServiceTest() : FreshStorageTest<Backend>("zorvik-service") {}
 
   void SetUp() override {
-    if (!start_error_.empty()) {
-      if (Backend::Missing()) GTEST_SKIP() << start_error_;
-      FAIL() << start_error_;
-    }
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-service-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    url_ = Backend::FreshUrl(dir_);
-    ASSERT_FALSE(url_.empty()) << "no fresh database";
+    FreshStorageTest<Backend>::SetUp();
+    if (!this->Ready()) return;
     service_ = OpenService();
     ASSERT_NE(service_, nullptr);
   }
   void TearDown() override {
     service_.reset();
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    FreshStorageTest<Backend>::TearDown();
   }
 
   service::Options Options() {
@@ -119,12 +112,9 @@ class ServiceTest : public ::testing::Test {
     return out;
   }
 
-  static inline std::string start_error_;
   std::string achievements_json_ =
       R"({"achievements":[{"key_":"ach_open","type_":1,"value001_":10},)"
       R"({"key_":"ach_secret","type_":3,"value001_":777,"hidden_":true}]})";
-  std::filesystem::path dir_;
-  std::string url_;
   std::atomic<std::int64_t> now_{1'800'000'000'000};
   std::unique_ptr<service::Service> service_;
 };

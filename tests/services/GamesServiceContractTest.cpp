@@ -25,6 +25,7 @@
 #include "tests/io/TempDir.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/Upstream.h"
 
 namespace {
 
@@ -357,9 +358,7 @@ TEST_F(RemoteFaultsTest, DownSilentOrGarbledServersFailTheRequestAndNothingHangs
 TEST_F(RemoteFaultsTest, ACommitWhoseAnswerIsLostIsKeptAndTryingAgainIsHarmless) {
   ServerProcess server((dir_ / "s.db").string(), (dir_ / "s.log").string());
   ASSERT_TRUE(server.Ready());
-  const std::string address = server.Url().substr(std::string("http://").size());
-  const std::string host = address.substr(0, address.rfind(':'));
-  const int server_port = std::stoi(address.substr(address.rfind(':') + 1));
+  const Upstream upstream = Upstream::Of(server.Url());
 
   std::mutex mutex;
   std::condition_variable released;
@@ -367,24 +366,13 @@ TEST_F(RemoteFaultsTest, ACommitWhoseAnswerIsLostIsKeptAndTryingAgainIsHarmless)
   bool drop_next_put = true;
   httplib::Server proxy;
   auto forward = [&](const httplib::Request& req, httplib::Response& res) {
-    httplib::Client upstream(host, server_port);
-    httplib::Headers headers;
-    for (const auto& [name, value] : req.headers)
-      if (name == "Authorization") headers.emplace(name, value);
-    httplib::Result answer = req.method == "GET"   ? upstream.Get(req.path, headers)
-                             : req.method == "PUT" ? upstream.Put(req.path, headers, req.body, "application/json")
-                                                   : upstream.Post(req.path, headers, req.body, "application/json");
-    if (!answer) {
-      res.status = 502;
-      return;
-    }
+    httplib::Result answer = upstream.Forward(req);
     std::unique_lock lock(mutex);
-    if (req.method == "PUT" && std::exchange(drop_next_put, false)) {
+    if (answer && req.method == "PUT" && std::exchange(drop_next_put, false)) {
       released.wait(lock, [&] { return release; });  // the client gives up first
       return;
     }
-    res.status = answer->status;
-    res.set_content(answer->body, "application/json");
+    Upstream::PassBack(answer, res);
   };
   proxy.Get(".*", forward);
   proxy.Put(".*", forward);

@@ -8,15 +8,17 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/ChildProcess.h"
 
 class ServerProcess {
  public:
-  ServerProcess(const std::string& db_path, const std::string& stderr_file) {
-    child_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{ZORVIK_SERVER_BINARY, "serve", "--listen", "127.0.0.1:0", "--db", "sqlite:" + db_path},
-        std::vector<std::string>{}, stderr_file);
+  // `extra` goes after the storage, as more options of `serve`.
+  ServerProcess(const std::string& db_path, const std::string& stderr_file, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {ZORVIK_SERVER_BINARY, "serve", "--listen", "127.0.0.1:0", "--db", "sqlite:" + db_path};
+    args.insert(args.end(), extra.begin(), extra.end());
+    child_ = std::make_unique<ChildProcess>(args, std::vector<std::string>{}, stderr_file);
     if (!child_->Started()) return;
     while (auto line = child_->ReadLine(std::chrono::seconds(60))) {
       const std::string prefix = "listening on ";
