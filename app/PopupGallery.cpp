@@ -1,5 +1,6 @@
 #include "app/PopupGallery.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "board/MainBoard.h"
 #include "board/Module.h"
 #include "board/Repairer.h"
+#include "data/CommonValue.h"
 #include "data/Game_Data_Manager.h"
 #include "data/Game_Local_Save_Data.h"
 #include "engine/Engine.h"
@@ -21,6 +23,7 @@
 #include "flow/GameStateIngame.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
+#include "flow/Singleton.h"
 #include "services/AchievementTable.h"
 #include "ui/AchievementsScreen.h"
 #include "ui/BoardInfoPopup.h"
@@ -77,7 +80,9 @@ void OpenNormal(UI_Manager& ui, int type) {
                        "loan_botton", "popup_cancel", "");
       break;
     default:
-      popup->OpenPopup(Text("boosting_gold"), engine::FormatIndexed(Text("boosting_gold_notice"), {"4"}), kind,
+      popup->OpenPopup(Text("boosting_gold"), engine::FormatIndexed(Text("boosting_gold_notice"),
+                                             {"4", std::to_string(std::lround(
+                                                       Singleton<CommonValue>::Instance().ad_booster_gold_value_ * 100))}), kind,
                        "point_use", "watch_ad", engine::FormatIndexed(Text("jewel_ad_message_03"), {"300"}));
       break;
   }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "GameProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,19 +39,6 @@ int Run(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The story played through into `saved` by `binary`; false when it failed.
-bool PlayStory(const std::string& binary, const std::string& saved) {
-  // Through the story into play; the game saves as it quits.
-  const std::string play =
-      "printf '%s\\n' '{\"cmd\":\"advance\",\"seconds\":3.4}'"
-      " '{\"cmd\":\"tap\",\"path\":\"Canvas/Intro/Prolog/Next\"}'"
-      " '{\"cmd\":\"tap\",\"path\":\"Canvas/Intro/Prolog/Next\"}'"
-      " '{\"cmd\":\"tap\",\"path\":\"Canvas/Intro/Prolog/Next\"}'"
-      " '{\"cmd\":\"advance\",\"seconds\":20}' '{\"cmd\":\"quit\"}' | " +
-      binary + " --headless --driver --lang en --data-dir " + saved + " >/dev/null 2>&1";
-  return std::system(play.c_str()) == 0;
-}
-
 double Median(std::vector<double> ms) {
   if (ms.empty()) return 0;
   std::sort(ms.begin(), ms.end());
@@ -67,7 +56,7 @@ void BM_StartReturningPlayerToFirstFrame(benchmark::State& state) {
   std::vector<std::string> binaries = {other && *other ? other : ZORVIK_BINARY};
   if (base && *base) binaries.push_back(base);
   for (std::size_t b = 0; b < binaries.size(); ++b)
-    if (!PlayStory(binaries[b], (dir / ("saved" + std::to_string(b))).string())) {
+    if (!bench::PlayStory(binaries[b], (dir / ("saved" + std::to_string(b))).string())) {
       state.SkipWithError("the story could not be played");
       return;
     }

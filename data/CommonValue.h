@@ -20,9 +20,12 @@ class CommonValue {
   bool electric_boost_state = false;  // live: the battery booster runs
   int32_t start_boost_time_ = 0;      // live: tick count in ms when it started
   int32_t max_boost_time_ = 4;
-  float ad_booster_gold_value_ = 1.0f;
+  // The boosters are bought with the first start's gems or a video and kept
+  // running from the first minute: the extra signal alone (the least there
+  // is) doubles the pace, so the gold and the capacity add little on top.
+  float ad_booster_gold_value_ = 0.2f;
   uint8_t ad_booster_electric_add_count_ = 1;
-  float ad_booster_battery_add_capacity_ = 1.0f;
+  float ad_booster_battery_add_capacity_ = 0.5f;
   int32_t ad_reward_increase_value_ = 2;
   float failure_event_check_time_ = 30.0f;
   float module_error_delay_time = 5.0f;
@@ -45,9 +48,10 @@ class CommonValue {
   int64_t exp_gold_ = 500'000'000;
   int64_t max_accumulate_gold_ = 10'000'000'000'000'000;
   int64_t accumulate_booster_max_second = 86'400;
-  float boostergold_add_gold_value_ = 100.0f;
+  // Offline bonuses in percent, in step with what the boosters do in play.
+  float boostergold_add_gold_value_ = 20.0f;
   float boostersignal_add_gold_value_ = 50.0f;
-  float boosterbattery_add_gold_value_ = 50.0f;
+  float boosterbattery_add_gold_value_ = 25.0f;
   // Shared scratch: clear, fill and read it in one go; keep nothing in it across calls.
   std::string my_stringbuilder_;
 

@@ -23,7 +23,10 @@ void GameObject::SetActive(bool active) {
   bool was = activeInHierarchy_;
   activeSelf_ = active;
   RefreshActive();
-  if (was != activeInHierarchy_) PropagateActivation(activeInHierarchy_);
+  if (was != activeInHierarchy_) {
+    scene_->ActivationChanged();
+    PropagateActivation(activeInHierarchy_);
+  }
 }
 
 void GameObject::RefreshActive() {
@@ -75,7 +78,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
   parent_ = parent;
   scene_->SiblingsOf(this).push_back(this);
-  ++scene_->treeVersion_;
+  scene_->TreeChanged();
   PlacementChanged();
   if (keepWorldPosition) SetWorldPosition(world);
   RefreshActive();

@@ -1,6 +1,7 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Engine.h"
 
@@ -9,7 +10,19 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }
 
-Scene::Scene(Engine& engine) : engine_(&engine) {}
+namespace {
+// One count for every scene, so no two scenes share a look-up version.
+std::atomic<uint64_t> lookupClock{1};
+}  // namespace
+
+Scene::Scene(Engine& engine) : engine_(&engine), lookupVersion_(lookupClock++), addedVersion_(lookupClock++) {}
+
+void Scene::TreeChanged() {
+  ++treeVersion_;
+  ActivationChanged();
+}
+
+void Scene::ActivationChanged() { lookupVersion_ = lookupClock++; }
 
 Scene::~Scene() {
   // Tear down without callbacks: the engine is going away with everything in it.
@@ -51,7 +64,7 @@ void Scene::Destroy(GameObject* object, double delay) {
 void Scene::Destroy(Component* component) {
   if (!component || component->destroying_) return;
   component->destroying_ = true;
-  ++treeVersion_;
+  TreeChanged();
   if (component->object_) component->object_->ForgetLookups();
   componentQueue_.push_back(component);
 }
@@ -104,7 +117,8 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 
 void Scene::Register(Component* c) {
   c->serial_ = nextSerial_++;
-  ++treeVersion_;
+  TreeChanged();
+  addedVersion_ = lookupClock++;
   all_.Insert(c, c->serial_);
 }
 

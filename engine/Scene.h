@@ -65,6 +65,13 @@ class Scene {
   // or sent to be destroyed, so that what depends on the tree above an object
   // can cheaply tell whether to look again.
   uint64_t TreeVersion() const { return treeVersion_; }
+  // Changes whenever a look-up by type could answer otherwise: a component
+  // added or sent to be destroyed, an object moved, activated or deactivated.
+  // Never the same in two scenes, so a remembered miss cannot pass to another.
+  uint64_t LookupVersion() const { return lookupVersion_; }
+  // The same for a component added, the one change that can make a type the
+  // scene has nowhere, active or not, appear.
+  uint64_t AddedVersion() const { return addedVersion_; }
   // Components stepped by the loop right now (started, enabled, active, and
   // overriding the step), and those waiting for their Start.
   // Visual-only components count as stepped (while somebody looks).
@@ -98,6 +105,9 @@ class Scene {
     return false;
   }
   void Register(Component* component);
+  // The tree changed (a parent, a component): both versions move on.
+  void TreeChanged();
+  void ActivationChanged();
   // A component's OnEnable or OnDisable is being delivered.
   void Enabled(Component* component);
   void Disabled(Component* component);
@@ -118,6 +128,8 @@ class Scene {
   std::vector<GameObject*> roots_;
   uint64_t nextSerial_ = 1;
   uint64_t treeVersion_ = 1;
+  uint64_t lookupVersion_;
+  uint64_t addedVersion_;
   ComponentList all_;                        // every live component (pause and quit reach them)
   ComponentList starting_;                   // enabled on an active object, Start not yet called
   ComponentList fixed_;                      // started and enabled, overriding FixedUpdate

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "board/MainBoard.h"
 #include "data/CommonValue.h"
@@ -66,6 +67,8 @@ void BoosterButton::OnClick() {
   const char* title = "boosting_gold";
   const char* notice = "boosting_gold_notice";
   float bonus = common.boostergold_add_gold_value_;
+  // What it does in play, in percent, for the texts that say so.
+  float effect = common.ad_booster_gold_value_ * 100.0f;
   if (event_type_ == static_cast<int32_t>(AD_BOOSTER_EVENT::Ad_Booster_Elec)) {
     title = "boosting_signal";
     notice = "boosting_signal_notice";
@@ -74,11 +77,13 @@ void BoosterButton::OnClick() {
     title = "boosting_battery";
     notice = "boosting_battery_notice";
     bonus = common.boosterbattery_add_gold_value_;
+    effect = common.ad_booster_battery_add_capacity_ * 100.0f;
   }
   CommonValue& builder = Common();
   builder.ClearString();
   builder.my_stringbuilder_ =
-      Formatted(notice, std::to_string(static_cast<int32_t>(Event_Manager::GetBoostHourTime(event_type_))));
+      engine::FormatIndexed(Localized(notice), {std::to_string(static_cast<int32_t>(Event_Manager::GetBoostHourTime(event_type_))),
+                                                std::to_string(static_cast<int32_t>(std::lround(effect)))});
   if (const auto v = static_cast<int32_t>(bonus); v > 0)
     builder.my_stringbuilder_ += "\n" + Formatted("boosting_common_notice_gold", std::to_string(v));
   if (end >= now && SecondsBetween(now, end) > 0)

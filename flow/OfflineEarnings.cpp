@@ -93,13 +93,12 @@ void Game_Manager::DormantGoldCalculate(int32_t signal_cycle_count) {
   const CommonValue& common = Singleton<CommonValue>::Instance();
   struct Booster {
     AD_BOOSTER_EVENT type;
-    float running;  // the factor while it still runs
-    double weight;  // of the share of the absence it ran
+    float running;  // the factor while it still runs; one that ended weighs the share of the absence it ran
   };
   const Booster boosters[] = {
-      {AD_BOOSTER_EVENT::Ad_Booster_Gold, common.boostergold_add_gold_value_ / 100.0f, 1.0},
-      {AD_BOOSTER_EVENT::Ad_Booster_Elec, common.boostersignal_add_gold_value_ / 100.0f, 0.5},
-      {AD_BOOSTER_EVENT::Ad_Booster_Battery, common.boosterbattery_add_gold_value_ / 100.0f, 0.5},
+      {AD_BOOSTER_EVENT::Ad_Booster_Gold, common.boostergold_add_gold_value_ / 100.0f},
+      {AD_BOOSTER_EVENT::Ad_Booster_Elec, common.boostersignal_add_gold_value_ / 100.0f},
+      {AD_BOOSTER_EVENT::Ad_Booster_Battery, common.boosterbattery_add_gold_value_ / 100.0f},
   };
   for (const Booster& b : boosters) {
     const auto type = static_cast<int32_t>(b.type);
@@ -111,7 +110,7 @@ void Game_Manager::DormantGoldCalculate(int32_t signal_cycle_count) {
       f = b.running;
     } else {
       const double m = std::chrono::duration<double>(now - *end).count() / 60.0;
-      if (m < n) f = (n - m) * b.weight / n;
+      if (m < n) f = (n - m) * b.running / n;
     }
     booster_reward_gold_ = SaturatingAdd<int64_t>(
         booster_reward_gold_, static_cast<int64_t>(static_cast<float>(f) * static_cast<float>(rest_reward_gold_)));

@@ -24,18 +24,28 @@ class SceneSingleton : public engine::Component {
     instance = created;
     return created;
   }
-  // The stored or found instance, without creating one.
+  // The stored or found instance, without creating one. A miss is kept until
+  // the scene could answer otherwise (asked every step, each would walk it
+  // all): until one is added when there is none, else until one is shown.
   static T* Existing() {
     if (T* stored = instance.Get()) return stored;
     if (auto* engine = engine::Engine::CurrentOrNull()) {
-      if (T* found = engine->GetScene().template FindObjectOfType<T>()) {
+      const engine::Scene& scene = engine->GetScene();
+      if (scene.AddedVersion() == absent || scene.LookupVersion() == hidden) return nullptr;
+      if (T* found = scene.template FindObjectOfType<T>()) {
         instance = found;
         return found;
       }
+      if (scene.template FindObjectOfType<T>(true))
+        hidden = scene.LookupVersion();
+      else
+        absent = scene.AddedVersion();
     }
     return nullptr;
   }
 
  protected:
   static inline engine::Ref<T> instance;
+  // The scene's versions at the last miss, with none at all or only inactive ones.
+  static inline uint64_t absent = 0, hidden = 0;
 };

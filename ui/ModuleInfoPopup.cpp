@@ -47,6 +47,8 @@ void ModuleInfoPopup::OpenPopup(Module* module) {
   module_ = module;
   if (!module || !module->init_module_info_ || !module->Save_module_Data()) return;
   StopCoroutine(on_hide_);
+  // Caught while it shrinks away, it pops in again rather than stay shrunk.
+  if (hiding_) open_motion_skip_ = false;
   hiding_ = false;
   gameObject().SetActive(true);
   PopupEffect::BringToFront(gameObject(), popup_back_.Get());

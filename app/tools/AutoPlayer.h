@@ -5,8 +5,11 @@
 // would go, as its profile's sessions allow, a reaction time after what it
 // reacts to has shown. It keeps the battery charged, catches the bonus switch
 // some of the time, repairs what it notices breaking (reading the reward off
-// the repair popup), buys the purchase that pays back best, develops the next
-// board as soon as it can and takes its offline rewards. By its kind it
+// the repair popup), buys the purchase that pays back best (by the prices and
+// incomes the module and battery popups show: a long press opens a module's,
+// where it buys step after step while that stays the best buy), develops the
+// next board as soon as it can at the price the board popup asks and takes its
+// offline rewards. By its kind it
 // watches the videos offered (boosters, charges, doubled rewards, repairs) or
 // spends its gems; with `reassemble` it reassembles once the last board has
 // been played a while and climbs again.
@@ -121,6 +124,7 @@ class AutoPlayer {
   static constexpr double kTick = 2.0;
   static constexpr double kRowEvery = 60.0;
   static constexpr int kTapsPerTick = 6;
+  static constexpr double kLongPress = 1.2;  // seconds held for a module's details
 
   // ---- time ----
   double World() const { return game_->DeviceTime() - static_cast<double>(start_); }
@@ -143,6 +147,14 @@ class AutoPlayer {
   void React() {
     const auto& p = options_.profile;
     Wait(std::min(5.0, p.reaction_min + Exponential(std::max(0.0, p.reaction_mean - p.reaction_min))));
+  }
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+      lines.push_back(text.substr(from, at - from));
+    lines.push_back(text.substr(from));
+    return lines;
   }
   // A text field of an answer, "" when missing or null.
   static std::string Text(const nlohmann::json& j, const char* key) {
@@ -359,8 +371,8 @@ class AutoPlayer {
           if (view.is_object() &&
               (at.y < view["y"].get<double>() || at.y > view["y"].get<double>() + view["h"].get<double>()))
             continue;
-          game_->TapAt(at.x, at.y);
-          cleared = true;
+          // A popup over the hints takes the tap: that one first.
+          cleared = Text(game_->TapAt(at.x, at.y), "hit").ends_with("/Close");
           break;
         }
       }
@@ -397,7 +409,11 @@ class AutoPlayer {
       }
       for (const char* type : {"BoardPopup", "ModuleInfoPopup", "BatteryInfoPopup", "BoardInfoPopup"})
         if (std::string p = Popup(type); !p.empty() && active(p) && active(p + "/Close")) {
-          TapObject(p + "/Close");
+          // One that shrinks away is closing already.
+          if (const auto& r = nodes[p]["rect"]; !r.is_object() || r["w"].get<double>() < 100)
+            Wait(0.7);
+          else
+            TapObject(p + "/Close");
           cleared = true;
           break;
         }
@@ -440,9 +456,9 @@ class AutoPlayer {
     r.gold_per_min = span > 0 ? (earned_ - row_earned_) / span * 60.0 : 0;
     if (event.empty()) row_active_ = Active(), row_earned_ = earned_;
     r.tp = board["tp"];
-    if (const BoardRow* now = tables_.BoardOfGeneration(r.generation)) {
-      r.tp_need = now->develop_tp;
-      r.gold_need = now->develop_gold;
+    if (development_.generation == r.generation && development_.next) {
+      r.tp_need = development_.tp;
+      r.gold_need = development_.gold;
     }
     r.level = board["level"];
     r.exp = board["exp"];
@@ -508,16 +524,27 @@ class AutoPlayer {
     Wait(0.4);
     const std::string popup = Popup("WarningPopup");
     const auto [normal, ad] = RepairRewards(popup);
+    const int64_t price = GemPrice(popup);
     React();
-    const bool gems = SpareGems() >= 50;
+    const bool gems = SpareGems() >= price;
     const char* choice = p.Watches() ? "/Ad" : gems ? "/Gem" : "/Normal";
     if (TapObject(popup + choice)) {
       ++repairs_;
-      if (choice[1] == 'G') gems_spent_ += 50;
+      if (choice[1] == 'G') gems_spent_ += price;
       if (choice[1] == 'A') WatchVideo();
       Event("repair " + Text(b, "kind") + " " + std::to_string(choice[1] == 'N' ? normal : ad));
     }
     return true;
+  }
+  // The HUD shows a board breakdown where the development button was: looking
+  // for that button, the player sees it.
+  void NoticeBoardBreakdowns(const nlohmann::json& board) {
+    for (const auto& b : board["breakdowns"]) {
+      if (b["where"] != "board") continue;
+      const std::string id = b["kind"].get<std::string>() + Text(b, "slot") + std::to_string(b["since"].get<double>());
+      auto [seen, fresh] = noticed_.try_emplace(id, Active());
+      seen->second = std::min(seen->second, Active());
+    }
   }
   // The rewards the repair popup shows: its last two lines (timed, then gems or video).
   std::pair<int64_t, int64_t> RepairRewards(const std::string& popup) {
@@ -525,19 +552,26 @@ class AutoPlayer {
     for (const auto& [path, node] : game_->Tree(popup))
       if (node["text"].is_string() && node["text"].get<std::string>().size() > content.size())
         content = node["text"].get<std::string>();
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t at; (at = content.find('\n', from)) != std::string::npos; from = at + 1)
-      lines.push_back(content.substr(from, at - from));
-    lines.push_back(content.substr(from));
+    const auto lines = Lines(content);
     if (lines.size() < 2) return {0, 0};
     return {ShownGold(lines[lines.size() - 2]), ShownGold(lines.back())};
   }
-  // Gems it may spend now: a gem spender keeps 300 for a booster that is off.
+  // Gems it may spend now: a gem spender keeps a booster's price for one that is off.
   int64_t SpareGems() const {
     const int64_t gems = state_["board"]["gem"].get<int64_t>();
     const auto& p = options_.profile;
-    return gems - (p.SpendsGems() && boosters_off_ ? 300 : p.gem_reserve);
+    return gems - (p.SpendsGems() && boosters_off_ ? booster_gems_ : p.gem_reserve);
+  }
+  // The gem price a popup offers its choice for ("... for 300 gems"); 0 when it shows none.
+  int64_t GemPrice(const std::string& popup) {
+    for (const auto& [path, node] : game_->Tree(popup + "/AdText"))
+      if (node["text"].is_string()) return ShownGold(node["text"].get<std::string>());
+    return 0;
+  }
+  // Leaves a popup without choosing anything in it.
+  void Decline(const std::string& popup) {
+    if (!TapObject(popup + "/Close")) game_->Try({{"cmd", "key"}, {"name", "back"}});
+    Wait(0.3);
   }
 
   // ---- videos and boosters ----
@@ -568,7 +602,7 @@ class AutoPlayer {
       const std::string button = hud_ + "/Boosters/" + name;
       if (game_->Active(button + "/Remain")) continue;
       boosters_off_ = true;
-      if (p.SpendsGems() && board["gem"].get<int64_t>() < 300) return false;
+      if (p.SpendsGems() && board["gem"].get<int64_t>() < booster_gems_) return false;
       React();
       if (!TapObject(button)) return false;
       Wait(0.4);
@@ -577,8 +611,13 @@ class AutoPlayer {
         if (!TapObject(popup + "/No")) return true;
         WatchVideo();
       } else {
+        booster_gems_ = GemPrice(popup);
+        if (board["gem"].get<int64_t>() < booster_gems_) {
+          Decline(popup);
+          return true;
+        }
         if (!TapObject(popup + "/YesBlue")) return true;
-        gems_spent_ += 300;
+        gems_spent_ += booster_gems_;
       }
       Event(std::string("booster ") + name);
       next_booster_look_ = 0;  // the next one at once
@@ -619,6 +658,40 @@ class AutoPlayer {
   }
 
   // ---- the board's development ----
+  // What the board popup asks for the next board, read once a board: its
+  // gold, its TP and how long it takes (no next board: nothing).
+  struct DevelopmentAsked {
+    int generation = 0;
+    bool next = false;
+    int64_t gold = 0, tp = 0;
+    double hours = 0;
+  };
+  bool ReadDevelopment(int generation) {
+    if (Active() < next_development_look_) return false;
+    next_development_look_ = Active() + 30;  // not at every look when it says nothing yet
+    // Usable or not, the board's button opens its popup.
+    if (!TapObject(hud_ + "/BoardUpgrade") && !TapObject(hud_ + "/BoardUpgradeOff")) return false;
+    Wait(0.5);
+    const std::string popup = Popup("BoardPopup");
+    std::string content;
+    for (const auto& [path, node] : game_->Tree(popup + "/Next/Text"))
+      if (node["text"].is_string()) content = node["text"].get<std::string>();
+    const auto lines = Lines(content);
+    DevelopmentAsked asked;
+    asked.generation = generation;
+    // Slots, gold, TP and time; while developing it shows the time left instead.
+    if (lines.size() >= 4) {
+      asked.next = true;
+      asked.gold = ShownGold(lines[1]);
+      asked.tp = ShownGold(lines[2]);
+      const auto time = ShownAmounts(lines[3]);  // "08h 00m 00s"
+      asked.hours = time.size() >= 3 ? static_cast<double>(time[time.size() - 3]) : 0;
+    }
+    if (lines.size() >= 4 || content.empty()) development_ = asked;
+    Wait(0.3);
+    TapObject(popup + "/Close");
+    return true;
+  }
   bool Develop(const nlohmann::json& board) {
     const int generation = board["generation"];
     if (develop_end_ >= 0) {
@@ -633,20 +706,23 @@ class AutoPlayer {
       }
       return true;
     }
-    const BoardRow* now = tables_.BoardOfGeneration(generation);
-    if (!now || now->next == 0) return false;
-    if (board["tp"].get<int64_t>() < now->develop_tp || board["gold"].get<int64_t>() < now->develop_gold) return false;
+    if (development_.generation != generation) return ReadDevelopment(generation);
+    if (!development_.next) return false;
+    if (board["tp"].get<int64_t>() < development_.tp || board["gold"].get<int64_t>() < development_.gold) return false;
     if (!options_.save_before_development.empty() && generation == 1) {
       SaveGame();
       done_ = true;
       return true;
     }
-    if (!TapObject(hud_ + "/BoardUpgrade")) return false;
+    if (!TapObject(hud_ + "/BoardUpgrade")) {
+      NoticeBoardBreakdowns(board);
+      return false;
+    }
     Wait(0.5);
     const std::string popup = Popup("BoardPopup");
     if (TapObject(popup + "/Ok")) {
-      develop_end_ = World() + BalanceTables::DevelopmentHours(generation) * 3600.0;
-      Purchased(now->develop_gold);
+      develop_end_ = World() + development_.hours * 3600.0;
+      Purchased(development_.gold);
       Event("develop " + std::to_string(generation + 1));
     }
     Wait(0.3);
@@ -671,16 +747,126 @@ class AutoPlayer {
   }
 
   // ---- purchases ----
-  // Income a second of the bought modules at the signal pace shown.
+  // What a module's popup showed, good while the module shows the same key
+  // and level: its income per fill, the price of its next step and the
+  // income per fill after it.
+  struct ModuleShown {
+    int32_t key = 0;
+    int level = -1;
+    bool bought = false;
+    int64_t income = 0, price = 0, next_income = 0;
+    std::string step;  // "level_up", "change" or "buy"
+  };
+  // What the battery's popup showed: the price of the next battery and its capacity.
+  struct BatteryShown {
+    int32_t key = 0;
+    int64_t capacity = 0, next_capacity = 0, price = 0;
+  };
+  static bool Matches(const ModuleShown& s, const nlohmann::json& m) {
+    return s.key == m["key"].get<int32_t>() && s.level == m["level"].get<int>() && s.bought == m["bought"].get<bool>();
+  }
+  // A module's popup, opened by a long press; true when it shows.
+  bool OpenModule(const nlohmann::json& m) {
+    const std::string slot = m["slot"];
+    const Point at = OnScreen(m["x"], m["y"]);
+    if (at.x < 0 || at.y < 0 || at.x >= 540 || at.y >= 960) return false;
+    const nlohmann::json answer = game_->Hold(at.x, at.y, kLongPress);
+    if (!answer.value("ok", false) || Text(answer, "hit").find("/Modules/" + slot + "_") == std::string::npos) {
+      ClearScreen();
+      return false;
+    }
+    Wait(1.0);  // popping in
+    return game_->Active(Popup("ModuleInfoPopup"));
+  }
+  // The figures the open module popup shows, noted for the module `m` (as the board shows it now).
+  void ReadModulePopup(const nlohmann::json& m) {
+    const std::string popup = Popup("ModuleInfoPopup");
+    auto nodes = game_->Tree(popup);
+    auto text = [&](const std::string& path) {
+      auto it = nodes.find(path);
+      return it != nodes.end() && it->second["text"].is_string() ? it->second["text"].get<std::string>()
+                                                                  : std::string();
+    };
+    auto caption = [&](const std::string& button) {
+      for (const auto& [path, node] : nodes)
+        if (path.rfind(button + "/", 0) == 0 && node["text"].is_string()) return node["text"].get<std::string>();
+      return std::string();
+    };
+    ModuleShown s;
+    s.key = m["key"];
+    s.level = m["level"];
+    s.bought = m["bought"];
+    const auto income = ShownAmounts(text(popup + "/Income"));
+    s.income = s.bought && !income.empty() ? income.front() : 0;
+    s.price = ShownGold(text(popup + "/Action/Need"));
+    s.next_income = ShownGold(text(popup + "/Action/Reward"));
+    // The step its button offers when it can be paid; otherwise the heading names it.
+    auto active = [&](const std::string& path) {
+      auto it = nodes.find(path);
+      return it != nodes.end() && it->second.value("active", false);
+    };
+    const std::string heading = text(popup + "/Action/Heading");
+    s.step = !s.bought || active(popup + "/Buy") ? "buy"
+             : active(popup + "/LevelUp")         ? "level_up"
+             : active(popup + "/Change")          ? "change"
+             : heading == caption(popup + "/LevelUp") ? "level_up"
+                                                      : "change";
+    shown_[m["slot"].get<std::string>()] = s;
+  }
+  void CloseModulePopup() {
+    const std::string popup = Popup("ModuleInfoPopup");
+    auto nodes = game_->Tree(popup);
+    auto it = nodes.find(popup);
+    if (it == nodes.end() || !it->second.value("active", false)) return;
+    // A change or a purchase closes it by itself: it shrinks away.
+    if (const auto& r = it->second["rect"]; !r.is_object() || r["w"].get<double>() < 100) {
+      Wait(0.7);
+      return;
+    }
+    React();
+    TapObject(popup + "/Close");
+    Wait(0.3);
+  }
+  bool ReadModule(const nlohmann::json& m) {
+    if (!OpenModule(m)) return false;
+    ReadModulePopup(m);
+    CloseModulePopup();
+    return true;
+  }
+  // The battery's popup, opened from its gauge, read and closed.
+  bool ReadBattery(const nlohmann::json& battery) {
+    if (!TapObject("MainBoard/Battery/Gauge")) return false;
+    Wait(0.5);
+    const std::string popup = Popup("BatteryInfoPopup");
+    auto nodes = game_->Tree(popup);
+    auto text = [&](const std::string& path) {
+      auto it = nodes.find(path);
+      return it != nodes.end() && it->second["text"].is_string() ? it->second["text"].get<std::string>()
+                                                                  : std::string();
+    };
+    auto next = nodes.find(popup + "/Next");
+    BatteryShown b;
+    b.key = battery["key"];
+    b.capacity = ShownGold(text(popup + "/Capacity"));
+    if (next != nodes.end() && next->second.value("active", false)) {
+      b.next_capacity = ShownGold(text(popup + "/Next/NextCapacity"));
+      b.price = ShownGold(text(popup + "/Next/NextCost"));
+    }
+    battery_shown_ = b;
+    React();
+    TapObject(popup + "/Close");
+    Wait(0.3);
+    return true;
+  }
+  // Income a second of the bought modules, as their popups showed it, at the signal pace shown.
   double Income(const nlohmann::json& board) const {
-    const int generation = board["generation"];
     double per_signal = 0;
-    for (const auto& m : board["modules"])
-      if (m["bought"].get<bool>())
-        if (const ModuleRow* row = tables_.Module(m["key"]))
-          per_signal += BalanceTables::PerTouch(*row, m["level"], generation);
-    const double interval = std::max(0.1, board.value("signal_interval", 3.0));
-    return per_signal / interval;
+    for (const auto& m : board["modules"]) {
+      auto it = shown_.find(m["slot"].get<std::string>());
+      if (m["bought"].get<bool>() && it != shown_.end() && it->second.bought)
+        per_signal += static_cast<double>(it->second.income) / std::max(1, m["gauge_max"].get<int>());
+    }
+    return per_signal / std::max(0.1, board.value("signal_interval", 3.0));
   }
   // Share of a session the battery keeps the signals going: full at the
   // start (an absence refills it), then empty and charged by hand in turn.
@@ -694,89 +880,125 @@ class AutoPlayer {
     const double full = std::min(window, capacity / drain);
     return (full + (window - full) * charge / (charge + drain)) / window;
   }
-  std::vector<Option> Choices(const nlohmann::json& board) const {
+  // What can be bought, with the prices and incomes the popups showed;
+  // a module or battery that changed since its popup was read is read again.
+  std::vector<Option> Choices(const nlohmann::json& board) {
     std::vector<Option> out;
-    const int generation = board["generation"];
     const double interval = std::max(0.1, board.value("signal_interval", 3.0));
     for (const auto& m : board["modules"]) {
       if (m["state"].get<int>() & (4 | 8 | 16 | 32 | 64)) continue;  // broken, repairing or changing
-      const ModuleRow* row = tables_.Module(m["key"]);
-      if (!row) continue;
-      const int level = m["level"];
       const std::string slot = m["slot"];
+      auto it = shown_.find(slot);
+      if (it == shown_.end() || !Matches(it->second, m)) {
+        if (!ReadModule(m)) continue;
+        it = shown_.find(slot);
+      }
+      const ModuleShown& s = it->second;
       Option o;
       o.at = OnScreen(m["x"], m["y"]);
       o.expect = "/Modules/" + slot + "_";
-      if (!m["bought"].get<bool>()) {
-        o.what = "buy " + slot;
-        o.cost = row->price;
-        o.gain = BalanceTables::PerTouch(*row, 1, generation);
-      } else if (level < row->level_max) {
-        o.what = "level_up " + slot;
-        o.cost = BalanceTables::LevelUpPrice(*row, level);
-        o.gain =
-            BalanceTables::PerTouch(*row, level + 1, generation) - BalanceTables::PerTouch(*row, level, generation);
-      } else if (const ModuleRow* next = row->next ? tables_.Module(row->next) : nullptr) {
-        o.what = "change " + slot;
-        o.cost = next->price;
-        o.gain = BalanceTables::PerTouch(*next, 1, generation) - BalanceTables::PerTouch(*row, level, generation);
-      } else {
-        continue;
-      }
-      o.gain /= interval;
+      o.what = s.step + " " + slot;
+      o.cost = s.price;
+      // A line keeps its gauge: the next module fills as this one does.
+      o.gain = static_cast<double>(s.next_income - s.income) / std::max(1, m["gauge_max"].get<int>()) / interval;
       if (o.cost > 0 && o.gain > 0) out.push_back(o);
     }
     const nlohmann::json& battery = board["battery"];
-    if (battery.is_object())
-      if (const BatteryRow* now = tables_.Battery(battery["key"]))
-        if (const BatteryRow* next = now->next ? tables_.Battery(now->next) : nullptr) {
-          Option o;
-          o.what = "battery";
-          o.cost = now->change_cost;
-          o.gain = Income(board) * (Uptime(board, next->capacity) - Uptime(board, now->capacity));
-          o.expect = "upgrade_button";
-          if (o.cost > 0 && o.gain > 0) out.push_back(o);
-        }
+    if (battery.is_object()) {
+      if (!battery_shown_ || battery_shown_->key != battery["key"].get<int32_t>()) ReadBattery(battery);
+      if (battery_shown_ && battery_shown_->key == battery["key"].get<int32_t>() && battery_shown_->price > 0) {
+        Option o;
+        o.what = "battery";
+        o.cost = battery_shown_->price;
+        o.gain = Income(board) * (Uptime(board, static_cast<double>(battery_shown_->next_capacity)) -
+                                  Uptime(board, static_cast<double>(battery_shown_->capacity)));
+        o.expect = "upgrade_button";
+        if (o.cost > 0 && o.gain > 0) out.push_back(o);
+      }
+    }
     return out;
   }
+  static double Ratio(const Option& o) { return o.gain / static_cast<double>(o.cost); }
+  // Whether to buy `o` with `gold` now; otherwise what the player saves for.
+  bool Worth(const Option& o, int64_t gold, int64_t keep, double income) {
+    if (gold < o.cost) {
+      saving_for_ = o.what;
+      next_price_ = o.cost;
+      return false;
+    }
+    // Saving for the development: a purchase that pays for itself before the
+    // savings are complete brings the development sooner; others wait.
+    if (gold - o.cost < keep &&
+        static_cast<double>(o.cost) / o.gain >= static_cast<double>(keep - gold) / std::max(1e-9, income)) {
+      saving_for_ = "develop";
+      next_price_ = keep;
+      return false;
+    }
+    return true;
+  }
   void Buy(const nlohmann::json& board) {
-    int64_t gold = board["gold"];
     const int generation = board["generation"];
     // Saving for the development once its TP is there.
     int64_t keep = 0;
-    const BoardRow* now = tables_.BoardOfGeneration(generation);
-    if (now && now->next != 0 && develop_end_ < 0 && board["tp"].get<int64_t>() >= now->develop_tp)
-      keep = now->develop_gold;
+    if (development_.generation == generation && development_.next && develop_end_ < 0 &&
+        board["tp"].get<int64_t>() >= development_.tp)
+      keep = development_.gold;
     auto options = Choices(board);
     std::sort(options.begin(), options.end(), [](const Option& a, const Option& b) {
-      const double x = a.gain / static_cast<double>(a.cost), y = b.gain / static_cast<double>(b.cost);
-      return x != y ? x > y : a.what < b.what;
+      return Ratio(a) != Ratio(b) ? Ratio(a) > Ratio(b) : a.what < b.what;
     });
     saving_for_.clear();
     next_price_ = 0;
     if (options.empty()) return;
-    const Option& best = options.front();
-    next_price_ = best.cost;
-    if (gold < best.cost) {
-      saving_for_ = best.what;
+    const Option best = options.front();
+    // The popups took a while: the gold is looked at again.
+    nlohmann::json now = game_->State()["board"];
+    const double income = Income(board);
+    if (!Worth(best, now["gold"], keep, income)) return;
+    if (best.what == "battery") {
+      if (TapObject("MainBoard/Battery/Buttons/upgrade_button")) Purchased(best.cost);
       return;
     }
-    // Saving for the development: a purchase that pays for itself before the
-    // savings are complete brings the development sooner; others wait.
-    if (gold - best.cost < keep) {
-      const double saving = static_cast<double>(keep - gold) / std::max(1e-9, Income(board));
-      if (static_cast<double>(best.cost) / best.gain >= saving) {
-        saving_for_ = "develop";
-        next_price_ = keep;
+    // A module: bought in its popup, step after step while it stays the best buy.
+    const std::string slot = best.what.substr(best.what.find(' ') + 1);
+    auto module = [&](const nlohmann::json& b) -> nlohmann::json {
+      for (const auto& m : b["modules"])
+        if (m["slot"] == slot) return m;
+      return nullptr;
+    };
+    if (const nlohmann::json m = module(now); !m.is_object() || !OpenModule(m))
+      return;
+    else
+      ReadModulePopup(m);  // its button shows now that it can be paid
+    const double runner_up = options.size() > 1 ? Ratio(options[1]) : 0;
+    const std::string popup = Popup("ModuleInfoPopup");
+    for (Option o = best; Worth(o, now["gold"], keep, income);) {
+      const ModuleShown& s = shown_[slot];
+      React();
+      const char* button = s.step == "buy" ? "/Buy" : s.step == "change" ? "/Change" : "/LevelUp";
+      if (!TapObject(popup + button)) {
+        break;
+      }
+      Purchased(o.cost);
+      // A change or a purchase closes the popup; a level-up shows the next one.
+      if (s.step != "level_up") {
+        Wait(0.8);  // it shrinks away
         return;
       }
+      Wait(0.2);
+      if (!game_->Active(popup)) break;
+      now = game_->State()["board"];
+      const nlohmann::json m = module(now);
+      if (!m.is_object()) break;
+      ReadModulePopup(m);
+      const ModuleShown& next = shown_[slot];
+      o.cost = next.price;
+      o.gain = static_cast<double>(next.next_income - next.income) / std::max(1, m["gauge_max"].get<int>()) /
+               std::max(0.1, now.value("signal_interval", 3.0));
+      o.what = next.step + " " + slot;
+      if (o.cost <= 0 || o.gain <= 0 || Ratio(o) < runner_up) break;
     }
-    bool bought = false;
-    if (best.what == "battery")
-      bought = TapObject("MainBoard/Battery/Buttons/upgrade_button");
-    else
-      bought = TapAt(best.at, best.expect);
-    if (bought) Purchased(best.cost);
+    CloseModulePopup();
   }
 
   // ---- the battery ----
@@ -787,14 +1009,18 @@ class AutoPlayer {
       return;
     }
     const bool watch = options_.profile.Watches();
-    if ((watch || SpareGems() >= 250) && TapObject("MainBoard/Battery/Buttons/charge_button")) {
+    if ((watch || SpareGems() >= charge_gems_) && TapObject("MainBoard/Battery/Buttons/charge_button")) {
       Wait(0.4);
+      const std::string popup = Popup("NormalPopup");
+      charge_gems_ = GemPrice(popup);
       React();
-      if (TapObject(Popup("NormalPopup") + (watch ? "/No" : "/YesBlue"))) {
+      if (!watch && SpareGems() < charge_gems_) {
+        Decline(popup);
+      } else if (TapObject(popup + (watch ? "/No" : "/YesBlue"))) {
         if (watch)
           WatchVideo();
         else
-          gems_spent_ += 250;
+          gems_spent_ += charge_gems_;
       }
       Wait(kTick);
       return;
@@ -829,12 +1055,13 @@ class AutoPlayer {
     nlohmann::json before = game_->State();
     const int64_t gold = before["board"]["gold"];
     state_ = before;
-    const bool gems = SpareGems() >= 200;
+    const int64_t price = GemPrice(popup);
+    const bool gems = price > 0 && SpareGems() >= price;
     React();
     if (options_.profile.Watches() && TapObject(popup + "/Ad"))
       WatchVideo();
     else if (gems && TapObject(popup + "/Gem"))
-      gems_spent_ += 200;
+      gems_spent_ += price;
     else
       TapObject(popup + "/Normal");
     Wait(0.5);
@@ -885,6 +1112,12 @@ class AutoPlayer {
   std::set<std::string> seen_breakdowns_;
   std::string saving_for_;
   int64_t next_price_ = 0;
+  std::map<std::string, ModuleShown> shown_;  // by slot
+  // Gem prices as their popups showed them last (0: not seen yet).
+  int64_t booster_gems_ = 0, charge_gems_ = 0;
+  std::optional<BatteryShown> battery_shown_;
+  DevelopmentAsked development_;
+  double next_development_look_ = 0;
 
   bool have_gold_ = false;
   int64_t last_gold_ = 0;

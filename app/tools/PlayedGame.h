@@ -118,6 +118,10 @@ class PlayedGame {
   }
   nlohmann::json TapAt(double x, double y) { return Try({{"cmd", "tap"}, {"x", x}, {"y", y}}); }
   nlohmann::json Tap(const std::string& path) { return Try({{"cmd", "tap"}, {"path", path}}); }
+  // A finger held at (x, y) for `seconds` of play, then lifted.
+  nlohmann::json Hold(double x, double y, double seconds) {
+    return Try({{"cmd", "hold"}, {"x", x}, {"y", y}, {"seconds", seconds}});
+  }
   // Every node of the subtree at `path`, by path (the whole scene for "").
   std::map<std::string, nlohmann::json> Tree(const std::string& path = "") {
     nlohmann::json request = {{"cmd", "tree"}};

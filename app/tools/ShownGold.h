@@ -1,24 +1,35 @@
 #pragma once
 
-// An amount of gold as a player reads it off the screen: the last number of
-// a text as ConvertGold writes it ("12,345", "1,234k", "5M", "2G").
+// Amounts of gold as a player reads them off the screen: numbers as
+// ConvertGold writes them ("12,345", "1,234k", "5M", "2G"), in the order the
+// text gives them.
 
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-inline int64_t ShownGold(const std::string& text) {
-  const std::size_t end = text.find_last_of("0123456789");
-  if (end == std::string::npos) return 0;
-  std::size_t begin = end;
-  while (begin > 0 && (std::isdigit(static_cast<unsigned char>(text[begin - 1])) || text[begin - 1] == ',')) --begin;
-  int64_t v = 0;
-  for (std::size_t i = begin; i <= end; ++i)
-    if (text[i] != ',') {
-      if (v > (INT64_MAX - 9) / 10) return INT64_MAX;
-      v = v * 10 + (text[i] - '0');
+inline std::vector<int64_t> ShownAmounts(const std::string& text) {
+  std::vector<int64_t> out;
+  auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
+  for (std::size_t i = 0; i < text.size();) {
+    if (!digit(i)) {
+      ++i;
+      continue;
     }
-  const char unit = end + 1 < text.size() ? text[end + 1] : ' ';
-  const int64_t scale = unit == 'k' ? 1'000 : unit == 'M' ? 1'000'000 : unit == 'G' ? 1'000'000'000 : 1;
-  return v > INT64_MAX / scale ? INT64_MAX : v * scale;
+    int64_t v = 0;
+    // Commas group thousands only between digits.
+    for (; i < text.size() && (digit(i) || (text[i] == ',' && i + 1 < text.size() && digit(i + 1))); ++i)
+      if (text[i] != ',') v = v > (INT64_MAX - 9) / 10 ? INT64_MAX : v * 10 + (text[i] - '0');
+    const char unit = i < text.size() ? text[i] : ' ';
+    const int64_t scale = unit == 'k' ? 1'000 : unit == 'M' ? 1'000'000 : unit == 'G' ? 1'000'000'000 : 1;
+    out.push_back(v > INT64_MAX / scale ? INT64_MAX : v * scale);
+  }
+  return out;
+}
+
+// The last amount of a text (0 when it holds none).
+inline int64_t ShownGold(const std::string& text) {
+  const auto amounts = ShownAmounts(text);
+  return amounts.empty() ? 0 : amounts.back();
 }

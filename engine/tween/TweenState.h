@@ -13,7 +13,9 @@ namespace engine {
 // One running tween, owned by its engine's tween list. `begin` reads the
 // start value when the tween starts; `apply` sets the value for an eased
 // progress. Tweens with a target stop, silently, once it is destroyed, and
-// so do those whose component (an image, a slider) is.
+// so do those whose component (an image, a slider) is. While its target is
+// inactive (a hidden spinner's endless turn) its time runs and nothing is set
+// until it is shown again or ends.
 struct TweenState {
   Ref<GameObject> target;
   bool hasTarget = false;

@@ -120,6 +120,7 @@ void TweenState::Advance(double dt, bool observed) {
   double whole = std::floor(cycles + kTimeEpsilon);
   float frac = static_cast<float>(std::max(0.0, cycles - whole));
   if (visual && !observed) return;
+  if (const GameObject* o = target.Get(); o && !o->ActiveInHierarchy()) return;
   if (loopType == LoopType::Yoyo && static_cast<long long>(whole) % 2 == 1) frac = 1 - frac;
   if (apply) apply(EaseValue(ease, frac));
 }

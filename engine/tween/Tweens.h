@@ -27,7 +27,8 @@ struct PathOptions {
 // Values changed over time, stepped once a frame after the routines. Every
 // tween has a target object and dies with it; the ease is out-quad unless
 // set. Start values are read when a tween starts (after its delay), so a
-// value set right after making the tween is where it starts from.
+// value set right after making the tween is where it starts from. While the
+// target is inactive a tween's time runs but it sets nothing before its end.
 class Tweens {
  public:
   // Any float, read and written through the two functions.

@@ -153,10 +153,10 @@ TEST(BatteryCapacityTest, TheMaximumFollowsBoostersHappyHourAndTheDrop) {
   s.events->happy_hour_value_ = static_cast<int32_t>(Happy_Hour_Event::Hour_Even_Number);
   EXPECT_EQ(s.battery->Battery_Max_Capacity(), 2 * base);
   s.events->AddBoosterState(AD_BOOSTER_EVENT::Ad_Booster_Battery);
-  EXPECT_EQ(s.battery->Battery_Max_Capacity(), 3 * base);
+  EXPECT_EQ(s.battery->Battery_Max_Capacity(), 2 * base + base / 2) << "the booster adds half the base";
   s.battery->UpdateBatteryCapacity();
   const std::string shown = s.battery->capacity_viwer_->capacity_text_->GetText();
-  EXPECT_NE(shown.find("(+" + std::to_string(2 * base) + ")"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("(+" + std::to_string(base + base / 2) + ")"), std::string::npos) << shown;
   s.events->happy_hour_value_ = 0;
   s.events->SubBoosterState(AD_BOOSTER_EVENT::Ad_Booster_Battery);
 

@@ -90,9 +90,9 @@ TEST_F(EconomyTest, RewardGoldMultipliesBuffBoosterAndReassembleBonus) {
     int32_t reassemble;
     int64_t gold;
   } cases[] = {
-      {0, false, 0, 100},   {50, false, 0, 150}, {50, true, 0, 250},  // t = 2.5
+      {0, false, 0, 100},   {50, false, 0, 150}, {50, true, 0, 170},  // t = 1.7
       {0, false, 50, 150},                                            // a 50 % bonus adds half
-      {25, true, 150, 375},
+      {25, true, 150, 295},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gold);

@@ -98,6 +98,8 @@ TEST(BoardImagesTest, LayersShowAndTakeColoursAtOnceOrOverTime) {
   images->ShowBoardBoosterLine(false);
   images->ShowBoardBoosterLine(true);
   EXPECT_TRUE(images->ShowBoardBoosterLine());
+  // A hidden layer's colour moves only once it is shown (or at the end).
+  images->ShowBoardLine(true);
 
   const engine::Color white{1, 1, 1, 1}, red{1, 0, 0, 1};
   for (int type : {1, 2, 3}) {

@@ -290,7 +290,7 @@ TEST_F(LifecycleE2ETest, AGoldBoosterBoughtForGemsStacksSurvivesARestartAndEndsD
   ASSERT_TRUE(RewardShown(*game));
   const json offline = game->State()["offline"];
   const double share = offline["booster"].get<double>() / offline["rest"].get<double>();
-  EXPECT_NEAR(share, 0.5, 0.02) << "it ran for half of the 8 hours";
+  EXPECT_NEAR(share, 0.5 * 0.2, 0.004) << "it ran for half of the 8 hours, adding its fifth for those";
   EXPECT_EQ(game->Finish(), 0);
 }
 

@@ -105,7 +105,7 @@ TEST(BoosterTest, AnAdvertisementBuysOnlyWhenWatchedToTheEnd) {
   }
 }
 
-TEST(BoosterTest, TheGoldBoosterDoublesModuleRewardsWhileItRuns) {
+TEST(BoosterTest, TheGoldBoosterRaisesModuleRewardsByAFifthWhileItRuns) {
   BoosterScene b;
   auto reward = [&] {
     for (const auto& [slot, saved] : b.s.Game().save_module_map_)
@@ -117,7 +117,7 @@ TEST(BoosterTest, TheGoldBoosterDoublesModuleRewardsWhileItRuns) {
   };
   const int64_t plain = reward();
   b.BuyForGems(b.Gold());
-  EXPECT_EQ(reward(), 2 * plain);
+  EXPECT_EQ(reward(), static_cast<int64_t>(static_cast<float>(plain) * 1.2f));
   b.s.Run(4 * 3600 + 1);
   EXPECT_FALSE(b.s.events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Gold)) << "ended on time";
   EXPECT_EQ(reward(), plain);
@@ -130,8 +130,8 @@ TEST(BoosterTest, TheBatteryBoosterRaisesCapacityAndItsEndKeepsWhatIsThere) {
   const int32_t base = b.s.battery->Battery_Init_Max_Capacity();
   b.s.battery->Current_Capacity(base * 9 / 10);
   b.BuyForGems(b.Battery());
-  EXPECT_EQ(b.s.battery->Current_Capacity(), base * 9 / 10 + base);
-  EXPECT_EQ(b.s.battery->Battery_Max_Capacity(), 2 * base);
+  EXPECT_EQ(b.s.battery->Current_Capacity(), base * 9 / 10 + base / 2);
+  EXPECT_EQ(b.s.battery->Battery_Max_Capacity(), base + base / 2);
   EXPECT_TRUE(b.s.battery->IsState(Battery_State::Battery_State_Boosting_Capacity));
   b.s.Game().SetBoosterTime(4, DateTimeText::Format(b.Now() - seconds(1)), true);
   b.Battery().ApplyBoost();  // as the HUD does on resume: the end is past
@@ -141,8 +141,8 @@ TEST(BoosterTest, TheBatteryBoosterRaisesCapacityAndItsEndKeepsWhatIsThere) {
 }
 
 TEST(BoosterTest, WithTheBatteryBoosterTheCapacityNeverPassesItsMaximum) {
-  // Capacities in quarters of the base. The booster is bought at half the
-  // base; the way of charging follows; the maximum is what the booster, an
+  // Capacities in quarters of the base; the booster adds two. It is bought at
+  // three quarters of the base; the way of charging follows; the maximum is what the booster, an
   // even-hour happy hour and a capacity drop make of the base.
   enum class Way { BuyAgain, BuyAgainAfterItEnded, Hand, Timed, Fast };
   struct Case {
@@ -151,15 +151,15 @@ TEST(BoosterTest, WithTheBatteryBoosterTheCapacityNeverPassesItsMaximum) {
     Way way;
     int32_t max_quarters, capacity_quarters;
   } cases[] = {
-      {"bought again while it runs: no second addition", false, false, Way::BuyAgain, 8, 6},
-      {"bought again after it ended above the base", false, false, Way::BuyAgainAfterItEnded, 8, 8},
-      {"charged by hand", false, false, Way::Hand, 8, 8},
-      {"charged over time", false, false, Way::Timed, 8, 8},
-      {"fast charged", false, false, Way::Fast, 8, 8},
-      {"happy hour, by hand", true, false, Way::Hand, 12, 12},
-      {"happy hour, fast charged", true, false, Way::Fast, 12, 12},
-      {"capacity drop, by hand", false, true, Way::Hand, 7, 7},
-      {"capacity drop, over time", false, true, Way::Timed, 7, 7},
+      {"bought again while it runs: no second addition", false, false, Way::BuyAgain, 6, 5},
+      {"bought again after it ended above the base", false, false, Way::BuyAgainAfterItEnded, 6, 6},
+      {"charged by hand", false, false, Way::Hand, 6, 6},
+      {"charged over time", false, false, Way::Timed, 6, 6},
+      {"fast charged", false, false, Way::Fast, 6, 6},
+      {"happy hour, by hand", true, false, Way::Hand, 10, 10},
+      {"happy hour, fast charged", true, false, Way::Fast, 10, 10},
+      {"capacity drop, by hand", false, true, Way::Hand, 5, 5},
+      {"capacity drop, over time", false, true, Way::Timed, 5, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,9 +170,9 @@ TEST(BoosterTest, WithTheBatteryBoosterTheCapacityNeverPassesItsMaximum) {
     const int32_t quarter = base / 4;
     b.s.Common().signal_cost_ = 0;  // only the charging moves the capacity
     if (c.happy_hour) b.s.events->happy_hour_value_ = static_cast<int32_t>(Happy_Hour_Event::Hour_Even_Number);
-    battery.Current_Capacity(2 * quarter);
+    battery.Current_Capacity(3 * quarter);
     b.BuyForGems(b.Battery());
-    EXPECT_EQ(battery.Current_Capacity(), 6 * quarter) << "the booster's addition at once";
+    EXPECT_EQ(battery.Current_Capacity(), 5 * quarter) << "the booster's addition at once";
     if (c.drop) battery.OnDropCapacity();
     const int32_t max = c.max_quarters * quarter;
     EXPECT_EQ(battery.Battery_Max_Capacity(), max);

@@ -168,11 +168,12 @@ TEST(OfflineEarningsTest, BoosterBonusesCountTheShareOfTheAbsenceTheyRan) {
     double ended_minutes_ago;  // negative: still running
     double factor;
   } cases[] = {
-      {"gold still running", T::Ad_Booster_Gold, -30, 1.0},
+      {"gold still running", T::Ad_Booster_Gold, -30, 0.2},
       {"signal still running", T::Ad_Booster_Elec, -30, 0.5},
-      {"battery still running", T::Ad_Booster_Battery, -30, 0.5},
-      {"gold ended 20 of 60 minutes ago", T::Ad_Booster_Gold, 20, 40.0 / 60.0},
+      {"battery still running", T::Ad_Booster_Battery, -30, 0.25},
+      {"gold ended 20 of 60 minutes ago", T::Ad_Booster_Gold, 20, 40.0 * 0.2 / 60.0},
       {"signal ended 20 of 60 minutes ago", T::Ad_Booster_Elec, 20, 40.0 * 0.5 / 60.0},
+      {"battery ended 20 of 60 minutes ago", T::Ad_Booster_Battery, 20, 40.0 * 0.25 / 60.0},
       {"gold ended before the absence", T::Ad_Booster_Gold, 60, 0},
   };
   for (const Case& c : cases) {
@@ -195,7 +196,8 @@ TEST(OfflineEarningsTest, PlainPaysTheTotalOnceDoubledTwiceAndNothingWithoutASha
   o.manager->DormantGoldCalculate(60);
   const int64_t rest = o.manager->rest_reward_gold_;
   ASSERT_GT(rest, 0);
-  EXPECT_EQ(o.manager->booster_reward_gold_, rest) << "a running gold booster doubles the share";
+  EXPECT_EQ(o.manager->booster_reward_gold_, static_cast<int64_t>(0.2f * static_cast<float>(rest)))
+      << "a running gold booster adds its fifth to the share";
   const int64_t total = rest + o.manager->level_reward_gold_ + o.manager->booster_reward_gold_;
   const int64_t before = o.s.board->Current_Have_Gold();
   o.popup->OnClickNormalReward();

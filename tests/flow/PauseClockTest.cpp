@@ -113,9 +113,9 @@ TEST(PauseClockTest, ABoosterThatEndedWhileAwayEarnsItsShareOfTheAbsence) {
   b.Away(3600, 0);
   const int64_t rest = b.manager->rest_reward_gold_;
   ASSERT_GT(rest, 0);
-  // It ran 20 of the 60 minutes away.
+  // It ran 20 of the 60 minutes away, adding its fifth for those.
   EXPECT_EQ(b.manager->booster_reward_gold_,
-            static_cast<int64_t>(static_cast<float>(20.0 / 60.0) * static_cast<float>(rest)));
+            static_cast<int64_t>(static_cast<float>(20.0 * 0.2f / 60.0) * static_cast<float>(rest)));
 }
 
 // Bought while the server's time was two days ahead of the device clock;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/tools/BalanceRun.h"
 #include "app/tools/ShownGold.h"
@@ -34,6 +35,20 @@ TEST(ShownGoldTest, ReadsBackWhatConvertGoldWritesToItsPrecision) {
   }
   EXPECT_EQ(ShownGold("Repair time 01:00\nReward 4,034"), 4'034) << "the last number counts";
   EXPECT_EQ(ShownGold("no amount"), 0);
+}
+
+TEST(ShownGoldTest, ReadsEveryAmountOfALineInItsOrder) {
+  struct Case {
+    const char* text;
+    std::vector<int64_t> amounts;
+  } cases[] = {
+      {"Income: 1,234 gold per fill (123 less for the generation gap)", {1'234, 123}},
+      {"Costs <color=red>2,500k</color> gold, earns 45 gold per fill", {2'500'000, 45}},
+      {"Cost: 1,000, then more", {1'000}},  // a comma after the number ends it
+      {"08h 00m 00s", {8, 0, 0}},
+      {"nothing here", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShownAmounts(c.text), c.amounts) << c.text;
 }
 
 // A run's rows as the autoplayer writes them (only the columns read here).

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -206,6 +206,28 @@ TEST_F(TweenTest, DiesWithItsTarget) {
   fade.Kill(true);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(Tweens::ActiveCount(engine), 0);
+}
+
+TEST_F(TweenTest, AnInactiveTargetIsLeftAloneUntilShownOrTheEnd) {
+  auto* spinner = scene.CreateObject("spinner");
+  auto* parent = scene.CreateObject("parent");
+  auto* moved = scene.CreateObject("moved", parent);
+  Tweens::Rotate(spinner, 360, 1).SetEase(Ease::Linear).SetLoops(-1);
+  int done = 0;
+  Tweens::LocalMove(moved, {1, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { ++done; });
+  Run(0.1);
+  spinner->SetActive(false);
+  parent->SetActive(false);  // hidden by what is above it
+  spinner->transform().localRotation = 7;
+  Run(0.4);
+  EXPECT_FLOAT_EQ(spinner->transform().localRotation, 7) << "nothing set while hidden";
+  EXPECT_NEAR(moved->transform().localPosition.x, 0.1f, 1e-3);
+  spinner->SetActive(true);
+  Run(0.2);
+  EXPECT_NEAR(spinner->transform().localRotation, 0.7f * 360, 0.5) << "shown: where its time says";
+  Run(0.4);
+  EXPECT_EQ(done, 1) << "its time ran while hidden";
+  EXPECT_FLOAT_EQ(moved->transform().localPosition.x, 1) << "the end is set even while hidden";
 }
 
 TEST_F(TweenTest, PauseAndPlayByHandleAndByTarget) {

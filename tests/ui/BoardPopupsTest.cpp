@@ -397,6 +397,22 @@ TEST(ModuleInfoPopupTest, ALevelUpRefreshesInPlaceAndChargesItsPrice) {
   EXPECT_LT(popup.gameObject().transform().localScale.x, 0.01f);
 }
 
+TEST(ModuleInfoPopupTest, OpenedAgainWhileItShrinksAwayAfterALevelUpItPopsInAgain) {
+  PopupsScene s;
+  s.board->Current_Have_Gold(10'000);
+  Module* cpu = s.ModuleIn("cpu");
+  ModuleInfoPopup& popup = s.ModuleInfo();
+  popup.OpenPopup(cpu);
+  s.Run(1.1);
+  popup.OnClickUpgrade();
+  popup.HidePopup();
+  s.Run(0.3);  // still shrinking
+  popup.OpenPopup(s.ModuleIn("rom"));
+  s.Run(1.1);
+  EXPECT_TRUE(popup.IsShown());
+  EXPECT_FLOAT_EQ(popup.gameObject().transform().localScale.x, 1) << "not left at the size it shrank to";
+}
+
 TEST(ModuleInfoPopupTest, BuyingAndChangingChargeTheirPricesAndClose) {
   {
     SCOPED_TRACE("buy");
