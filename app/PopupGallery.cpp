@@ -1,6 +1,7 @@
 #include "app/PopupGallery.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "board/Battery.h"
@@ -23,8 +24,11 @@
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
 #include "flow/Singleton.h"
+#include "services/AchievementTable.h"
+#include "ui/AchievementsScreen.h"
 #include "ui/BoardInfoPopup.h"
 #include "ui/GemShopScreen.h"
+#include "ui/LeaderboardScreen.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListViewHelpBoard.h"
 #include "ui/LocalizationManager.h"
@@ -174,6 +178,73 @@ void OpenBoardPart(UI_Manager& ui, const std::string& name) {
   }
 }
 
+// A player some days in: some achievements done, some on their way, one
+// hidden one found and two still hidden. "all": every one done, so that every
+// name and text shows.
+nlohmann::json SampleAchievements(bool all) {
+  using nlohmann::json;
+  json list = json::array();
+  if (all) {
+    for (const AchievementData& d : AchievementTable::Shipped())
+      list.push_back({{"id", d.key_}, {"percent", 100.0}, {"completed", true}, {"hidden", false}});
+    return list;
+  }
+  const struct {
+    const char* id;
+    double percent;
+    bool hidden;
+  } held[] = {{"first_call", 100, false},     {"regular", 40, false},       {"gold_10k", 100, false},
+              {"gold_1b", 3.7, false},        {"lucky_777", 100, false},    {"tp_500", 64.2, false},
+              {"cpu_tuned", 36, false},       {"second_board", 0, false},   {"big_battery", 0, true},
+              {"booster_10", 30, false},      {"repair_20", 55, false},     {"battery_boost_10", 10, false},
+              {"fast_charge_10", 100, false}, {"fast_charge_100", 23, true}};
+  for (const auto& h : held)
+    list.push_back({{"id", std::string("zorvik_ach_") + h.id},
+                    {"percent", h.percent},
+                    {"completed", h.percent >= 100},
+                    {"hidden", h.hidden}});
+  return list;
+}
+
+// Five boards as the service answers them: the player seventh with the
+// neighbours around, second, first, not yet on one, and twelfth.
+nlohmann::json SampleLeaderboards() {
+  using nlohmann::json;
+  auto entry = [](int rank, const char* name, int64_t score) {
+    return json{{"rank", rank}, {"account_id", std::string("a") + name}, {"display_name", name}, {"score", score}};
+  };
+  const char* me = "Player 3fa9c1";
+  json boards = json::array();
+  boards.push_back({{"top",
+                     {entry(1, "Mina_Circuit", 1'284'500),
+                      entry(2, "\xED\x9A\x8C\xEB\xA1\x9C\xEC\x9D\x98\xEB\x8B\xAC\xEC\x9D\xB8", 954'210),
+                      entry(3, "Kenji no Kiban", 803'777), entry(4, "Player 77ab01", 611'000)}},
+                    {"player", entry(7, me, 412'090)},
+                    {"around",
+                     {entry(4, "Player 77ab01", 611'000), entry(5, "Old Capacitor", 502'330),
+                      entry(6, "Solder Queen", 455'002), entry(8, "Player 0c4e22", 398'450),
+                      entry(9, "\xE5\x9F\xBA\xE6\x9D\xBF\xE3\x83\x9E\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC", 377'100)}}});
+  boards.push_back(
+      {{"top",
+        {entry(1, "Mina_Circuit", 1'036'800'000), entry(2, me, 311'400'000), entry(3, "Old Capacitor", 290'000'000)}},
+       {"player", entry(2, me, 311'400'000)},
+       {"around",
+        {entry(1, "Mina_Circuit", 1'036'800'000), entry(3, "Old Capacitor", 290'000'000),
+         entry(4, "Solder Queen", 201'700'000)}}});
+  boards.push_back({{"top", {entry(1, me, 214), entry(2, "Kenji no Kiban", 198), entry(3, "Player 77ab01", 96)}},
+                    {"player", entry(1, me, 214)},
+                    {"around", {entry(2, "Kenji no Kiban", 198), entry(3, "Player 77ab01", 96)}}});
+  boards.push_back(
+      {{"top", {entry(1, "Solder Queen", 88), entry(2, "Mina_Circuit", 61), entry(3, "Old Capacitor", 12)}},
+       {"player", nullptr},
+       {"around", json::array()}});
+  boards.push_back(
+      {{"top", {entry(1, "Kenji no Kiban", 1'402), entry(2, "Mina_Circuit", 1'377), entry(3, "Player 0c4e22", 950)}},
+       {"player", entry(12, me, 233)},
+       {"around", {entry(11, "Old Capacitor", 240), entry(13, "Solder Queen", 198)}}});
+  return boards;
+}
+
 GameStateIngame* InGameFlow() {
   auto* engine = engine::Engine::CurrentOrNull();
   return engine ? engine->GetScene().FindObjectOfType<GameStateIngame>(true) : nullptr;
@@ -235,6 +306,10 @@ void Open(UI_Manager& ui, const std::string& name) {
     OpenHelp(ui);
   } else if (name == "gemshop") {
     GemShopScreen::Open();
+  } else if (name == "achievements" || name == "achievements-all") {
+    AchievementsScreen::Show(SampleAchievements(name == "achievements-all"));
+  } else if (name == "leaderboards") {
+    LeaderboardScreen::Show(SampleLeaderboards());
   } else if (!name.empty()) {
     engine::Log::Warning("gallery: no popup named \"" + name + "\"");
   }

@@ -13,7 +13,9 @@ class UI_Manager;
 // warning-clear, notice, notice-buff, notice:crack, notice:missing,
 // notice:happy-odd, notice:happy-even, reward, reward-plain, reward-ad:1 …
 // reward-ad:3 (an advertisement result over the reward popup), levelup,
-// levelup-0, reassemble, help, gemshop, happy-hour-odd, happy-hour-even (the
+// levelup-0, reassemble, help, gemshop, achievements (a player's mix of
+// done, going and hidden ones), achievements-all (every one done),
+// leaderboards (five boards around the player), happy-hour-odd, happy-hour-even (the
 // happy hour's start notices), epilogue:1 … epilogue:3 (an epilogue over a
 // cleared board, as after a reassemble), and on a board being played board,
 // board-info (over the board popup), battery, module, module-empty. Only built

@@ -22,12 +22,14 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "ui/AchievementRow.h"
 #include "ui/BatteryInfoPopup.h"
 #include "ui/BesideText.h"
 #include "ui/BoardInfoPopup.h"
 #include "ui/BoardPopup.h"
 #include "ui/DisabledFeedback.h"
 #include "ui/FitText.h"
+#include "ui/LeaderboardRow.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/ListView.h"
 #include "ui/ListViewHelpBoard.h"
@@ -42,6 +44,7 @@
 #include "ui/PressShrink.h"
 #include "ui/ReassemblePopup.h"
 #include "ui/RewardPopup.h"
+#include "ui/RowList.h"
 #include "ui/SaveFailureNotice.h"
 #include "ui/ServiceBoardPopup.h"
 #include "ui/TutorialWindow.h"
@@ -82,6 +85,8 @@ constexpr float kShadowDepth = 4;
 const char* const kHelpCardTemplate = "Prefabs/UI/HelpCard";
 const char* const kLevelUpRowTemplate = "Prefabs/UI/LevelUpRow";
 const char* const kModuleRowTemplate = "Prefabs/UI/ModuleRow";
+const char* const kAchievementRowTemplate = "Prefabs/UI/AchievementRow";
+const char* const kLeaderboardRowTemplate = "Prefabs/UI/LeaderboardRow";
 
 // A picture, or the fallback colour when it is missing; never takes touches.
 UiImage* Picture(GameObject* parent, const std::string& name, const std::string& path, Color fallback) {
@@ -745,6 +750,90 @@ BoardInfoPopup* BuildBoardInfo(GameObject* canvas) {
   return Hidden(info);
 }
 
+// One achievement of the achievements page (150 high, as every list row).
+GameObject* BuildAchievementRow(engine::Scene& scene, GameObject* parent) {
+  constexpr float kWidth = kWide - 2 * kMargin - 20, kLeft = 140, kInset = 24, kProgressWidth = 380;
+  GameObject* root = scene.CreateObject("AchievementRow", parent);
+  Ui::RectOf(*root).SetSizeDelta({kWidth, 150});
+  auto* row = root->AddComponent<AchievementRow>();
+  UiImage* plate = Plate(root, "Plate", "UI/list_row", kRowBorder, kWhite);
+  Ui::RectOf(*plate).Stretch();
+  row->plate_ = plate;
+  UiImage* icon = Ui::CreateImage(root, "Icon", kWhite);
+  icon->SetPreserveAspect(true);
+  icon->SetRaycastTarget(false);
+  Ui::RectOf(*icon).Place({0, 0.5f}, {kInset, 0}, {96, 96});
+  row->icon_ = icon;
+  UiImage* check = Picture(root, "Check", "UI/check_mark", {0x5C / 255.f, 0xC4 / 255.f, 0x6A / 255.f, 1});
+  Ui::RectOf(*check).Place({0, 0}, {kInset + 62, 10}, {56, 56});
+  row->check_ = check;
+  auto band = [&](float top, float height) {
+    return [=](engine::RectTransform& r) {
+      r.SetAnchors({0, 1}, {1, 1}).SetPivot({0, 1}).SetSizeDelta({-kLeft - kInset, height});
+      r.SetAnchoredPosition({kLeft, -top});
+    };
+  };
+  row->name_ = Label(root, "Name", "", 32, kInk, TextAnchor::MiddleLeft, band(6, 52));
+  row->text_ = Label(root, "Text", "", 26, kSoftInk, TextAnchor::MiddleLeft, band(58, 42));
+  UiImage* track = Ui::CreateImage(root, "Track", {0, 0, 0, 0.12f});
+  track->SetRaycastTarget(false);
+  UiImage* fill = Ui::CreateImage(&track->gameObject(), "Bar", kWhite);
+  fill->SetType(engine::ImageType::Filled);
+  fill->SetRaycastTarget(false);
+  Ui::RectOf(*fill).Stretch();
+  row->bar_ = fill;
+  row->progress_ = Label(root, "Progress", "", 26, kInk, TextAnchor::MiddleRight, [&](engine::RectTransform& r) {
+    r.Place({1, 0}, {-kInset, 4}, {kProgressWidth, 44});
+  });
+  row->progress_->SetWrap(false);  // one line: the bar takes the rest
+  // The bar runs up to the progress' words.
+  auto* beside = track->gameObject().AddComponent<BesideText>();
+  beside->text_ = row->progress_;
+  beside->left_ = kLeft, beside->bottom_ = 16, beside->top_ = 150 - 16 - 20;
+  beside->max_right_ = kInset + kProgressWidth + 16, beside->value_right_ = kInset,
+  beside->value_width_ = kProgressWidth;
+  beside->gap_ = 16;
+  return root;
+}
+
+// One line of the leaderboard page: a heading, an entry, a gap or a note.
+GameObject* BuildLeaderboardRow(engine::Scene& scene, GameObject* parent) {
+  constexpr float kWidth = kWide - 2 * kMargin - 20, kRank = 120, kScoreWidth = 300, kInset = 24;
+  GameObject* root = scene.CreateObject("LeaderboardRow", parent);
+  Ui::RectOf(*root).SetSizeDelta({kWidth, 120});
+  auto* row = root->AddComponent<LeaderboardRow>();
+  UiImage* plate = Plate(root, "Plate", "UI/list_row", kRowBorder, kWhite);
+  Ui::RectOf(*plate).Stretch();
+  row->plate_ = plate;
+  row->rank_ = Label(root, "Rank", "", 48, kInk, TextAnchor::MiddleCenter, [&](engine::RectTransform& r) {
+    r.Place({0, 0.5f}, {10, 0}, {kRank, 100});
+  });
+  row->name_ = Label(root, "Name", "", 34, kInk, TextAnchor::MiddleLeft,
+                     [&](engine::RectTransform& r) { r.Stretch(kRank + 20, 10, kInset + kScoreWidth + 10, 10); });
+  row->score_ = Label(root, "Score", "", 34, kInk, TextAnchor::MiddleRight, [&](engine::RectTransform& r) {
+    r.SetAnchors({1, 0}, {1, 1}).SetPivot({1, 0.5f}).SetSizeDelta({kScoreWidth, -20});
+    r.SetAnchoredPosition({-kInset, 0});
+  });
+  // A long name takes the room a short score leaves.
+  auto* beside = row->name_->gameObject().AddComponent<BesideText>();
+  beside->text_ = row->score_;
+  beside->left_ = kRank + 20, beside->bottom_ = beside->top_ = 10;
+  beside->max_right_ = kInset + kScoreWidth + 10, beside->value_right_ = kInset, beside->value_width_ = kScoreWidth;
+  // The board's name on the left, the player's rank on the right.
+  constexpr float kSplit = 0.58f;
+  row->heading_ = Label(root, "Heading", "", 40, kInk, TextAnchor::MiddleLeft, [&](engine::RectTransform& r) {
+    r.SetAnchors({0, 0}, {kSplit, 1}).SetPivot({0, 0.5f}).SetSizeDelta({-20, -12}).SetAnchoredPosition({10, 0});
+  });
+  row->heading_rank_ =
+      Label(root, "HeadingRank", "", 30, kSoftInk, TextAnchor::MiddleRight, [&](engine::RectTransform& r) {
+        r.SetAnchors({kSplit, 0}, {1, 1}).SetPivot({1, 0.5f}).SetSizeDelta({-20, -12}).SetAnchoredPosition({-10, 0});
+      });
+  row->note_ = Label(root, "Note", "", 30, kSoftInk, TextAnchor::MiddleCenter,
+                     [&](engine::RectTransform& r) { r.Stretch(20, 4, 20, 4); });
+  row->ShowNote("");
+  return root;
+}
+
 ServiceBoardPopup* BuildServiceBoard(GameObject* canvas) {
   constexpr float kHeight = 1500;
   auto [board, p] = MakePopup<ServiceBoardPopup>(canvas, "ServiceBoardPopup", "UI/popup_frame", kHeight);
@@ -755,6 +844,24 @@ ServiceBoardPopup* BuildServiceBoard(GameObject* canvas) {
     r.SetAnchoredPosition({0, -(kBand + 60)});
   });
   board->body_ = body;
+  // The achievements and the leaderboards scroll in the body's place.
+  auto list = [&](const char* name, const char* row) {
+    constexpr float kTop = kBand + 40, kBottom = 40;
+    engine::ScrollRect* scroll = Ui::CreateScrollList(p, name, 10);
+    Ui::RectOf(*scroll).SetAnchors({0, 0}, {1, 1}).SetPivot({0.5f, 0.5f});
+    Ui::RectOf(*scroll)
+        .SetSizeDelta({-2 * kMargin + 20, -(kTop + kBottom)})
+        .SetAnchoredPosition({0, -(kTop - kBottom) / 2});
+    scroll->gameObject().GetComponent<UiImage>()->SetColor({0, 0, 0, 0});
+    auto* rows = scroll->gameObject().AddComponent<RowList>();
+    rows->scroll_view_ = scroll;
+    rows->items_ = Ui::ContentOf(*scroll);
+    rows->item_template_ = row;
+    scroll->gameObject().SetActive(false);
+    return rows;
+  };
+  board->achievement_list_ = list("Achievements", kAchievementRowTemplate);
+  board->leaderboard_list_ = list("Leaderboards", kLeaderboardRowTemplate);
   return Hidden(board);
 }
 
@@ -762,6 +869,8 @@ void RegisterRowTemplates() {
   engine::Resources::RegisterTemplate(kHelpCardTemplate, BuildHelpCard);
   engine::Resources::RegisterTemplate(kLevelUpRowTemplate, BuildLevelUpRow);
   engine::Resources::RegisterTemplate(kModuleRowTemplate, BuildModuleRow);
+  engine::Resources::RegisterTemplate(kAchievementRowTemplate, BuildAchievementRow);
+  engine::Resources::RegisterTemplate(kLeaderboardRowTemplate, BuildLeaderboardRow);
 }
 
 }  // namespace

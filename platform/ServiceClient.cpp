@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/JsonFields.h"
 #include "engine/Log.h"
 
 namespace platform {
@@ -14,28 +15,13 @@ nlohmann::json Parse(const std::string& body) {
   return json.is_object() ? json : nlohmann::json();
 }
 
-std::string Text(const nlohmann::json& json, const char* key) {
-  auto it = json.find(key);
-  return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-int64_t Number(const nlohmann::json& json, const char* key) {
-  auto it = json.find(key);
-  return it != json.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-
-bool Flag(const nlohmann::json& json, const char* key) {
-  auto it = json.find(key);
-  return it != json.end() && it->is_boolean() && it->get<bool>();
-}
-
 }  // namespace
 
 std::string DescribeFailure(const ServiceAnswer& answer) {
   if (answer.status == 0) return answer.error.empty() ? std::string("no answer") : answer.error;
   const auto json = Parse(answer.body);
   std::string text = "status " + std::to_string(answer.status);
-  if (const std::string message = Text(json, "message"); !message.empty()) text += ": " + message;
+  if (const std::string message = engine::JsonText(json, "message"); !message.empty()) text += ": " + message;
   return text;
 }
 
@@ -111,7 +97,7 @@ void ServiceClient::TakeSession(const ServiceAnswer& answer, std::function<void(
     return;
   }
   const auto json = Parse(answer.body);
-  const std::string token = Text(json, "token");
+  const std::string token = engine::JsonText(json, "token");
   if (token.empty()) {
     then(false, "the sign-in answer carries no token");
     return;
@@ -119,13 +105,13 @@ void ServiceClient::TakeSession(const ServiceAnswer& answer, std::function<void(
   engine::Log::AddSecret(token);
   Call({"GET", "/v1/account", "", token}, [this, token, then = std::move(then)](ServiceAnswer reply) {
     const auto account = Parse(reply.body);
-    if (reply.status != 200 || Text(account, "id").empty()) {
+    if (reply.status != 200 || engine::JsonText(account, "id").empty()) {
       then(false, reply.status == 200 ? std::string("the account answer is not understood") : DescribeFailure(reply));
       return;
     }
     token_ = token;
-    account_ = {Text(account, "id"), Text(account, "display_name"), Text(account, "email"),
-                Text(account, "picture_url")};
+    account_ = {engine::JsonText(account, "id"), engine::JsonText(account, "display_name"),
+                engine::JsonText(account, "email"), engine::JsonText(account, "picture_url")};
     then(true, {});
   });
 }
@@ -208,10 +194,10 @@ void ServiceClient::ReadSave(const std::string& name, std::function<void(const C
       save.error = "the saved game's answer is not understood";
     } else {
       save.ok = true;
-      save.exists = Flag(json, "exists");
-      save.data = Text(json, "data");
-      save.played_time_ms = Number(json, "played_time_ms");
-      save.description = Text(json, "description");
+      save.exists = engine::JsonFlag(json, "exists");
+      save.data = engine::JsonText(json, "data");
+      save.played_time_ms = engine::JsonInteger(json, "played_time_ms");
+      save.description = engine::JsonText(json, "description");
     }
     done(save);
   });
@@ -230,12 +216,12 @@ void ServiceClient::CommitSave(const std::string& name, const std::string& data,
   Call({"PUT", "/v1/saves/" + name, body, token_}, [this, done = std::move(done)](ServiceAnswer answer) {
     CloudCommit commit;
     const auto json = Parse(answer.body);
-    if (answer.status == 200 && Flag(json, "ok")) {
+    if (answer.status == 200 && engine::JsonFlag(json, "ok")) {
       commit.ok = true;
     } else if (answer.status == 409) {
       commit.conflict = true;
-      commit.error = "the stored version was played longer (" + std::to_string(Number(json, "stored_played_time_ms")) +
-                     " ms) and is kept";
+      commit.error = "the stored version was played longer (" +
+                     std::to_string(engine::JsonInteger(json, "stored_played_time_ms")) + " ms) and is kept";
     } else {
       SessionRefused(answer);
       commit.error =

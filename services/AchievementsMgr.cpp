@@ -14,6 +14,7 @@
 #include "engine/Resources.h"
 #include "flow/Game_Manager.h"
 #include "flow/Nix.h"
+#include "services/AchievementTable.h"
 #include "services/BadUserController.h"
 #include "services/GameSvcMgr.h"
 #include "services/Time_Manager.h"
@@ -53,24 +54,13 @@ void AchievementsMgr::LoadAchievements() {
   achievementdatas.clear();
   const auto text = engine::Resources::LoadText("Data/Achievements");
   if (!text) return;
-  const json table = json::parse(*text, nullptr, false);
-  if (!table.is_object() || !table.contains("achievements") || !table["achievements"].is_array()) {
+  const auto rows = AchievementTable::Parse(*text);
+  if (!rows) {
     engine::Log::Error("LoadAchievements load error");
     return;
   }
   uncompleted_achievements.clear();
-  for (const auto& row : table["achievements"]) {
-    if (!row.is_object()) continue;
-    AchievementData d;
-    d.key_ = row.value("key_", std::string());
-    d.type_ = static_cast<AchievementType>(row.value("type_", 0));
-    d.value001_ = row.value("value001_", int64_t{0});
-    d.value002_ = row.value("value002_", 0);
-    d.value003_ = row.value("value003_", 0);
-    d.value004_ = row.value("value004_", 0);
-    d.title_ = row.value("title_", std::string());
-    if (!d.key_.empty()) achievementdatas[d.key_] = d;
-  }
+  for (const AchievementData& d : *rows) achievementdatas[d.key_] = d;
   if (SignedIn()) RequestList();
 }
 

@@ -385,6 +385,23 @@ class Tour {
     }
   }
 
+  // The games service's pages as the game draws them, with a player's
+  // contents, then scrolled to their ends by a finger.
+  void ServicePages() {
+    for (const std::string page : {"achievements", "leaderboards"}) {
+      Gallery(page, "", 1.0, false);
+      const std::string list =
+          "PopupCanvas/ServiceBoardPopup/" + std::string(page == "achievements" ? "Achievements" : "Leaderboards");
+      for (int swipe = 0; swipe < 6; ++swipe) {
+        Ask({{"cmd", "drag"}, {"path", list}, {"dx", 0}, {"dy", -400}});
+        Advance(0.3);
+      }
+      Advance(1.5);
+      Shot("popup-" + page + "-end");
+      Back();
+    }
+  }
+
   // From a saved game with the TP for the first development: the board
   // popup before and during it, the HUD's countdown, gems finishing it, the
   // upgrade's cartoon and the second board.
@@ -514,9 +531,10 @@ int RunLanguage(const std::string& lang, const fs::path& out, const fs::path& sa
           tour.BoardPopups();
           tour.PopupKit(false);
         }
-        // The menu and a reassemble's epilogue last: the reassemble starts the game again.
+        // The menu, the games service's pages and a reassemble's epilogue last: the reassemble starts the game again.
         tour.Resize(540, 960, "");
         tour.Menu();
+        tour.ServicePages();
         tour.Epilogue();
       }
     } catch (const std::exception& e) {

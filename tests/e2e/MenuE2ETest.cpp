@@ -2,6 +2,7 @@
 // the panel, every sub-menu entry, the coupon across a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,6 +48,20 @@ bool AnswerCame(Game& game, Done done) {
 
 std::string Sub(const std::string& popup, const std::string& button) {
   return "PopupCanvas/SubMenu" + popup + "/Panel/" + button;
+}
+
+const std::string kPage = "PopupCanvas/ServiceBoardPopup";
+
+// The texts of the shown objects named `name` under `root`, in order (list
+// rows share their names, so they are read from the answer itself).
+std::vector<std::string> ShownTexts(Game& game, const std::string& root, const std::string& name) {
+  std::vector<std::string> texts;
+  const json answer = game.Ok({{"cmd", "tree"}, {"path", root}});
+  for (const auto& node : answer["nodes"])
+    if (node["path"].get<std::string>().ends_with("/" + name) && node["active"].get<bool>() &&
+        node["text"].is_string() && !node["text"].get<std::string>().empty())
+      texts.push_back(node["text"]);
+  return texts;
 }
 
 class MenuE2ETest : public ::testing::Test {
@@ -312,7 +327,8 @@ TEST_F(MenuE2ETest, EveryEntryOfEverySubMenuDoesWhatItSays) {
 }
 
 // No games service answers (nothing listens at its address): the menu's save
-// and load ask for a sign-in, it fails, and they say so; nothing reloads.
+// and load ask for a sign-in, it fails, and they say so; nothing reloads; the
+// records' pages stay shut.
 TEST_F(MenuE2ETest, WithTheGamesServiceDownTheMenusSaveAndLoadSaySoAndChangeNothing) {
   Game::Options options = Options();
   options.settings["games_service_url"] = "http://127.0.0.1:9";
@@ -335,6 +351,17 @@ TEST_F(MenuE2ETest, WithTheGamesServiceDownTheMenusSaveAndLoadSaySoAndChangeNoth
     EXPECT_TRUE(AnswerCame(game, [&](const json&) { return game.Text(kNotice + "/Text") == text; }));
     EXPECT_EQ(game.FlowState(), "InGame_Game");
     EXPECT_FALSE(game.State()["account"]["signed_in"].get<bool>());
+    ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
+  }
+  // The records' pages sign in first; refused, no page opens.
+  for (const char* entry : {"Achievement", "Ranking"}) {
+    SCOPED_TRACE(entry);
+    TapOn(game, kHandle);
+    TapOn(game, kPanel + "History");
+    TapOn(game, Sub("History", entry));
+    game.Advance(3);  // past the service's timeout
+    EXPECT_FALSE(game.State()["account"]["signed_in"].get<bool>());
+    EXPECT_FALSE(game.Active("PopupCanvas/ServiceBoardPopup"));
     ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
   }
 }
@@ -423,6 +450,89 @@ TEST_F(MenuE2ETest, ACouponPaysOnceEvenAfterARestart) {
   EXPECT_EQ(game.Text(kNormal + "/Title"), "Coupon Already Used");
   EXPECT_EQ(game.Text(kNormal + "/Content"), "You have already used this coupon.");
   EXPECT_EQ(game.State()["board"]["gem"], gems + 3000);
+}
+
+// The menu's records: the achievements page in the language the menu chose,
+// by taps alone, and the ranking page with its five boards.
+TEST_F(MenuE2ETest, TheRecordsShowTheAchievementsInTheChosenLanguageAndTheFiveBoards) {
+  Game game(dir_.path(), "en", Options());
+  ToPlay(game);
+  game.CloseBanners();
+  auto open = [](Game& game, const std::string& entry, const std::string& list) {
+    TapOn(game, kHandle);
+    TapOn(game, kPanel + "History");
+    TapOn(game, Sub("History", entry));
+    EXPECT_TRUE(AnswerCame(game, [&](const json&) {
+      return !ShownTexts(game, kPage + "/" + list, "Name").empty() ||
+             !ShownTexts(game, kPage + "/" + list, "Heading").empty();
+    }));
+  };
+  const struct {
+    const char* language;  // the language list's toggle
+    const char* title;
+    const char* first;   // the table's first achievement
+    const char* repair;  // one further down
+  } languages[] = {
+      {"korean", "업적", "첫 부팅", "수리의 달인"},
+      {"japanese", "実績", "はじめての起動", "修理の達人"},
+      {"english", "Achievements", "First Boot", "Repair Shop"},
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.language);
+    TapOn(game, kHandle);
+    TapOn(game, kPanel + "Setting");
+    TapOn(game, Sub("Setting", "Language/Open"));
+    TapOn(game, Sub("Language", l.language));
+    ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
+    open(game, "Achievement", "Achievements");
+    EXPECT_EQ(game.Text(kPage + "/Title"), l.title);
+    const std::vector<std::string> names = ShownTexts(game, kPage + "/Achievements", "Name");
+    ASSERT_EQ(names.size(), 14u) << "every achievement of the table";
+    EXPECT_EQ(names.front(), l.first);
+    EXPECT_NE(std::find(names.begin(), names.end(), l.repair), names.end());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "???"), 3) << "the hidden ones, none complete yet";
+    ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
+  }
+
+  open(game, "Ranking", "Leaderboards");
+  EXPECT_EQ(game.Text(kPage + "/Title"), "Leaderboards");
+  EXPECT_EQ(ShownTexts(game, kPage + "/Leaderboards", "Heading"),
+            (std::vector<std::string>{"Total TP", "Play time", "Boosters used", "Battery boosts", "Repairs"}));
+  ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
+}
+
+// Each records page: without network the notice and no page; signed out, a
+// sign-in first and then the page.
+TEST_F(MenuE2ETest, TheRecordsPagesNeedTheNetworkAndSignInFirst) {
+  Game game(dir_.path(), "en", Options());
+  ToPlay(game);
+  game.CloseBanners();
+  for (const char* entry : {"Achievement", "Ranking"}) {
+    SCOPED_TRACE(entry);
+    game.Ok({{"cmd", "network"}, {"reachable", false}});
+    TapOn(game, kHandle);
+    TapOn(game, kPanel + "History");
+    TapOn(game, Sub("History", entry));
+    EXPECT_TRUE(game.Active(kNotice));
+    EXPECT_EQ(game.Text(kNotice + "/Text"), "No network connection.");
+    EXPECT_FALSE(game.Active(kPage));
+    game.Ok({{"cmd", "network"}, {"reachable", true}});
+    game.Advance(3.5);  // the notice goes
+    ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
+
+    TapOn(game, kHandle);
+    TapOn(game, kPanel + "Etc");
+    TapOn(game, Sub("Etc", "Login"));
+    game.Advance(0.2);
+    ASSERT_FALSE(game.State()["account"]["signed_in"].get<bool>());
+    ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
+    TapOn(game, kHandle);
+    TapOn(game, kPanel + "History");
+    TapOn(game, Sub("History", entry));
+    EXPECT_TRUE(AnswerCame(game, [&](const json& s) { return s["account"]["signed_in"].get<bool>(); }));
+    EXPECT_TRUE(AnswerCame(game, [&](const json&) { return game.Active(kPage); })) << "opened once signed in";
+    ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
+  }
 }
 
 }  // namespace

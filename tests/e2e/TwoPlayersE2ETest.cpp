@@ -76,8 +76,10 @@ class TwoPlayersE2ETest : public ::testing::Test {
     return ids;
   }
 
+  // Read from the answer itself: list rows share their paths.
   static bool Shows(Game& game, const std::string& text) {
-    for (const auto& [path, node] : game.Tree())
+    const json answer = game.Ok({{"cmd", "tree"}});
+    for (const auto& node : answer["nodes"])
       if (node["active"] == true && node["text"].is_string() &&
           node["text"].get<std::string>().find(text) != std::string::npos)
         return true;

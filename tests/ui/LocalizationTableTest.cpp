@@ -37,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/AchievementTable.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -439,7 +441,9 @@ TEST(LocalizationTableTest, KeysTheGameNamesArePresentWithTheirArguments) {
               " operate_time operate_total_time have_gold cumulative_gold accumulate_gold have_tp total_tp"
               " accumulate_tp reassemble_bonus tutorial_popup_title tutorial_close_desc tutorial_first_page_desc"
               " notice_screen_cracked board_change_need_separator ingame_battery_recharging_msg"
-              " module_popup_empty_slot bonus_combo_title"},
+              " module_popup_empty_slot bonus_combo_title ui_achievements ui_leaderboards ui_board_loading"
+              " ui_board_fail achievement_hidden achievement_hidden_name leaderboard_not_ranked " +
+              Numbered("leaderboard_name_", 1, 5, "%d")},
       {1, Numbered("jewel_ad_message_0", 1, 5, "%d") + " " + Numbered("bonus_switch_popup_text0", 1, 3, "%d") + " " +
               Numbered("board_change_text0", 1, 6, "%d") +
               " time_value_01 reassemble_reward_message idle_gold_ idle_level_bonus_ idle_boost_bonus_"
@@ -449,7 +453,8 @@ TEST(LocalizationTableTest, KeysTheGameNamesArePresentWithTheirArguments) {
               " level_popup_msg_02 level_popup_msg_04 level_popup_msg_05 reassemble_message_06 reassemble_message_07"
               " generation_board moudle_popup_reward_gold02 popup_change_need_gold popup_reward_gold"
               " popup_upgrade_need_tp popup_board_support_modules popup_disable_module_info"
-              " board_change_missing board_change_need_gold board_change_need_tp idle_board_part_"},
+              " board_change_missing board_change_need_gold board_change_need_tp idle_board_part_"
+              " leaderboard_your_rank"},
       {2,
        "time_value_02 time_value_05 time_value_06 hud_level_title moudle_popup_reward_gold01"
        " module_popup_empty_income idle_gold_total_ boosting_gold_notice boosting_battery_notice"},
@@ -513,6 +518,31 @@ TEST(LocalizationTableTest, NamesInTheDataTablesArePresent) {
       std::string key = row.value(t.field, "");
       if (key.empty()) continue;
       EXPECT_TRUE(table.count(key)) << t.file << ": " << t.field << " \"" << key << "\" is not in the table";
+    }
+  }
+}
+
+// The achievements page names every achievement of the table and says what it
+// asks for, with the target as the one argument a text may take; no two share
+// a name, so a copied row shows.
+TEST(LocalizationTableTest, EveryAchievementHasANameAndATextInEveryLanguage) {
+  auto achievements = nlohmann::json::parse(ReadFile(kSource / "resources/Data/Achievements.json"), nullptr, false);
+  ASSERT_TRUE(!achievements.is_discarded() && achievements.contains("achievements"));
+  const auto table = TableByKey();
+  std::set<std::string> names[3];
+  for (const auto& a : achievements["achievements"]) {
+    const std::string id = a.value("key_", "");
+    SCOPED_TRACE(id);
+    const auto name = table.find(AchievementTable::NameKey(id));
+    const auto text = table.find(AchievementTable::TextKey(id));
+    ASSERT_NE(name, table.end()) << "no name";
+    ASSERT_NE(text, table.end()) << "no text";
+    for (int language = 0; language < 3; ++language) {
+      EXPECT_TRUE(TakesExactly(PlaceholdersOf(name->second.texts[language]), 0)) << name->second.texts[language];
+      const Placeholders p = PlaceholdersOf(text->second.texts[language]);
+      EXPECT_TRUE(TakesExactly(p, 0) || TakesExactly(p, 1)) << text->second.texts[language];
+      EXPECT_TRUE(names[language].insert(name->second.texts[language]).second)
+          << kLanguageNames[language] << " name used twice: " << name->second.texts[language];
     }
   }
 }

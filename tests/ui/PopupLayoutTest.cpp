@@ -9,20 +9,23 @@
 
 #include "app/PopupGallery.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "tests/ui/PopupScene.h"
 #include "ui/FitText.h"
+#include "ui/ServiceBoardPopup.h"
 
 namespace {
 
 // The gallery's names: every popup with its contents from the text table,
 // each breakdown's repair popup and every notice with their longest real lines.
 const char* const kPopups[] = {
-    "normal:0",  "normal:1",     "normal:2",     "normal:3",       "normal:4",         "normal:5",
-    "normal:6",  "exit",         "warning",      "warning:1",      "warning:2",        "warning:3",
-    "warning:4", "warning:5",    "warning:6",    "warning:7",      "warning:8",        "warning-clear",
-    "notice",    "notice-buff",  "notice:crack", "notice:missing", "notice:happy-odd", "notice:happy-even",
-    "reward",    "reward-plain", "reward-ad:1",  "reward-ad:2",    "reward-ad:3",      "levelup",
-    "levelup-0", "reassemble",   "help",         "gemshop"};
+    "normal:0",    "normal:1",     "normal:2",     "normal:3",       "normal:4",         "normal:5",
+    "normal:6",    "exit",         "warning",      "warning:1",      "warning:2",        "warning:3",
+    "warning:4",   "warning:5",    "warning:6",    "warning:7",      "warning:8",        "warning-clear",
+    "notice",      "notice-buff",  "notice:crack", "notice:missing", "notice:happy-odd", "notice:happy-even",
+    "reward",      "reward-plain", "reward-ad:1",  "reward-ad:2",    "reward-ad:3",      "levelup",
+    "levelup-0",   "reassemble",   "help",         "gemshop",        "achievements",     "achievements-all",
+    "leaderboards"};
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   engine::Rect i = a.Intersect(b);
@@ -42,6 +45,13 @@ std::vector<engine::GameObject*> OpenPanels(PopupScene& s) {
     if (child->ActiveSelf() && !name.ends_with("Back") && name != "DevPopups") out.push_back(child);
   }
   return out;
+}
+
+// Rows of a scrolling list may lie below its view; the view clips them.
+bool InScrollList(engine::GameObject& o) {
+  for (engine::GameObject* up = o.Parent(); up; up = up->Parent())
+    if (up->GetComponent<engine::ScrollRect>()) return true;
+  return false;
 }
 
 void CheckPanel(engine::GameObject& panel) {
@@ -67,7 +77,10 @@ void CheckPanel(engine::GameObject& panel) {
     auto rect = engine::SceneView::ScreenRect(o);
     ASSERT_TRUE(rect);
     // A card's text may be scrolled out of the board's view; the view clips it.
-    if (!panel.GetComponent<ListViewHelpBoard>()) {
+    if (panel.GetComponent<ListViewHelpBoard>()) {
+    } else if (InScrollList(o)) {
+      EXPECT_TRUE(rect->x >= bounds.x - 1 && rect->XMax() <= bounds.XMax() + 1) << "leaves its popup's sides";
+    } else {
       EXPECT_TRUE(Inside(*rect, bounds)) << "leaves its popup";
     }
     for (const Shown& other : texts) EXPECT_FALSE(Overlap(*rect, other.rect)) << "overlaps " << other.path;
@@ -103,6 +116,7 @@ TEST(PopupLayoutTest, EveryPopupFitsInEveryLanguage) {
         if (auto* reward = panel->GetComponent<RewardPopup>()) reward->HidePopup();
         if (auto* board = panel->GetComponent<ListViewHelpBoard>()) board->ClearData();
         if (auto* reassemble = panel->GetComponent<ReassemblePopup>()) reassemble->HidePopup();
+        if (auto* page = panel->GetComponent<ServiceBoardPopup>()) page->ClosePopup();
       }
       s.normal().HidePopup();
       s.warning().HidePopup();
