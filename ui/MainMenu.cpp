@@ -127,6 +127,12 @@ bool MainMenu::OpenedSubMenu(SubMenuPopup open_menu) const {
   return popup && popup->IsShown();
 }
 
+const engine::GameObject* MainMenu::OpenSubMenu() const {
+  for (const auto& [type, popup] : submenus_)
+    if (popup && popup->IsShown()) return &popup->gameObject();
+  return nullptr;
+}
+
 bool MainMenu::CloseTopPopup() {
   for (auto& [type, popup] : submenus_) {
     if (popup && popup->IsShown()) {

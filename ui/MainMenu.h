@@ -49,6 +49,8 @@ class MainMenu : public SceneSingleton<MainMenu>,
   bool OpenedSubMenu(SubMenuPopup open_menu) const;
   // Closes the first open sub-menu popup, else the open menu; whether it closed something.
   bool CloseTopPopup();
+  // The sub-menu popup CloseTopPopup would close, if any.
+  const engine::GameObject* OpenSubMenu() const;
   void CloseAllPopup();
 
   void OnPointerDown(engine::PointerEventData& data) override;

@@ -43,9 +43,9 @@ void UI_Manager::DisableInteractable() {
 }
 
 bool UI_Manager::ClosePopup() {
-  if (MainMenu* menu = MainMenu::Existing(); menu && menu->CloseTopPopup()) return true;
   // Every open popup comes to the front of the popup canvas, so the one
-  // drawn last is the one on top: that one goes.
+  // drawn last is the one on top: that one goes. The menu's own popups
+  // count too: a page opened from a sub-menu goes before the sub-menu.
   struct Open {
     const engine::GameObject* panel = nullptr;
     std::function<void()> hide;
@@ -66,6 +66,13 @@ bool UI_Manager::ClosePopup() {
   consider(popup_battery_.Get(), &BatteryInfoPopup::HidePopup);
   consider(popup_reassemble_.Get(), &ReassemblePopup::HidePopup);
   consider(popup_service_board_.Get(), &ServiceBoardPopup::ClosePopup);
+  MainMenu* menu = MainMenu::Existing();
+  const engine::GameObject* sub = menu ? menu->OpenSubMenu() : nullptr;
+  // The menu's panel lies under the popup canvas: with no sub-menu open, an
+  // open popup is over it.
+  const bool over_menu = top.hide && (!sub || (top.panel->Parent() == sub->Parent() &&
+                                                top.panel->SiblingIndex() > sub->SiblingIndex()));
+  if (!over_menu && menu && menu->CloseTopPopup()) return true;
   if (!top.hide) return false;
   top.hide();
   return true;

@@ -498,6 +498,15 @@ TEST_F(MenuE2ETest, TheRecordsShowTheAchievementsInTheChosenLanguageAndTheFiveBo
   EXPECT_EQ(game.Text(kPage + "/Title"), "Leaderboards");
   EXPECT_EQ(ShownTexts(game, kPage + "/Leaderboards", "Heading"),
             (std::vector<std::string>{"Total TP", "Play time", "Boosters used", "Battery boosts", "Repairs"}));
+  // The back key takes the page on top first, then the sub-menu under it.
+  game.Back();
+  game.Advance(0.4);
+  EXPECT_FALSE(game.Active(kPage));
+  EXPECT_TRUE(game.Active("PopupCanvas/SubMenuHistory"));
+  game.Back();
+  game.Advance(0.4);
+  EXPECT_FALSE(game.Active("PopupCanvas/SubMenuHistory"));
+  EXPECT_TRUE(Menu(game)["opened"].get<bool>());
   ASSERT_NO_FATAL_FAILURE(CloseEverything(game));
 }
 

@@ -33,13 +33,14 @@ TEST(UI_ManagerTest, ClosePopupClosesOneAtATimeTheTopmostFirst) {
     const char* closes;
     std::function<bool()> open;
   };
+  // The menu's panel lies under the popups, so it goes last.
   const Step steps[] = {
       {"menu's sub-popup", [&] { return s.subPopup->IsShown(); }},
-      {"menu", [&] { return s.menu->opened; }},
       {"normal popup", [&] { return s.normal->IsShown(); }},
       {"warning popup", [&] { return s.warning->IsShown(); }},
       {"module information popup", [&] { return s.moduleInfo->IsShown(); }},
       {"reward popup", [&] { return s.reward->IsShown(); }},
+      {"menu", [&] { return s.menu->opened; }},
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(steps[i].closes);
