@@ -53,12 +53,17 @@ void BlockTheTemporaryFile(Game& game, const fs::path& data) {
 }
 
 // Plays on until the store reports its state as `failing`, for at most `seconds`.
+// The write that changes it ends on its own thread, maybe after the last
+// frame the state was read after: a few more frames let the game say so.
 bool PlayUntilFailing(Game& game, bool failing, int seconds) {
-  for (int i = 0; i < seconds; ++i) {
-    if (game.State()["prefs_failing"]["failing"].get<bool>() == failing) return true;
-    game.Advance(1);
+  for (int i = 0; i <= seconds; ++i) {
+    if (game.State()["prefs_failing"]["failing"].get<bool>() == failing) {
+      game.Advance(0.2);
+      return true;
+    }
+    if (i < seconds) game.Advance(1);
   }
-  return game.State()["prefs_failing"]["failing"].get<bool>() == failing;
+  return false;
 }
 
 const Fault kFaults[] = {
