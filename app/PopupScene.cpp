@@ -750,15 +750,22 @@ BoardInfoPopup* BuildBoardInfo(GameObject* canvas) {
   return Hidden(info);
 }
 
-// One achievement of the achievements page (150 high, as every list row).
-GameObject* BuildAchievementRow(engine::Scene& scene, GameObject* parent) {
-  constexpr float kWidth = kWide - 2 * kMargin - 20, kLeft = 140, kInset = 24, kProgressWidth = 380;
-  GameObject* root = scene.CreateObject("AchievementRow", parent);
-  Ui::RectOf(*root).SetSizeDelta({kWidth, 150});
-  auto* row = root->AddComponent<AchievementRow>();
+// A row of a records page on its plate, as wide as the page's list.
+template <class Row>
+std::pair<Row*, GameObject*> MakeRecordRow(engine::Scene& scene, GameObject* parent, const char* name, float height) {
+  GameObject* root = scene.CreateObject(name, parent);
+  Ui::RectOf(*root).SetSizeDelta({kWide - 2 * kMargin - 20, height});
+  auto* row = root->AddComponent<Row>();
   UiImage* plate = Plate(root, "Plate", "UI/list_row", kRowBorder, kWhite);
   Ui::RectOf(*plate).Stretch();
   row->plate_ = plate;
+  return {row, root};
+}
+
+// One achievement of the achievements page (150 high, as every list row).
+GameObject* BuildAchievementRow(engine::Scene& scene, GameObject* parent) {
+  constexpr float kLeft = 140, kInset = 24, kProgressWidth = 380;
+  auto [row, root] = MakeRecordRow<AchievementRow>(scene, parent, "AchievementRow", 150);
   UiImage* icon = Ui::CreateImage(root, "Icon", kWhite);
   icon->SetPreserveAspect(true);
   icon->SetRaycastTarget(false);
@@ -798,13 +805,8 @@ GameObject* BuildAchievementRow(engine::Scene& scene, GameObject* parent) {
 
 // One line of the leaderboard page: a heading, an entry, a gap or a note.
 GameObject* BuildLeaderboardRow(engine::Scene& scene, GameObject* parent) {
-  constexpr float kWidth = kWide - 2 * kMargin - 20, kRank = 120, kScoreWidth = 300, kInset = 24;
-  GameObject* root = scene.CreateObject("LeaderboardRow", parent);
-  Ui::RectOf(*root).SetSizeDelta({kWidth, 120});
-  auto* row = root->AddComponent<LeaderboardRow>();
-  UiImage* plate = Plate(root, "Plate", "UI/list_row", kRowBorder, kWhite);
-  Ui::RectOf(*plate).Stretch();
-  row->plate_ = plate;
+  constexpr float kRank = 120, kScoreWidth = 300, kInset = 24;
+  auto [row, root] = MakeRecordRow<LeaderboardRow>(scene, parent, "LeaderboardRow", 120);
   row->rank_ = Label(root, "Rank", "", 48, kInk, TextAnchor::MiddleCenter, [&](engine::RectTransform& r) {
     r.Place({0, 0.5f}, {10, 0}, {kRank, 100});
   });
