@@ -255,17 +255,25 @@ Made ActionButton(GameObject* panel, const std::string& name, const std::string&
   return made;
 }
 
+// A row of a sub-menu: a plate across the panel at `top`, its label on the left
+// up to `label_right` from the right edge.
+UiImage* RowPlate(GameObject* panel, const std::string& name, const std::string& key, float top, float height,
+                  float label_left, float label_right) {
+  UiImage* row = Plate(panel, name, "UI/list_row", 30, kWhite);
+  auto& r = Ui::RectOf(*row);
+  r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * kMargin, height});
+  r.SetAnchoredPosition({0, -top});
+  Label(&row->gameObject(), "Label", key, 40, kInk, TextAnchor::MiddleLeft,
+        [=](engine::RectTransform& t) { t.Stretch(label_left, 10, label_right, 10); });
+  return row;
+}
+
 // A choice row: the label on the cream, a green mark on the right while it is chosen.
 engine::Toggle* ChoiceRow(GameObject* panel, const std::string& name, const std::string& key, float top,
                           engine::ToggleGroup* group) {
-  UiImage* row = Plate(panel, name, "UI/list_row", 30, kWhite);
+  UiImage* row = RowPlate(panel, name, key, top, kRowHeight - 20, 40, 140);
   row->SetRaycastTarget(true);
-  auto& r = Ui::RectOf(*row);
-  r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * kMargin, kRowHeight - 20});
-  r.SetAnchoredPosition({0, -top});
   GameObject* o = &row->gameObject();
-  Label(o, "Label", key, 40, kInk, TextAnchor::MiddleLeft,
-        [](engine::RectTransform& t) { t.Stretch(40, 10, 140, 10); });
   UiImage* mark = Plate(o, "Checkmark", "UI/button_green", 24, {0.36f, 0.77f, 0.42f, 1});
   Ui::RectOf(*mark).Place({1, 0.5f}, {-70, 0}, {72, 72}).SetPivot({0.5f, 0.5f});
   auto* toggle = o->AddComponent<engine::Toggle>();
@@ -280,14 +288,7 @@ engine::Toggle* ChoiceRow(GameObject* panel, const std::string& name, const std:
 // A settings row: the label left, a control (built by `control`) right.
 void SettingRow(GameObject* panel, const std::string& name, const std::string& key, float top,
                 const std::function<void(GameObject* row)>& control) {
-  UiImage* row = Plate(panel, name, "UI/list_row", 30, kWhite);
-  auto& r = Ui::RectOf(*row);
-  r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-2 * kMargin, kRowHeight - 10});
-  r.SetAnchoredPosition({0, -top});
-  GameObject* o = &row->gameObject();
-  Label(o, "Label", key, 40, kInk, TextAnchor::MiddleLeft,
-        [](engine::RectTransform& t) { t.Stretch(36, 10, 300, 10); });
-  control(o);
+  control(&RowPlate(panel, name, key, top, kRowHeight - 10, 36, 300)->gameObject());
 }
 
 // A button at the right end of a settings row.
