@@ -33,7 +33,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/tools/BalanceTables.h"
+#include "app/tools/ModuleLines.h"
+#include "app/tools/BatteryWatch.h"
 #include "app/tools/PlayedGame.h"
 #include "app/tools/PlayerProfile.h"
 #include "app/tools/RunLog.h"
@@ -438,6 +439,8 @@ class AutoPlayer {
     last_gold_ = gold;
     have_gold_ = true;
     discharged_ = (board["battery"].is_object() && (board["battery"]["state"].get<int>() & 16) != 0);
+    if (board["battery"].is_object())
+      battery_watch_.Look(board["generation"], Active(), board["battery"]["remain"].get<double>(), discharged_);
     for (const auto& b : board["breakdowns"]) {
       const std::string id = b["kind"].get<std::string>() + Text(b, "slot") + std::to_string(b["since"].get<double>());
       if (seen_breakdowns_.insert(id).second) ++breakdowns_;
@@ -869,13 +872,13 @@ class AutoPlayer {
     return per_signal / std::max(0.1, board.value("signal_interval", 3.0));
   }
   // Share of a session the battery keeps the signals going: full at the
-  // start (an absence refills it), then empty and charged by hand in turn.
-  double Uptime(const nlohmann::json& board, double capacity) const {
-    const BoardRow* row = tables_.BoardOfGeneration(board["generation"]);
-    if (!row) return 1;
-    const double interval = std::max(0.1, board.value("signal_interval", row->interval));
-    const double drain = row->signal_cost / interval;
-    const double charge = 7.0 / 3.0 + options_.profile.taps_per_second * row->finger_charge;
+  // start (an absence refills it), then empty and charged by hand in turn,
+  // at the paces its numbers were seen to move. A battery not yet seen
+  // running down seems to run for ever; one not yet seen empty, never to come back.
+  double Uptime(double capacity) const {
+    const double drain = battery_watch_.Drain().value_or(0);
+    if (drain <= 0) return 1;
+    const double charge = battery_watch_.Charge().value_or(0);
     const double window = options_.profile.AlwaysOn() ? 86400.0 : options_.profile.day.front().length;
     const double full = std::min(window, capacity / drain);
     return (full + (window - full) * charge / (charge + drain)) / window;
@@ -910,8 +913,8 @@ class AutoPlayer {
         Option o;
         o.what = "battery";
         o.cost = battery_shown_->price;
-        o.gain = Income(board) * (Uptime(board, static_cast<double>(battery_shown_->next_capacity)) -
-                                  Uptime(board, static_cast<double>(battery_shown_->capacity)));
+        o.gain = Income(board) * (Uptime(static_cast<double>(battery_shown_->next_capacity)) -
+                                  Uptime(static_cast<double>(battery_shown_->capacity)));
         o.expect = "upgrade_button";
         if (o.cost > 0 && o.gain > 0) out.push_back(o);
       }
@@ -1025,15 +1028,28 @@ class AutoPlayer {
       Wait(kTick);
       return;
     }
-    const BoardRow* row = tables_.BoardOfGeneration(board["generation"]);
-    const double missing = battery["capacity"].get<double>() - battery["remain"].get<double>();
-    const int taps = std::clamp(static_cast<int>(std::ceil(missing / std::max(1, row ? row->finger_charge : 1))), 0,
-                                static_cast<int>(kTick * options_.profile.taps_per_second));
-    const Point at = battery_tap_ ? *battery_tap_ : OnScreen(battery["x"], battery["y"]);
+    // A burst of taps, no longer than what the last burst showed a tap adds
+    // would take to fill it.
+    const nlohmann::json shown = game_->State()["board"]["battery"];  // the buying took a while
+    if (!shown.is_object()) return;
+    const double before = shown["remain"].get<double>();
+    const double missing = shown["capacity"].get<double>() - before;
+    const int burst = static_cast<int>(kTick * options_.profile.taps_per_second);
+    const int taps =
+        battery_watch_.PerTap()
+            ? std::clamp(static_cast<int>(std::ceil(missing / std::max(0.1, *battery_watch_.PerTap()))), 0, burst)
+            : burst;
+    const Point at = battery_tap_ ? *battery_tap_ : OnScreen(shown["x"], shown["y"]);
     const double gap = 1.0 / options_.profile.taps_per_second;
-    for (int i = 0; i < taps; ++i) {
+    int tapped = 0;
+    for (; tapped < taps; ++tapped) {
       if (!TapAt(at, "Battery/Booster")) break;
       Wait(gap);
+    }
+    if (tapped > 0) {
+      const nlohmann::json after = game_->State()["board"]["battery"];
+      if (after.is_object() && (after["state"].get<int>() & 16) != 0)
+        battery_watch_.Tapped(tapped, before, after["remain"].get<double>());
     }
     if (taps == 0) Wait(kTick);
   }
@@ -1072,7 +1088,7 @@ class AutoPlayer {
   }
 
   Options options_;
-  BalanceTables tables_;
+  ModuleLines tables_;
   RunLog log_;
   std::mt19937_64 rng_;
   std::unique_ptr<PlayedGame> game_;
@@ -1116,6 +1132,7 @@ class AutoPlayer {
   // Gem prices as their popups showed them last (0: not seen yet).
   int64_t booster_gems_ = 0, charge_gems_ = 0;
   std::optional<BatteryShown> battery_shown_;
+  BatteryWatch battery_watch_;
   DevelopmentAsked development_;
   double next_development_look_ = 0;
 

@@ -1,5 +1,6 @@
-// What the balance tools read: amounts as the screen shows them, and the
-// measures the report takes of a run's CSV.
+// What the balance tools read: amounts as the screen shows them, the
+// battery's pace as its numbers move, and the measures the report takes of a
+// run's CSV.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/tools/BalanceRun.h"
+#include "app/tools/BatteryWatch.h"
 #include "app/tools/ShownGold.h"
 #include "flow/Nix.h"
 #include "tests/assets/AssetFiles.h"
@@ -84,6 +86,54 @@ TEST(BalanceRunTest, AStretchEndsAtAPurchaseOrADecisionAndOnlyAPurchaseEndsAPurc
   ASSERT_FALSE(decisions.empty());
   EXPECT_DOUBLE_EQ(decisions.front().seconds, 480) << "from the start to the repair";
   EXPECT_DOUBLE_EQ(decisions[1].seconds, 360) << "from the booster to the purchase";
+}
+
+TEST(BatteryWatchTest, LearnsThePacesFromTheNumbersAndOnlyFromLooksThatShowThem) {
+  BatteryWatch w;
+  // Never watched: no pace at all.
+  EXPECT_FALSE(w.Drain());
+  EXPECT_FALSE(w.Charge());
+  EXPECT_FALSE(w.PerTap());
+
+  // Running: 6 a signal every 3 s, looked at every 2 s (the falls come in steps).
+  const double running[][2] = {{0, 600}, {2, 594}, {4, 594}, {6, 588}, {8, 582}, {10, 582}, {12, 576}};
+  for (const auto& look : running) w.Look(1, look[0], look[1], false);
+  ASSERT_TRUE(w.Drain());
+  EXPECT_NEAR(*w.Drain(), 2.0, 0.05);
+  EXPECT_FALSE(w.Charge()) << "never seen empty";
+
+  // A fast charge while it runs is no pace: the drain stays.
+  w.Look(1, 14, 600, false);
+  w.Look(1, 16, 596, false);
+  EXPECT_NEAR(*w.Drain(), 2.0, 0.05);
+
+  // Empty at 20 s (the switch to empty counts for neither), then 7 every 3 s and taps.
+  w.Look(1, 20, 0, true);
+  const double recharging[][2] = {{22, 30}, {24, 55}, {26, 85}, {28, 110}, {30, 140}, {32, 170}};
+  for (const auto& look : recharging) w.Look(1, look[0], look[1], true);
+  ASSERT_TRUE(w.Charge());
+  EXPECT_NEAR(*w.Charge(), 170.0 / 12, 0.1);
+  w.Tapped(10, 170, 200);
+  ASSERT_TRUE(w.PerTap());
+  EXPECT_DOUBLE_EQ(*w.PerTap(), 3);
+  w.Tapped(10, 200, 200);
+  EXPECT_DOUBLE_EQ(*w.PerTap(), 3) << "a burst that added nothing (full already) tells nothing";
+
+  // A new board spends and charges at its own pace: all is learnt again.
+  w.Look(2, 40, 800, false);
+  EXPECT_FALSE(w.Drain());
+  EXPECT_FALSE(w.Charge());
+  EXPECT_FALSE(w.PerTap());
+}
+
+TEST(BatteryWatchTest, TheLatestPaceWeighsMostSoABoosterShowsSoon) {
+  BatteryWatch w;
+  double remain = 100'000, t = 0;
+  for (; t < 1800; t += 2) w.Look(1, t, remain -= 4, false);  // half an hour at 2 a second
+  EXPECT_NEAR(*w.Drain(), 2.0, 1e-6);
+  for (const double until = t + 300; t < until; t += 2) w.Look(1, t, remain -= 8, false);  // then 4 a second
+  EXPECT_GT(*w.Drain(), 3.0) << "after one half-life the new pace is most of it";
+  EXPECT_LT(*w.Drain(), 4.0);
 }
 
 }  // namespace
