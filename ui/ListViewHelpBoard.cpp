@@ -1,5 +1,7 @@
 #include "ui/ListViewHelpBoard.h"
 
+#include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "ui/ListViewTextHelpItem.h"
 
 bool ListViewHelpBoard::AddHelpData(const std::string& title, const std::string& value, HelpViewType type) {
@@ -19,4 +21,13 @@ int ListViewHelpBoard::CardCount() const {
 
 void ListViewHelpBoard::FixedUpdate() {
   if (CardCount() == 0) gameObject().SetActive(false);
+}
+
+void ListViewHelpBoard::SetCovered(bool covered) {
+  covered_ = covered;
+  auto* group = gameObject().GetComponent<engine::CanvasGroup>();
+  if (!group) group = gameObject().AddComponent<engine::CanvasGroup>();
+  group->SetAlpha(covered ? 0.f : 1.f);
+  group->SetInteractable(!covered);
+  group->SetBlocksRaycasts(!covered);
 }

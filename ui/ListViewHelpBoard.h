@@ -18,6 +18,14 @@ class ListViewHelpBoard : public ListView {
   // Cards on the board, not counting one being closed this frame.
   int CardCount() const;
 
+  // The main menu, open over the game, covers the cards: they keep their
+  // place (and the board its cards) but are not drawn and take no touch.
+  void SetCovered(bool covered);
+  bool Covered() const { return covered_; }
+
  protected:
   void FixedUpdate() override;
+
+ private:
+  bool covered_ = false;
 };

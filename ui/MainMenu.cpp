@@ -6,7 +6,9 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiImage.h"
+#include "ui/ListViewHelpBoard.h"
 #include "ui/SubPopupMenu.h"
+#include "ui/UI_Manager.h"
 
 void MainMenu::Start() {
   picking_point_ = {0, 0};
@@ -20,6 +22,7 @@ void MainMenu::Start() {
 }
 
 void MainMenu::OnDisable() {
+  CoverHelpBoard(false);
   for (auto& [type, popup] : submenus_)
     if (popup && popup->IsShown()) popup->ClosePopup();
   opened = false;
@@ -37,6 +40,13 @@ SubPopupMenu* MainMenu::Find(SubMenuPopup menu) const {
   for (auto& [type, popup] : submenus_)
     if (type == menu) return popup.Get();
   return nullptr;
+}
+
+// The hint cards sit on the popup canvas, above the panel: while the menu is
+// open they would stand over it.
+void MainMenu::CoverHelpBoard(bool covered) {
+  UI_Manager* ui = UI_Manager::Existing();
+  if (ListViewHelpBoard* board = ui ? ui->help_board_.Get() : nullptr) board->SetCovered(covered);
 }
 
 // The handle takes no touch while the menu is open (its picture is gone too).
@@ -57,6 +67,7 @@ void MainMenu::Open() {
   }
   if (engine::GameObject* dim = dim_.Get()) dim->SetActive(true);
   HandleEnabled(false);
+  CoverHelpBoard(true);
 }
 
 void MainMenu::Close() {
@@ -66,6 +77,7 @@ void MainMenu::Close() {
   engine::GameObject* target = move_target_.Get();
   if (!target || !target->ActiveSelf()) {
     HandleEnabled(true);
+    CoverHelpBoard(false);
     return;
   }
   engine::Tweens::Kill(target);
@@ -76,6 +88,7 @@ void MainMenu::Close() {
     if (!menu || menu->opened) return;
     if (engine::GameObject* panel = menu->move_target_.Get()) panel->SetActive(false);
     menu->HandleEnabled(true);
+    menu->CoverHelpBoard(false);  // once the panel has slid away
   });
 }
 

@@ -65,4 +65,5 @@ class MainMenu : public SceneSingleton<MainMenu>,
  private:
   SubPopupMenu* Find(SubMenuPopup menu) const;
   void HandleEnabled(bool enabled);
+  void CoverHelpBoard(bool covered);
 };

@@ -9,6 +9,7 @@
 #include "tests/ui/PopupScene.h"
 #include "ui/HelpTip.h"
 #include "ui/ListViewTextHelpItem.h"
+#include "ui/MainMenu.h"
 
 namespace {
 
@@ -64,6 +65,37 @@ TEST(HelpBoardTest, EachKindOfHintHasItsIcon) {
     for (int picture = 0; picture < 5; ++picture)
       EXPECT_EQ(icons->Child(picture)->ActiveSelf(), picture == c.icon) << picture;
   }
+}
+
+TEST(HelpBoardTest, TheOpenMenuCoversTheCardsAndTheyComeBackOnceItHasSlidAway) {
+  PopupScene s;
+  engine::GameObject* handle = engine::Ui::CreateObject(&s.ui->gameObject(), "Menu");
+  engine::GameObject* panel = engine::Ui::CreateObject(&s.ui->gameObject(), "MenuPanel");
+  auto* menu = handle->AddComponent<MainMenu>();
+  menu->move_target_ = panel;
+  s.help().AddHelpData("Battery Empty", "Tap it", HelpViewType::discharge);
+  s.engine->Frame();
+  const std::string close = kCards + "/HelpCard/Close";
+  auto drawn = [&] { return engine::CanvasGroup::EffectiveAlpha(*s.scene->Find(close)); };
+  EXPECT_EQ(drawn(), 1.f);
+
+  menu->Open();
+  s.help().AddHelpData("Breakdown", "Repair it", HelpViewType::breakdown);  // one that comes while it is open
+  s.Run(0.5);
+  EXPECT_TRUE(s.help().IsShown()) << "the board keeps its cards";
+  EXPECT_EQ(Titles(s).size(), 2u);
+  EXPECT_EQ(drawn(), 0.f);
+  EXPECT_NE(s.Tap(close), s.scene->Find(close)) << "a covered card takes no touch";
+  EXPECT_EQ(Titles(s).size(), 2u);
+
+  menu->Close();
+  s.engine->Frame();
+  EXPECT_EQ(drawn(), 0.f) << "not over the panel as it slides away";
+  s.Run(MainMenu::kSlideSeconds + 0.1);
+  EXPECT_EQ(drawn(), 1.f);
+  s.Tap(close);
+  s.engine->Frame();
+  EXPECT_EQ(Titles(s), std::vector<std::string>{"Breakdown"});
 }
 
 TEST(HelpTipTest, ATipShowsOncePerInstallation) {
