@@ -13,14 +13,21 @@ namespace {
 thread_local int64_t allocations = 0;
 thread_local bool tracing = false, inTrace = false;
 int traceBudget = -1;  // read from the environment on first use
+long traceSkip = 0;
 
 void Trace(std::size_t size) {
   if (!tracing || inTrace) return;
   if (traceBudget < 0) {
     const char* n = std::getenv("ZORVIK_ALLOC_TRACE");
     traceBudget = n ? std::atoi(n) : 0;
+    const char* skip = std::getenv("ZORVIK_ALLOC_TRACE_SKIP");
+    traceSkip = skip ? std::atol(skip) : 0;
   }
   if (traceBudget == 0) return;
+  if (traceSkip > 0) {
+    --traceSkip;
+    return;
+  }
   --traceBudget;
   inTrace = true;  // backtrace() may allocate the first time
   void* frames[32];

@@ -11,6 +11,7 @@ int64_t AllocationCount();
 // While on, and with ZORVIK_ALLOC_TRACE=N in the environment, the first N
 // allocations of this thread print where they were made (a backtrace on
 // stderr; `c++filt` makes it readable), so that one can be found at its source.
+// ZORVIK_ALLOC_TRACE_SKIP=M passes over the first M, to see past a warm-up.
 void TraceAllocations(bool on);
 
 // The benchmark loop around `frame`, reporting the heap allocations it made

@@ -113,6 +113,18 @@ class GameObject {
     lookups_.push_back({key, found});
     return found;
   }
+  // GetComponent for a walk that asks every object of a subtree once: an
+  // answer not remembered yet is looked up but not remembered, so objects
+  // that come and go are not made to grow their memo by the walk.
+  template <class T>
+  T* PeekComponent() const {
+    const void* key = TypeKey<T>();
+    for (const auto& known : lookups_)
+      if (known.type == key) return static_cast<T*>(known.found);
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+    return nullptr;
+  }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;

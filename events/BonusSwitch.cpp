@@ -58,8 +58,8 @@ void BonusSwitch::CollectControlAreas(const engine::GameObject& object, const en
   if (&object == &gameObject()) return;
   // A control's own touch areas: its graphic and its children's that take touches.
   auto take = [&](const engine::GameObject& part) {
-    const auto* graphic = part.GetComponent<engine::Graphic>();
-    const auto* rect = part.GetComponent<engine::RectTransform>();
+    const auto* graphic = part.PeekComponent<engine::Graphic>();
+    const auto* rect = part.PeekComponent<engine::RectTransform>();
     if (!graphic || !graphic->RaycastTarget() || !rect) return;
     const engine::Affine2D m = to_area * engine::SceneView::LocalToRoot(part);
     const engine::Rect local = rect->LocalRect();
@@ -72,7 +72,7 @@ void BonusSwitch::CollectControlAreas(const engine::GameObject& object, const en
     }
     control_areas_.push_back({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
   };
-  if (object.GetComponent<DisabledFeedback>()) {
+  if (object.PeekComponent<DisabledFeedback>()) {
     take(object);
     for (const engine::GameObject* child : object.Children()) take(*child);
   }

@@ -204,7 +204,7 @@ TEST_F(SceneTest, AWorldPositionFollowsChangesAboveItAfterItWasAsked) {
 }
 
 // GetComponent remembers its answers; every change to the object's
-// components must show at once.
+// components must show at once, in it and in PeekComponent.
 TEST_F(SceneTest, ComponentLookupsFollowAddsAndDestroys) {
   struct Case {
     const char* what;
@@ -232,10 +232,14 @@ TEST_F(SceneTest, ComponentLookupsFollowAddsAndDestroys) {
     object->AddComponent<Other>();
     std::vector<Marker*> markers;
     for (int i = 0; i < c.made; ++i) markers.push_back(object->AddComponent<Marker>());
-    EXPECT_EQ(object->GetComponent<Marker>(), c.made ? markers[0] : nullptr);  // remembered from here on
+    EXPECT_EQ(object->PeekComponent<Marker>(), c.made ? markers[0] : nullptr);  // not remembered
+    EXPECT_EQ(object->GetComponent<Marker>(), c.made ? markers[0] : nullptr);   // remembered from here on
     c.change(*object, markers);
     if (c.frameAfter) engine.Frame();
-    EXPECT_EQ(object->GetComponent<Marker>(), c.expect < 0 ? nullptr : markers[c.expect]);
+    Marker* expected = c.expect < 0 ? nullptr : markers[c.expect];
+    EXPECT_EQ(object->PeekComponent<Marker>(), expected) << "before it is remembered again";
+    EXPECT_EQ(object->GetComponent<Marker>(), expected);
+    EXPECT_EQ(object->PeekComponent<Marker>(), expected) << "as remembered";
     scene.Destroy(object);
     engine.Frame();
   }
