@@ -501,12 +501,15 @@ class AutoPlayer {
     for (const auto& b : board["breakdowns"]) {
       if (b.value("repairing", false)) continue;
       if (screen_broken && b["where"] != "board") continue;  // out of reach until the screen is mended
-      // Noticed a while after it broke, or never (it repairs itself).
+      // Noticed a while after it broke, or never (it repairs itself); a
+      // broken board is always seen in the end: it stops earning everywhere
+      // (and a broken screen takes no taps).
       const std::string id = b["kind"].get<std::string>() + Text(b, "slot") + std::to_string(b["since"].get<double>());
       auto [seen, fresh] = noticed_.try_emplace(id, 0.0);
       if (fresh)
-        seen->second = Uniform() < p.miss_breakdown ? std::numeric_limits<double>::infinity()
-                                                    : Active() + Exponential(p.notice_breakdown);
+        seen->second = b["where"] != "board" && Uniform() < p.miss_breakdown
+                           ? std::numeric_limits<double>::infinity()
+                           : Active() + Exponential(p.notice_breakdown);
       if (Active() < seen->second) continue;
       // The board first: a broken screen takes no taps on the rest.
       if (!pick || b["where"] == "board") pick = &b;
@@ -539,11 +542,12 @@ class AutoPlayer {
     }
     return true;
   }
-  // The HUD shows a board breakdown where the development button was: looking
-  // for that button, the player sees it.
-  void NoticeBoardBreakdowns(const nlohmann::json& board) {
+  // A breakdown the player looks straight at is seen: the HUD shows a board
+  // breakdown where the development button was, and a battery that is to be
+  // charged shows its own.
+  void NoticeBreakdowns(const nlohmann::json& board, const char* where) {
     for (const auto& b : board["breakdowns"]) {
-      if (b["where"] != "board") continue;
+      if (b["where"] != where) continue;
       const std::string id = b["kind"].get<std::string>() + Text(b, "slot") + std::to_string(b["since"].get<double>());
       auto [seen, fresh] = noticed_.try_emplace(id, Active());
       seen->second = std::min(seen->second, Active());
@@ -718,7 +722,7 @@ class AutoPlayer {
       return true;
     }
     if (!TapObject(hud_ + "/BoardUpgrade")) {
-      NoticeBoardBreakdowns(board);
+      NoticeBreakdowns(board, "board");
       return false;
     }
     Wait(0.5);
@@ -828,7 +832,10 @@ class AutoPlayer {
     }
     React();
     TapObject(popup + "/Close");
+    // The eye goes back to the board once the popup has shrunk away: a tap
+    // sooner lands on the popup still in the way.
     Wait(0.3);
+    for (int i = 0; i < 10 && game_->Active(popup); ++i) Wait(0.1);
   }
   bool ReadModule(const nlohmann::json& m) {
     if (!OpenModule(m)) return false;
@@ -1011,6 +1018,12 @@ class AutoPlayer {
       Wait(kTick);
       return;
     }
+    // A battery to be charged shows its breakdown: it is repaired first, at the next look.
+    for (const auto& b : board["breakdowns"])
+      if (b["where"] == "battery" && !b.value("repairing", false)) {
+        NoticeBreakdowns(board, "battery");
+        return;
+      }
     const bool watch = options_.profile.Watches();
     if ((watch || SpareGems() >= charge_gems_) && TapObject("MainBoard/Battery/Buttons/charge_button")) {
       Wait(0.4);
