@@ -289,9 +289,16 @@ void Battery::FixedUpdate() {
   if (last_signal_output_time_ <= 0) last_signal_output_time_ = static_cast<float>(now) - interval;
   if (now >= last_signal_output_time_ + interval) {
     auto* events = Event_Manager::Existing();
-    const int count = events && events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec)
-                          ? 1 + common.ad_booster_electric_add_count_
-                          : 1;
+    int count = 1;
+    if (events && events->IsBoosterEvent(AD_BOOSTER_EVENT::Ad_Booster_Elec)) {
+      const float add = common.ad_booster_electric_add_count_;
+      booster_signals_due_ = booster_signals_due_ < 0 ? (add > 0 ? 1.0f : 0.0f) : booster_signals_due_ + add;
+      const int extra = static_cast<int>(booster_signals_due_);
+      booster_signals_due_ -= static_cast<float>(extra);
+      count += extra;
+    } else {
+      booster_signals_due_ = -1;
+    }
     last_signal_output_time_ = static_cast<float>(now);
     OnOutputSignal();
     for (int i = 1; i < count && pending_count_ < static_cast<int>(pending_outputs_.size()); ++i)

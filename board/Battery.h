@@ -160,6 +160,10 @@ class Battery : public engine::Component, public AD_VideoInterface {
   // Outputs due later (the signal booster's second signal), by game time.
   std::array<double, 4> pending_outputs_{};
   int pending_count_ = 0;
+  // The signal booster's extra signals owed, in parts of a signal: a
+  // fractional count per emission adds one every so many emissions, the
+  // first with the booster's first emission (negative: no booster running).
+  float booster_signals_due_ = -1;
   uint64_t auto_repair_call_ = 0;
   double auto_repair_at_ = -1;
   double breakdown_since_ = -1;

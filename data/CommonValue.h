@@ -21,10 +21,13 @@ class CommonValue {
   int32_t start_boost_time_ = 0;      // live: tick count in ms when it started
   int32_t max_boost_time_ = 4;
   // The boosters are bought with the first start's gems or a video and kept
-  // running from the first minute: the extra signal alone (the least there
-  // is) doubles the pace, so the gold and the capacity add little on top.
+  // running from the first minute, so they are kept mild. The signal
+  // booster's extra signals per emission may be a fraction: 0.5 is one extra
+  // signal every second emission (half as many signals again), as its
+  // offline bonus of 50 % counts them; a whole extra signal each time
+  // doubled the pace of a new player.
   float ad_booster_gold_value_ = 0.2f;
-  uint8_t ad_booster_electric_add_count_ = 1;
+  float ad_booster_electric_add_count_ = 0.5f;
   float ad_booster_battery_add_capacity_ = 0.5f;
   int32_t ad_reward_increase_value_ = 2;
   float failure_event_check_time_ = 30.0f;

@@ -73,6 +73,7 @@ void BoosterButton::OnClick() {
     title = "boosting_signal";
     notice = "boosting_signal_notice";
     bonus = common.boostersignal_add_gold_value_;
+    effect = common.ad_booster_electric_add_count_ * 100.0f;
   } else if (event_type_ == static_cast<int32_t>(AD_BOOSTER_EVENT::Ad_Booster_Battery)) {
     title = "boosting_battery";
     notice = "boosting_battery_notice";

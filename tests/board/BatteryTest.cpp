@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include "board/BatteryCapacityViwer.h"
 #include "data/DateTimeText.h"
@@ -51,6 +52,35 @@ TEST(BatteryOutputTest, TheSignalBoosterSendsTwoSignalsAFractionApart) {
   EXPECT_EQ(s.pool->key_ - keys, 1);
   s.Run(0.1);
   EXPECT_EQ(s.pool->key_ - keys, 2) << "the second 0.15 s after the first";
+}
+
+// Extra signals per emission may be a fraction: they come every so many
+// emissions, the first with the first emission, and each costs capacity
+// (counted by what the emissions spent).
+TEST(BatteryOutputTest, AFractionalSignalBoosterAddsItsSignalEverySoManyEmissions) {
+  struct Case {
+    float extra;
+    std::vector<int> per_emission;
+  } cases[] = {{1.0f, {2, 2, 2, 2}}, {0.5f, {2, 1, 2, 1}}, {0.25f, {2, 1, 1, 1}}, {0.0f, {1, 1, 1, 1}}};
+  const float shipped = Singleton<CommonValue>::Instance().ad_booster_electric_add_count_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra);
+    BatteryScene s;
+    s.Common().ad_booster_electric_add_count_ = c.extra;
+    s.Game().SetBoosterTime(2, DateTimeText::Format(Game_Local_Save_Data::RealTime() + std::chrono::hours(1)), true);
+    s.events->AddBoosterState(AD_BOOSTER_EVENT::Ad_Booster_Elec);
+    const int32_t capacity = s.battery->Current_Capacity();
+    s.Play();
+    std::vector<int> seen;
+    int32_t left = capacity;
+    for (std::size_t i = 0; i < c.per_emission.size(); ++i) {
+      s.Run(i == 0 ? 0.5 : 3.0);  // board 1: an emission every 3 s, the first at once
+      seen.push_back((left - s.battery->Current_Capacity()) / s.Common().signal_cost_);
+      left = s.battery->Current_Capacity();
+    }
+    EXPECT_EQ(seen, c.per_emission);
+  }
+  Singleton<CommonValue>::Instance().ad_booster_electric_add_count_ = shipped;
 }
 
 TEST(BatteryOutputTest, ACapacityEqualToTheCostIsSpentAndTheNextAttemptDischarges) {

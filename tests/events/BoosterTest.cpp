@@ -105,6 +105,31 @@ TEST(BoosterTest, AnAdvertisementBuysOnlyWhenWatchedToTheEnd) {
   }
 }
 
+// Each offer says what its booster does in play and offline, from the values
+// the game plays by.
+TEST(BoosterTest, EachOfferSaysWhatItsBoosterGives) {
+  struct Case {
+    const char* name;
+    BoosterButton& (BoosterScene::*button)();
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"gold", &BoosterScene::Gold, "Gold Booster",
+       "Modules earn 20% more gold for 4 hours.\nOffline earnings bonus: +20%"},
+      {"signal", &BoosterScene::Signal, "Signal Booster",
+       "For 4 hours, the battery sends 50% more signals.\nOffline earnings bonus: +50%"},
+      {"battery", &BoosterScene::Battery, "Battery Booster",
+       "Battery capacity grows by 50% for 4 hours.\nOffline earnings bonus: +25%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoosterScene b;
+    (b.*c.button)().OnClick();
+    EXPECT_EQ(b.s.normal->text_title_->GetText(), c.title);
+    EXPECT_EQ(b.s.normal->text_content_->GetText(), c.text);
+  }
+}
+
 TEST(BoosterTest, TheGoldBoosterRaisesModuleRewardsByAFifthWhileItRuns) {
   BoosterScene b;
   auto reward = [&] {

@@ -448,7 +448,7 @@ TEST(LocalizationTableTest, KeysTheGameNamesArePresentWithTheirArguments) {
               Numbered("board_change_text0", 1, 6, "%d") +
               " time_value_01 reassemble_reward_message idle_gold_ idle_level_bonus_ idle_boost_bonus_"
               " auto_repair_time repair_time repair_reward_normal repair_reward_ad bonus_switch_popup_title"
-              " boosting_signal_notice boosting_common_notice_gold"
+              " boosting_common_notice_gold"
               " boosting_common_notice_time reward_gem_msg restore_gem_msg coupon_reward_msg_01 loan_text"
               " level_popup_msg_02 level_popup_msg_04 level_popup_msg_05 reassemble_message_06 reassemble_message_07"
               " generation_board moudle_popup_reward_gold02 popup_change_need_gold popup_reward_gold"
@@ -457,7 +457,8 @@ TEST(LocalizationTableTest, KeysTheGameNamesArePresentWithTheirArguments) {
               " leaderboard_your_rank"},
       {2,
        "time_value_02 time_value_05 time_value_06 hud_level_title moudle_popup_reward_gold01"
-       " module_popup_empty_income idle_gold_total_ boosting_gold_notice boosting_battery_notice"},
+       " module_popup_empty_income idle_gold_total_ boosting_gold_notice boosting_signal_notice"
+       " boosting_battery_notice"},
       {3, "time_value_03 popup_module_info"},
       {4, "time_value_04"},
   };
