@@ -18,7 +18,8 @@ class ModuleLines {
     const auto path = dir / "ModuleData.json";
     std::ifstream file(path);
     if (!file) throw std::runtime_error("cannot read " + path.string());
-    for (const auto& r : nlohmann::json::parse(file)["modules_"])
+    const nlohmann::json table = nlohmann::json::parse(file);
+    for (const auto& r : table.at("modules_"))
       modules_[r["module_key_"].get<int32_t>()] = Row{r["prev_md_"].get<int32_t>(), r["lv_max_"].get<int>()};
   }
 

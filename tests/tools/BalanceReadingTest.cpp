@@ -12,6 +12,7 @@
 
 #include "app/tools/BalanceRun.h"
 #include "app/tools/BatteryWatch.h"
+#include "app/tools/ModuleLines.h"
 #include "app/tools/ShownGold.h"
 #include "flow/Nix.h"
 #include "tests/assets/AssetFiles.h"
@@ -86,6 +87,19 @@ TEST(BalanceRunTest, AStretchEndsAtAPurchaseOrADecisionAndOnlyAPurchaseEndsAPurc
   ASSERT_FALSE(decisions.empty());
   EXPECT_DOUBLE_EQ(decisions.front().seconds, 480) << "from the start to the repair";
   EXPECT_DOUBLE_EQ(decisions[1].seconds, 360) << "from the booster to the purchase";
+}
+
+TEST(ModuleLinesTest, AModuleCountsTheTopLevelsOfItsLineBeforeIt) {
+  const ModuleLines lines(std::filesystem::path(ZORVIK_SOURCE_DIR) / "resources" / "Data");
+  struct Case {
+    int32_t key;
+    int level, total;
+  } cases[] = {{1011, 4, 4},     // the first of its line
+               {1012, 3, 13},    // after 1011's 10 levels
+               {2012, 3, 33},    // 1011, 1012 and 2011 before it
+               {3011, 1, 41},    // four tiers of ten
+               {999, 7, 7}};     // not in the table
+  for (const Case& c : cases) EXPECT_EQ(lines.TotalLevel(c.key, c.level), c.total) << c.key;
 }
 
 TEST(BatteryWatchTest, LearnsThePacesFromTheNumbersAndOnlyFromLooksThatShowThem) {
