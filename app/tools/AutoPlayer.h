@@ -638,8 +638,12 @@ class AutoPlayer {
     if (options_.reassemble_after < 0 || reassembled_ || last_board_at_ < 0) return false;
     if (Active() - last_board_at_ < options_.reassemble_after || develop_end_ >= 0) return false;
     (void)board;
-    // The main menu's reassemble button is not there yet: the driver opens its popup.
-    game_->Ask({{"cmd", "lifecycle"}, {"op", "reassemble_popup"}});
+    // The menu's handle, then its reassemble entry.
+    React();
+    if (!TapObject(hud_ + "/Menu")) return true;
+    Wait(0.5);
+    React();
+    if (!TapObject("Canvas/UI/IngameUI/MenuPanel/Reassemble")) return true;
     Wait(0.5);
     // The popup tells the bonus this reassemble adds.
     for (const auto& [path, node] : game_->Tree("PopupCanvas/ReassemblePopup/Bonus/Bonus"))

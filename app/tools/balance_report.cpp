@@ -289,8 +289,8 @@ std::string Report(const std::vector<BalanceRun>& runs, const std::vector<Group>
       const auto& r0 = reassemble->rows[at];
       md << "One run (" << reassemble->summary.value("player", std::string()) << ", "
          << reassemble->summary.value("profile", std::string()) << ", seed " << reassemble->summary.value("seed", 0)
-         << ") plays the fifth board for half an hour of play, reassembles (through the driver's request for "
-            "the reassemble popup, then a tap on its OK) on "
+         << ") plays the fifth board for half an hour of play, reassembles (by taps: the menu's handle, its "
+            "Reassemble entry, the popup's OK) on "
          << Clock(r0.Num("world_s"), 8 * 3600) << " after " << Minutes(r0.Num("active_s"))
          << " of play, and climbs again with the reassemble bonus, +"
          << reassemble->summary.value("reassemble_bonus", 0) << " % on every payout. It "
