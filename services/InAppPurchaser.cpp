@@ -8,6 +8,7 @@
 #include "data/Game_Data_Manager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/WebRequest.h"
 #include "events/Event_Manager.h"
 #include "flow/Nix.h"
 #include "services/GameSvcMgr.h"
@@ -16,25 +17,6 @@ namespace {
 
 using nlohmann::json;
 using Fields = std::vector<std::pair<std::string, std::string>>;
-
-std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string out;
-  for (const auto& [name, value] : fields) {
-    if (!out.empty()) out += '&';
-    out += name + '=';
-    for (unsigned char c : value) {
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-          c == '.' || c == '~') {
-        out += static_cast<char>(c);
-      } else {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%%%02X", c);
-        out += hex;
-      }
-    }
-  }
-  return out;
-}
 
 // The answer as GemData's fields ("message", "jewel"); message empty when it is not one.
 GemData ReadGemData(const std::string& body) {
@@ -82,7 +64,7 @@ engine::Routine InAppPurchaser::Post(std::string path, std::vector<std::pair<std
     reply->done = true;
     co_return;
   }
-  svc->Service()->Request("POST", path, FormEncode(fields), [reply](int status, const std::string& body) {
+  svc->Service()->Request("POST", path, engine::EncodeForm(fields), [reply](int status, const std::string& body) {
     reply->done = true;
     reply->status = status;
     reply->body = body;
