@@ -30,7 +30,7 @@
 #include "service/Schema.h"
 #include "service/Secrets.h"
 #include "service/Store.h"
-#include "tests/server/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 #include "tests/support/TempPostgres.h"
 
 namespace {

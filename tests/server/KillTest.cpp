@@ -9,7 +9,7 @@
 #include <random>
 #include <thread>
 
-#include "tests/server/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 #include "tests/support/StorageBackends.h"
 
 using nlohmann::json;

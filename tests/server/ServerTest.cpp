@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "tests/server/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 using nlohmann::json;
 
